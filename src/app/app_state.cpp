@@ -1,0 +1,16 @@
+#include "app/app_state.h"
+
+namespace vemo {
+
+int mainpanel, sens1234panel, sens5678panel;
+int sensconfpanel, prodparaconfpanel, outputpathconfpanel, recordconfpanel, comconfpanel;
+int parapanel, calibpanel, calibpanel2, gfpanel, vecpanel, interfacepanel, scaleaxispanel;
+int passwordpanel, changepwpanel;
+int mainpanelmenubar;
+
+std::string proj_dir;
+std::string file_name;
+std::string ipComboBoxFileName;
+std::string passWordFileName;
+
+}  // namespace vemo

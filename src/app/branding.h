@@ -1,0 +1,12 @@
+// The branding strip of the scope panel: background, logo and text lines.
+#pragma once
+
+namespace vemo {
+
+// Applies branding `index` (0 to 11); any other index does nothing.
+void ShowLogo(int index);
+void ShowInfoText1(int textId, const char* text, int left, int top, int pointSize);
+void ShowInfoText2(int textId, const char* text, int left, int top, int pointSize);
+void ShowInfoText3(int textId, const char* text, int left, int top, int pointSize);
+
+}  // namespace vemo

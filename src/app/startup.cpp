@@ -1,0 +1,95 @@
+#include "app/startup.h"
+
+#include "app/app_state.h"
+#include "app/branding.h"
+#include "app/menu_bar.h"
+#include "platform/files.h"
+#include "platform/ui_runtime.h"
+#include "sensor/connection_panel.h"
+#include "sensor/exchanges.h"
+#include "sensor/frame_codec.h"
+#include "sensor/link.h"
+#include "scope/panel_values.h"
+#include "scope/scope_state.h"
+#include "scope/visibility.h"
+#include "ui/controls.h"
+
+namespace vemo {
+
+namespace {
+struct PanelLoad {
+  int* handle;
+  const char* bundle;
+  int number;
+  int* parent;  // nullptr = top-level window
+};
+
+const PanelLoad kPanels[] = {
+    {&mainpanel, "VemoMonitoringV43.rcc", 1, nullptr},
+    {&sens1234panel, "VemoMonitoringV43.rcc", 2, &mainpanel},
+    {&sens5678panel, "VemoMonitoringV43.rcc", 3, &mainpanel},
+    {&sensconfpanel, "VemoMonitoringConfV43.rcc", 5, nullptr},
+    {&prodparaconfpanel, "VemoMonitoringConfV43.rcc", 3, nullptr},
+    {&outputpathconfpanel, "VemoMonitoringConfV43.rcc", 2, nullptr},
+    {&recordconfpanel, "VemoMonitoringConfV43.rcc", 4, nullptr},
+    {&comconfpanel, "VemoMonitoringConfV43.rcc", 1, nullptr},
+    {&parapanel, "VemoMonitoringToolsV43.rcc", 5, nullptr},
+    {&calibpanel, "VemoMonitoringToolsV43.rcc", 1, nullptr},
+    {&calibpanel2, "VemoMonitoringToolsV43.rcc", 2, nullptr},
+    {&gfpanel, "VemoMonitoringToolsV43.rcc", 3, nullptr},
+    {&vecpanel, "VemoMonitoringToolsV43.rcc", 7, nullptr},
+    {&interfacepanel, "VemoMonitoringToolsV43.rcc", 4, nullptr},
+    {&scaleaxispanel, "VemoMonitoringToolsV43.rcc", 6, nullptr},
+    {&passwordpanel, "VemoMonitoringPWCtrlV43.rcc", 2, nullptr},
+    {&changepwpanel, "VemoMonitoringPWCtrlV43.rcc", 1, nullptr},
+};
+}  // namespace
+
+bool LoadAllPanels() {
+  for (const PanelLoad& p : kPanels) {
+    *p.handle = LoadPanel(p.parent ? *p.parent : 0, p.bundle, p.number);
+    if (*p.handle < 0) return false;
+  }
+  mainpanelmenubar = GetPanelMenuBar(mainpanel);
+  return true;
+}
+
+void InitAll() {
+  anzpara = 140;
+  anzframe = 18;
+  anzdata = 16;
+  comport = 1;
+  for (int n = 8; n >= 1; --n) sens[n].tcpconSens = 0;
+  tcpcon = 0;
+  sync = 85;
+  order = 1;
+  target = RAM;
+  poll = 0;
+  aktSensor = 0;
+  proj_dir = GetProjectDir();
+  SetCtrlVal(parapanel, PARAPANEL_STATUS, "NO CONNECTION SELECTED");
+  SetCtrlVal(parapanel, PARAPANEL_PARAVISIBLE, 1);
+  ParaVis();
+  DispVis();
+  ShowLogo(0);
+  GetPanelValues();
+  InitIpComboBox();
+  InitConnectPanel();
+}
+
+int WinMain(int argc, char** argv) {
+  if (InitUserInterface(argc, argv) < 0) return -1;
+  RegisterAllCallbacks();
+  if (!LoadAllPanels()) return -1;
+  InitAll();
+  SetPanelPos(sens1234panel, 22, 0);
+  SetPanelPos(sens5678panel, 22, 0);
+  DisplayPanel(mainpanel);
+  DisplayPanel(sens1234panel);
+  HidePanel(sens5678panel);
+  RunUserInterface();
+  DiscardPanel(mainpanel);
+  return 0;
+}
+
+}  // namespace vemo

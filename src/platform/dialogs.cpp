@@ -1,0 +1,161 @@
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+// Qt dialogs, application-modal over whatever window is active.
+class QtDialogs : public DialogProvider {
+ public:
+  void message(const std::string& title, const std::string& text) override {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
+                    QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+  }
+  int confirm(const std::string& title, const std::string& text) override {
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(title),
+                    QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    return box.exec() == QMessageBox::Yes ? 1 : 0;
+  }
+  int prompt(const std::string& title, const std::string& text, std::string* answer,
+             int maxLength) override {
+    bool ok = false;
+    QString s = QInputDialog::getText(QApplication::activeWindow(), QString::fromStdString(title),
+                                      QString::fromStdString(text), QLineEdit::Normal, {}, &ok);
+    if (!ok) return 0;
+    if (maxLength > 0) s.truncate(maxLength);
+    *answer = s.toStdString();
+    return 1;
+  }
+  int fileSelect(const FileSelectRequest& r, std::string* path) override {
+    QFileDialog dlg(QApplication::activeWindow(), QString::fromStdString(r.title),
+                    QString::fromStdString(r.defaultDirectory));
+    dlg.setNameFilter(QString::fromStdString(r.fileTypeList));
+    dlg.selectFile(QString::fromStdString(r.defaultFileSpec));
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setOption(QFileDialog::ReadOnly, !r.allowMakeDirectory);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+    const QString suffix = QString::fromStdString(r.fileTypeList).section('.', -1);
+    if (r.restrictExtension && !suffix.contains('*')) dlg.setDefaultSuffix(suffix);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return VAL_NO_FILE_SELECTED;
+    const QString chosen = dlg.selectedFiles().first();
+    *path = chosen.toStdString();
+    return QFileInfo::exists(chosen) ? VAL_EXISTING_FILE_SELECTED : VAL_NEW_FILE_SELECTED;
+  }
+  int dirSelect(const std::string& start, const std::string& title, std::string* path) override {
+    const QString dir = QFileDialog::getExistingDirectory(
+        QApplication::activeWindow(), QString::fromStdString(title), QString::fromStdString(start));
+    if (dir.isEmpty()) return 0;
+    *path = dir.toStdString();
+    return 1;
+  }
+  int selectPrinter(std::string* printerName) override {
+    QPrinter printer;
+    QPrintDialog dlg(&printer, QApplication::activeWindow());
+    if (dlg.exec() != QDialog::Accepted) return 0;
+    *printerName = printer.outputFormat() == QPrinter::PdfFormat
+                       ? "PDF:" + printer.outputFileName().toStdString()
+                       : printer.printerName().toStdString();
+    return 1;
+  }
+};
+
+std::unique_ptr<DialogProvider>& Provider() {
+  static std::unique_ptr<DialogProvider> p = std::make_unique<QtDialogs>();
+  return p;
+}
+
+std::string PopFront(std::deque<std::string>& q) {
+  if (q.empty()) return {};
+  std::string s = q.front();
+  q.pop_front();
+  return s;
+}
+}  // namespace
+
+DialogProvider& Dialogs() { return *Provider(); }
+void SetDialogProvider(std::unique_ptr<DialogProvider> provider) {
+  Provider() = provider ? std::move(provider) : std::make_unique<QtDialogs>();
+}
+
+void ScriptedDialogs::message(const std::string& title, const std::string& text) {
+  shown.push_back({"message", title, text});
+}
+int ScriptedDialogs::confirm(const std::string& title, const std::string& text) {
+  shown.push_back({"confirm", title, text});
+  if (confirmAnswers.empty()) return 1;
+  const int a = confirmAnswers.front();
+  confirmAnswers.pop_front();
+  return a;
+}
+int ScriptedDialogs::prompt(const std::string& title, const std::string& text,
+                            std::string* answer, int maxLength) {
+  shown.push_back({"prompt", title, text});
+  if (promptAnswers.empty()) return 0;
+  *answer = PopFront(promptAnswers);
+  if (maxLength > 0 && int(answer->size()) > maxLength) answer->resize(maxLength);
+  return 1;
+}
+int ScriptedDialogs::fileSelect(const FileSelectRequest& request, std::string* path) {
+  shown.push_back({"file", request.title, request.defaultFileSpec});
+  fileRequests.push_back(request);
+  const std::string answer = PopFront(fileAnswers);
+  if (answer.empty()) return VAL_NO_FILE_SELECTED;
+  *path = answer;
+  return QFileInfo::exists(QString::fromStdString(answer)) ? VAL_EXISTING_FILE_SELECTED
+                                                           : VAL_NEW_FILE_SELECTED;
+}
+int ScriptedDialogs::dirSelect(const std::string& start, const std::string& title,
+                               std::string* path) {
+  shown.push_back({"dir", title, start});
+  const std::string answer = PopFront(dirAnswers);
+  if (answer.empty()) return 0;
+  *path = answer;
+  return 1;
+}
+int ScriptedDialogs::selectPrinter(std::string* printerName) {
+  shown.push_back({"printer", "", ""});
+  const std::string answer = PopFront(printerAnswers);
+  if (answer.empty()) return 0;
+  *printerName = answer;
+  return 1;
+}
+int ScriptedDialogs::countTitled(const std::string& title) const {
+  int n = 0;
+  for (const auto& s : shown) n += s.title == title;
+  return n;
+}
+bool ScriptedDialogs::sawText(const std::string& text) const {
+  for (const auto& s : shown)
+    if (s.text == text) return true;
+  return false;
+}
+
+int MessagePopup(const std::string& title, const std::string& text) {
+  Dialogs().message(title, text);
+  return 0;
+}
+int ConfirmPopup(const std::string& title, const std::string& text) {
+  return Dialogs().confirm(title, text);
+}
+int PromptPopup(const std::string& title, const std::string& text, std::string* answer,
+                int maxLength) {
+  return Dialogs().prompt(title, text, answer, maxLength);
+}
+int FileSelectPopup(const std::string& defaultDirectory, const std::string& defaultFileSpec,
+                    const std::string& fileTypeList, const std::string& title, int,
+                    bool restrictToExtension, bool allowCancel, bool allowMakeDirectory,
+                    std::string* path) {
+  FileSelectRequest r{defaultDirectory, defaultFileSpec, fileTypeList, title,
+                      restrictToExtension, allowCancel, allowMakeDirectory};
+  return Dialogs().fileSelect(r, path);
+}
+int DirSelectPopup(const std::string& start, const std::string& title, bool, bool,
+                   std::string* path) {
+  return Dialogs().dirSelect(start, title, path);
+}

@@ -1,0 +1,82 @@
+// Blocking dialogs. The program shows Qt dialogs; tests install a scripted provider that
+// answers from a queue and records everything shown.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum { VAL_OK_CANCEL_BOX = 0 };
+enum { VAL_SELECT_BUTTON = 0, VAL_SAVE_BUTTON = 1, VAL_LOAD_BUTTON = 2 };
+enum { VAL_NO_FILE_SELECTED = 0, VAL_EXISTING_FILE_SELECTED = 1, VAL_NEW_FILE_SELECTED = 2 };
+
+struct FileSelectRequest {
+  std::string defaultDirectory;
+  std::string defaultFileSpec;  // default file name
+  std::string fileTypeList;     // "*.ini"
+  std::string title;
+  bool restrictExtension = true;
+  bool allowCancel = true;
+  bool allowMakeDirectory = true;
+};
+
+class DialogProvider {
+ public:
+  virtual ~DialogProvider() = default;
+  virtual void message(const std::string& title, const std::string& text) = 0;
+  // 1 = yes, 0 = no
+  virtual int confirm(const std::string& title, const std::string& text) = 0;
+  // 1 = entered, 0 = cancelled
+  virtual int prompt(const std::string& title, const std::string& text, std::string* answer,
+                     int maxLength) = 0;
+  // VAL_NO_FILE_SELECTED, VAL_EXISTING_FILE_SELECTED or VAL_NEW_FILE_SELECTED
+  virtual int fileSelect(const FileSelectRequest& request, std::string* path) = 0;
+  virtual int dirSelect(const std::string& start, const std::string& title, std::string* path) = 0;
+  // Printer choice: 1 and the printer's name, or 0 when cancelled. "PDF:<path>" prints to a file.
+  virtual int selectPrinter(std::string* printerName) = 0;
+};
+
+// The provider in use (Qt dialogs unless replaced).
+DialogProvider& Dialogs();
+void SetDialogProvider(std::unique_ptr<DialogProvider> provider);
+
+// A provider for tests: every dialog is recorded; answers come from queues.
+class ScriptedDialogs : public DialogProvider {
+ public:
+  struct Shown {
+    std::string kind;  // "message", "confirm", "prompt", "file", "dir", "printer"
+    std::string title;
+    std::string text;
+  };
+  std::vector<Shown> shown;
+  std::deque<int> confirmAnswers;              // default 1
+  std::deque<std::string> promptAnswers;        // empty queue = cancel
+  std::deque<std::string> fileAnswers;          // "" = cancel
+  std::deque<std::string> dirAnswers;           // "" = cancel
+  std::deque<std::string> printerAnswers;       // "" = cancel
+  std::vector<FileSelectRequest> fileRequests;
+
+  void message(const std::string& title, const std::string& text) override;
+  int confirm(const std::string& title, const std::string& text) override;
+  int prompt(const std::string& title, const std::string& text, std::string* answer,
+             int maxLength) override;
+  int fileSelect(const FileSelectRequest& request, std::string* path) override;
+  int dirSelect(const std::string& start, const std::string& title, std::string* path) override;
+  int selectPrinter(std::string* printerName) override;
+
+  int countTitled(const std::string& title) const;
+  bool sawText(const std::string& text) const;
+};
+
+// The description's names for the dialogs.
+int MessagePopup(const std::string& title, const std::string& text);
+int ConfirmPopup(const std::string& title, const std::string& text);
+int PromptPopup(const std::string& title, const std::string& text, std::string* answer,
+                int maxLength);
+int FileSelectPopup(const std::string& defaultDirectory, const std::string& defaultFileSpec,
+                    const std::string& fileTypeList, const std::string& title, int buttonLabel,
+                    bool restrictToExtension, bool allowCancel, bool allowMakeDirectory,
+                    std::string* path);
+int DirSelectPopup(const std::string& start, const std::string& title, bool allowCancel,
+                   bool allowMakeDirectory, std::string* path);

@@ -1,0 +1,171 @@
+// Maps Qt signals and mouse/close events of panels and controls onto the callbacks'
+// event codes, in one place.
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include "platform/panel_registry.h"
+#include "platform/widgets.h"
+
+namespace {
+struct Binding {
+  int panel;
+  int control;
+  CtrlCallbackPtr callback;
+};
+
+void Fire(const Binding& b, int event, int data1 = 0, int data2 = 0) {
+  if (b.callback) b.callback(b.panel, b.control, event, nullptr, data1, data2);
+}
+
+// Mouse events of a control and of the widgets inside it (a spin box's editor, a table's
+// viewport) become click events of the control.
+class ControlMouseFilter : public QObject {
+ public:
+  ControlMouseFilter(Binding b, QObject* parent) : QObject(parent), b_(b) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonPress) {
+      auto* me = static_cast<QMouseEvent*>(e);
+      if (me->button() == Qt::RightButton) {
+        Fire(b_, EVENT_RIGHT_CLICK);
+        return true;
+      }
+      if (me->button() == Qt::LeftButton) Fire(b_, EVENT_LEFT_CLICK);
+    } else if (e->type() == QEvent::MouseButtonDblClick) {
+      if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+        Fire(b_, EVENT_LEFT_DOUBLE_CLICK);
+    } else if (e->type() == QEvent::ContextMenu) {
+      return true;
+    }
+    return false;
+  }
+ private:
+  Binding b_;
+};
+
+class PanelEventFilter : public QObject {
+ public:
+  PanelEventFilter(int panel, QObject* parent) : QObject(parent), panel_(panel) {}
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    PanelRec* p = PanelOf(panel_);
+    if (!p) return false;
+    if (watched == p->root && e->type() == QEvent::Close) {
+      // The panel's callback decides what closing means; without one the panel hides.
+      e->ignore();
+      if (p->callback) p->callback(panel_, EVENT_CLOSE, nullptr, 0, 0);
+      else p->root->hide();
+      return true;
+    }
+    if (watched == p->root && e->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::RightButton && p->callback) {
+      p->callback(panel_, EVENT_RIGHT_CLICK, nullptr, 0, 0);
+      return true;
+    }
+    if (watched != p->root && e->type() == QEvent::Resize && !p->root->isWindow()) {
+      p->root->resize(static_cast<QWidget*>(watched)->size());
+    }
+    return false;
+  }
+ private:
+  int panel_;
+};
+
+void WatchMouse(QWidget* w, QObject* filter) {
+  w->installEventFilter(filter);
+  w->setContextMenuPolicy(Qt::PreventContextMenu);
+  for (QWidget* child : w->findChildren<QWidget*>()) {
+    child->installEventFilter(filter);
+    child->setContextMenuPolicy(Qt::PreventContextMenu);
+  }
+}
+}  // namespace
+
+void WireControl(int panel, int control, QWidget* w, CtrlCallbackPtr callback) {
+  const Binding b{panel, control, callback};
+  WatchMouse(w, new ControlMouseFilter(b, w));
+  if (!callback) return;
+  // Values set by the program block signals, so only the user's changes arrive here.
+  if (auto* slide = qobject_cast<SlideControl*>(w)) {
+    QObject::connect(slide, &SlideControl::valueEdited, w, [b] { Fire(b, EVENT_VAL_CHANGED); });
+    QObject::connect(slide, &SlideControl::valueCommitted, w, [b] { Fire(b, EVENT_COMMIT); });
+  } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    QObject::connect(button, &QAbstractButton::clicked, w, [b, button] {
+      if (button->isCheckable()) Fire(b, EVENT_VAL_CHANGED);
+      Fire(b, EVENT_COMMIT);
+    });
+  } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+    spin->setKeyboardTracking(false);
+    QObject::connect(spin, &QSpinBox::valueChanged, w, [b] {
+      Fire(b, EVENT_VAL_CHANGED);
+      Fire(b, EVENT_COMMIT);
+    });
+  } else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(w)) {
+    dspin->setKeyboardTracking(false);
+    QObject::connect(dspin, &QDoubleSpinBox::valueChanged, w, [b] {
+      Fire(b, EVENT_VAL_CHANGED);
+      Fire(b, EVENT_COMMIT);
+    });
+  } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    if (combo->isEditable()) {
+      combo->setInsertPolicy(QComboBox::NoInsert);
+      QLineEdit* edit = combo->lineEdit();
+      QObject::connect(edit, &QLineEdit::editingFinished, w, [b, edit] {
+        if (!edit->isModified()) return;
+        edit->setModified(false);
+        Fire(b, EVENT_COMMIT);
+      });
+      QObject::connect(combo, &QComboBox::activated, w, [b, edit] {
+        edit->setModified(false);
+        Fire(b, EVENT_COMMIT);
+      });
+    } else {
+      QObject::connect(combo, &QComboBox::activated, w, [b] {
+        Fire(b, EVENT_VAL_CHANGED);
+        Fire(b, EVENT_COMMIT);
+      });
+    }
+  } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    QObject::connect(edit, &QLineEdit::editingFinished, w, [b, edit] {
+      if (!edit->isModified()) return;
+      edit->setModified(false);
+      Fire(b, EVENT_VAL_CHANGED);
+      Fire(b, EVENT_COMMIT);
+    });
+  } else if (auto* table = qobject_cast<QTableWidget*>(w)) {
+    QObject::connect(table, &QTableWidget::cellChanged, w,
+                     [b](int row, int column) { Fire(b, EVENT_COMMIT, row + 1, column + 1); });
+  }
+}
+
+void WirePanel(int panel, QWidget* root) {
+  auto* filter = new PanelEventFilter(panel, root);
+  root->installEventFilter(filter);
+  if (!root->isWindow() && root->parentWidget()) root->parentWidget()->installEventFilter(filter);
+}
+
+void SetIndicatorMode(QWidget* w, bool indicator) {
+  w->setProperty("indicator", indicator);
+  if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
+    spin->setReadOnly(indicator);
+    spin->setButtonSymbols(indicator ? QAbstractSpinBox::NoButtons
+                                     : QAbstractSpinBox::UpDownArrows);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    edit->setReadOnly(indicator);
+  } else if (auto* slide = qobject_cast<SlideControl*>(w)) {
+    slide->setReadOnly(indicator);
+  } else if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w) ||
+             qobject_cast<QTableWidget*>(w)) {
+    w->setAttribute(Qt::WA_TransparentForMouseEvents, indicator);
+    w->setFocusPolicy(indicator ? Qt::NoFocus : Qt::StrongFocus);
+    if (auto* table = qobject_cast<QTableWidget*>(w))
+      table->setEditTriggers(indicator ? QAbstractItemView::NoEditTriggers
+                                       : QAbstractItemView::AllEditTriggers);
+  }
+}

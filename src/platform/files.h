@@ -1,0 +1,36 @@
+// Files in the program's directory and elsewhere.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The program's directory (the executable's folder unless set, as tests do).
+std::string GetProjectDir();
+void SetProjectDir(const std::string& dir);
+// Joins a folder and a file name with the platform's separator.
+std::string MakePathname(const std::string& dir, const std::string& name);
+
+// 1 and the size when the file exists, 0 when not.
+int GetFileInfo(const std::string& path, long* size);
+
+enum { VAL_READ_ONLY = 1, VAL_WRITE_ONLY = 2, VAL_READ_WRITE = 3 };
+enum { VAL_TRUNCATE = 1, VAL_APPEND = 2 };
+enum { VAL_BINARY = 0, VAL_ASCII = 1 };
+// A handle >= 0, or -1.
+int OpenFile(const std::string& path, int mode, int action, int type);
+int CloseFile(int handle);
+// Reads one line, keeps at most maxChars characters and skips the rest of the line.
+// Returns the characters kept, -2 at end of file, -1 on error.
+int ReadLine(int handle, std::string* line, int maxChars);
+// Writes count bytes and a line end. Returns the bytes written or -1.
+int WriteLine(int handle, const std::string& bytes);
+int WriteFile(int handle, const std::string& bytes);
+int DeleteFile(const std::string& path);
+
+// Number arrays as text: values separated by blanks, tabs, commas or line ends.
+// Returns the count read (may be less than wanted), or -1 when the file cannot be read;
+// *bad is set when a field is not a number.
+int FileToArray(const std::string& path, std::vector<double>* values, int wanted, bool* bad);
+// Writes the values in one group, fieldWidth wide, `perLine` to a line; 0 or -1.
+int ArrayToFile(const std::string& path, const std::vector<double>& values, int fieldWidth,
+                int decimals, int perLine);

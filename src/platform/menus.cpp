@@ -1,0 +1,76 @@
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <vector>
+
+#include "platform/panel_registry.h"
+#include "ui/controls.h"
+
+namespace {
+struct MenuBarRec {
+  QPointer<QMenuBar> bar;
+  int panel;
+};
+std::vector<MenuBarRec> g_bars;  // handle = index + 1
+
+// A menu constant names a QMenu (its title action is dimmed) or a QAction.
+QAction* MenuAction(int menuBar, int id) {
+  if (menuBar < 1 || menuBar > int(g_bars.size()) || !g_bars[menuBar - 1].bar) return nullptr;
+  const CtrlInfo* info = CtrlInfoOf(id);
+  if (!info) return nullptr;
+  QMenuBar* bar = g_bars[menuBar - 1].bar;
+  const QString name = QString::fromLatin1(info->name);
+  if (auto* menu = bar->findChild<QMenu*>(name)) return menu->menuAction();
+  QWidget* window = bar->window();
+  for (QAction* a : window->findChildren<QAction*>(name)) return a;
+  return nullptr;
+}
+
+// Every item's trigger goes to the callback named by its menu.
+bool WireMenus(int handle, QMenuBar* bar, int panel) {
+  for (QMenu* menu : bar->findChildren<QMenu*>()) {
+    const QString cbName = menu->property("callback").toString();
+    if (cbName.isEmpty()) continue;
+    MenuCallbackPtr cb = FindMenuCallback(cbName);
+    if (!cb) {
+      qWarning("menu %s names unknown callback %s", qPrintable(menu->objectName()), qPrintable(cbName));
+      return false;
+    }
+    for (QAction* action : menu->actions()) {
+      const int id = CtrlIdOf(action->objectName().toUtf8().constData());
+      if (id == CTRL_NONE) continue;
+      QObject::connect(action, &QAction::triggered, action,
+                       [cb, handle, id, panel] { cb(handle, id, nullptr, panel); });
+    }
+  }
+  return true;
+}
+}  // namespace
+
+int RegisterMenuBar(QMenuBar* bar, int panel) {
+  for (size_t i = 0; i < g_bars.size(); ++i)
+    if (g_bars[i].bar == bar) return int(i) + 1;
+  g_bars.push_back({bar, panel});
+  const int handle = int(g_bars.size());
+  if (!WireMenus(handle, bar, panel)) {
+    g_bars.back().bar = nullptr;
+    return kUiNotLoaded;
+  }
+  return handle;
+}
+
+int SetMenuBarAttribute(int menuBar, int menuOrItem, int attribute, int value) {
+  QAction* a = MenuAction(menuBar, menuOrItem);
+  if (!a) return kUiBadControl;
+  if (attribute != ATTR_DIMMED) return kUiBadValue;
+  a->setEnabled(!value);
+  return 0;
+}
+
+int GetMenuBarAttribute(int menuBar, int menuOrItem, int attribute, int* value) {
+  QAction* a = MenuAction(menuBar, menuOrItem);
+  if (!a) return kUiBadControl;
+  if (attribute != ATTR_DIMMED) return kUiBadValue;
+  *value = a->isEnabled() ? 0 : 1;
+  return 0;
+}

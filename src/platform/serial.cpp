@@ -1,0 +1,132 @@
+#include "platform/serial.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSerialPort>
+#include <map>
+#include <memory>
+
+#include "platform/files.h"
+
+namespace {
+struct Port {
+  std::unique_ptr<QSerialPort> device;
+  int inputQueueSize = 1024;
+};
+std::map<int, Port> g_ports;
+
+// ComPorts.ini: "COMn = device" lines; blank lines, ';' comments and [sections] ignored.
+std::map<int, std::string> ReadPortMap() {
+  std::map<int, std::string> map;
+  QFile f(QString::fromStdString(MakePathname(GetProjectDir(), "ComPorts.ini")));
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return map;
+  while (!f.atEnd()) {
+    const QString line = QString::fromUtf8(f.readLine()).trimmed();
+    if (line.isEmpty() || line.startsWith(';') || line.startsWith('[')) continue;
+    const int eq = line.indexOf('=');
+    if (eq < 0) continue;
+    const QString key = line.left(eq).trimmed();
+    if (!key.startsWith("COM", Qt::CaseInsensitive)) continue;
+    bool ok = false;
+    const int n = key.mid(3).toInt(&ok);
+    if (ok) map[n] = line.mid(eq + 1).trimmed().toStdString();
+  }
+  return map;
+}
+
+QSerialPort* Open(int port) {
+  auto it = g_ports.find(port);
+  if (it == g_ports.end() || !it->second.device || !it->second.device->isOpen()) return nullptr;
+  return it->second.device.get();
+}
+}  // namespace
+
+std::string ComPortDevice(int port) {
+  const auto map = ReadPortMap();
+  if (auto it = map.find(port); it != map.end()) return it->second;
+  return "/dev/ttyS" + std::to_string(port - 1);
+}
+
+int OpenComConfig(int port, const std::string& deviceName, long baud, int /*parity*/,
+                  int dataBits, int stopBits, int inputQueueSize, int /*outputQueueSize*/) {
+  if (port < 1 || port > 255) return kComInvalidPortNumber;
+  CloseCom(port);
+  const std::string device = deviceName.empty() ? ComPortDevice(port) : deviceName;
+  if (!QFileInfo::exists(QString::fromStdString(device))) return kComNoPortFound;
+  auto serial = std::make_unique<QSerialPort>();
+  serial->setPortName(QString::fromStdString(device));
+  if (!serial->open(QIODevice::ReadWrite)) {
+    const auto err = serial->error();
+    return err == QSerialPort::DeviceNotFoundError ? kComNoPortFound : kComCannotOpen;
+  }
+  if (!serial->setBaudRate(qint32(baud)) ||
+      !serial->setDataBits(dataBits == 7 ? QSerialPort::Data7 : QSerialPort::Data8) ||
+      !serial->setParity(QSerialPort::NoParity) ||
+      !serial->setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) ||
+      !serial->setFlowControl(QSerialPort::NoFlowControl)) {
+    serial->close();
+    return kComCannotOpen;
+  }
+  // A device that goes away reports read errors without end; the first one closes it, and
+  // the next exchange runs into its time-out.
+  QSerialPort* raw = serial.get();
+  QObject::connect(raw, &QSerialPort::errorOccurred, raw, [raw](QSerialPort::SerialPortError e) {
+    if ((e == QSerialPort::ReadError || e == QSerialPort::ResourceError) && raw->isOpen())
+      raw->close();
+  });
+  g_ports[port] = Port{std::move(serial), inputQueueSize > 0 ? inputQueueSize : 1024};
+  return 0;
+}
+
+int CloseCom(int port) {
+  auto it = g_ports.find(port);
+  if (it == g_ports.end()) return kComPortNotOpen;
+  if (it->second.device) {
+    it->second.device->disconnect();
+    it->second.device->close();
+  }
+  // Deleting inside one of its own signals would crash; let the event loop do it.
+  it->second.device.release()->deleteLater();
+  g_ports.erase(it);
+  return 0;
+}
+
+int ComWrt(int port, const void* data, int count) {
+  QSerialPort* s = Open(port);
+  if (!s) return kComPortNotOpen;
+  const qint64 n = s->write(static_cast<const char*>(data), count);
+  if (n < 0) return kComIoError;
+  s->flush();
+  return int(n);
+}
+
+int ComRd(int port, void* data, int count) {
+  QSerialPort* s = Open(port);
+  if (!s) return kComPortNotOpen;
+  const qint64 n = s->read(static_cast<char*>(data), count);
+  return n < 0 ? kComIoError : int(n);
+}
+
+int GetInQLen(int port) {
+  QSerialPort* s = Open(port);
+  if (!s) return kComPortNotOpen;
+  return int(std::min<qint64>(s->bytesAvailable(), g_ports[port].inputQueueSize));
+}
+
+int FlushInQ(int port) {
+  QSerialPort* s = Open(port);
+  if (!s) return kComPortNotOpen;
+  s->clear(QSerialPort::Input);
+  s->readAll();
+  return 0;
+}
+
+int FlushOutQ(int port) {
+  QSerialPort* s = Open(port);
+  if (!s) return kComPortNotOpen;
+  s->clear(QSerialPort::Output);
+  return 0;
+}
+
+int SetComTime(int port, double) { return Open(port) ? 0 : kComPortNotOpen; }
+int SetCTSMode(int port, int) { return Open(port) ? 0 : kComPortNotOpen; }

@@ -1,0 +1,168 @@
+// Numeric tables: each cell keeps its value and its number of decimal places; the user
+// edits a cell in a spin box with those places.
+#include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <limits>
+
+#include "platform/panel_registry.h"
+
+namespace {
+constexpr int kValueRole = Qt::UserRole + 1;
+constexpr int kPrecisionRole = Qt::UserRole + 2;
+
+void ShowValue(QTableWidgetItem* item) {
+  const int places = item->data(kPrecisionRole).toInt();
+  item->setData(Qt::DisplayRole, QString::number(item->data(kValueRole).toDouble(), 'f', places));
+}
+
+class CellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                        const QModelIndex& index) const override {
+    auto* box = new QDoubleSpinBox(parent);
+    box->setDecimals(index.data(kPrecisionRole).toInt());
+    const QVariant lo = this->parent()->property("cellMinimum");
+    const QVariant hi = this->parent()->property("cellMaximum");
+    box->setRange(lo.isValid() ? lo.toDouble() : -1e9, hi.isValid() ? hi.toDouble() : 1e9);
+    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    return box;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    static_cast<QDoubleSpinBox*>(editor)->setValue(index.data(kValueRole).toDouble());
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override {
+    auto* box = static_cast<QDoubleSpinBox*>(editor);
+    box->interpretText();
+    const double v = box->value();
+    model->setData(index, v, kValueRole);
+    model->setData(index, QString::number(v, 'f', index.data(kPrecisionRole).toInt()),
+                   Qt::DisplayRole);
+  }
+};
+
+QTableWidget* Table(int panel, int control) {
+  auto* t = ControlAs<QTableWidget>(panel, control);
+  if (t && !t->property("vemoDelegate").toBool()) {
+    t->setItemDelegate(new CellDelegate(t));
+    t->setProperty("vemoDelegate", true);
+  }
+  return t;
+}
+
+QTableWidgetItem* Cell(QTableWidget* t, Point cell) {
+  const int row = cell.y - 1, column = cell.x - 1;
+  if (row < 0 || column < 0 || row >= t->rowCount() || column >= t->columnCount()) return nullptr;
+  QTableWidgetItem* item = t->item(row, column);
+  if (!item) {
+    item = new QTableWidgetItem;
+    item->setData(kValueRole, 0.0);
+    item->setData(kPrecisionRole, t->property("cellPrecision").toInt());
+    ShowValue(item);
+    t->setItem(row, column, item);
+  }
+  return item;
+}
+
+QTableWidgetItem* RowHeader(QTableWidget* t, int row) {
+  QTableWidgetItem* h = t->verticalHeaderItem(row - 1);
+  if (!h) {
+    h = new QTableWidgetItem(QString::number(row));
+    t->setVerticalHeaderItem(row - 1, h);
+  }
+  return h;
+}
+}  // namespace
+
+int SetTableCellVal(int panel, int control, Point cell, double value) {
+  QTableWidget* t = Table(panel, control);
+  if (!t) return kUiBadControl;
+  const QSignalBlocker block(t);
+  QTableWidgetItem* item = Cell(t, cell);
+  if (!item) return kUiBadValue;
+  item->setData(kValueRole, value);
+  ShowValue(item);
+  return 0;
+}
+
+int GetTableCellVal(int panel, int control, Point cell, double* value) {
+  QTableWidget* t = Table(panel, control);
+  if (!t) return kUiBadControl;
+  const QSignalBlocker block(t);
+  QTableWidgetItem* item = Cell(t, cell);
+  if (!item) return kUiBadValue;
+  *value = item->data(kValueRole).toDouble();
+  return 0;
+}
+
+int SetTableCellAttribute(int panel, int control, Point cell, int attribute, int value) {
+  QTableWidget* t = Table(panel, control);
+  if (!t) return kUiBadControl;
+  const QSignalBlocker block(t);
+  QTableWidgetItem* item = Cell(t, cell);
+  if (!item) return kUiBadValue;
+  if (attribute == ATTR_PRECISION) {
+    item->setData(kPrecisionRole, value);
+    ShowValue(item);
+  } else if (attribute == ATTR_TEXT_BGCOLOR) {
+    item->setBackground(QColor::fromRgb(QRgb(value)));
+  } else {
+    return kUiBadValue;
+  }
+  return 0;
+}
+
+int SetTableColumnAttribute(int panel, int control, int column, int attribute, const char* text) {
+  QTableWidget* t = Table(panel, control);
+  if (!t || column < 1 || column > t->columnCount()) return kUiBadControl;
+  if (attribute != ATTR_LABEL_TEXT) return kUiBadValue;
+  QTableWidgetItem* h = t->horizontalHeaderItem(column - 1);
+  if (!h) t->setHorizontalHeaderItem(column - 1, h = new QTableWidgetItem);
+  h->setText(QString::fromUtf8(text));
+  return 0;
+}
+
+int SetTableRowAttribute(int panel, int control, int row, int attribute, int value) {
+  QTableWidget* t = Table(panel, control);
+  if (!t || row < 1 || row > t->rowCount()) return kUiBadControl;
+  if (attribute != ATTR_LABEL_COLOR) return kUiBadValue;
+  RowHeader(t, row)->setForeground(QColor::fromRgb(QRgb(value)));
+  return 0;
+}
+
+int GetTableRowAttribute(int panel, int control, int row, int attribute, int* value) {
+  QTableWidget* t = Table(panel, control);
+  if (!t || row < 1 || row > t->rowCount()) return kUiBadControl;
+  if (attribute != ATTR_LABEL_COLOR) return kUiBadValue;
+  const QBrush b = RowHeader(t, row)->foreground();
+  *value = b.style() == Qt::NoBrush ? VAL_BLACK : int(b.color().rgb() & 0xFFFFFF);
+  return 0;
+}
+
+int GetActiveTableCell(int panel, int control, Point* cell) {
+  QTableWidget* t = Table(panel, control);
+  if (!t) return kUiBadControl;
+  *cell = {t->currentColumn() + 1, t->currentRow() + 1};
+  return 0;
+}
+
+int SetActiveTableCell(int panel, int control, Point cell) {
+  QTableWidget* t = Table(panel, control);
+  if (!t) return kUiBadControl;
+  t->setCurrentCell(cell.y - 1, cell.x - 1);
+  return 0;
+}
+
+int SetTableSelection(int panel, int control, int top, int left, int height, int width) {
+  QTableWidget* t = Table(panel, control);
+  if (!t) return kUiBadControl;
+  t->clearSelection();
+  t->setRangeSelected(QTableWidgetSelectionRange(top - 1, left - 1, top + height - 2,
+                                                 left + width - 2),
+                      true);
+  return 0;
+}

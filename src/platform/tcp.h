@@ -1,0 +1,33 @@
+// TCP client conversations with event handlers, as a sensor's TCP server expects them.
+#pragma once
+
+#include <cstddef>
+
+enum { TCP_DISCONNECT = 2, TCP_DATAREADY = 3 };
+enum { TCP_AUTO_DISCONNECT = 0, TCP_DISCONNECT_MANUAL = 1 };
+
+// Result codes; the texts shown for them belong to the sensor link.
+enum {
+  kTcpUnableToEstablishConnection = -2,
+  kTcpFailedToConnect = -4,
+  kTcpReadFailed = -7,
+  kTcpWriteFailed = -8,
+  kTcpInvalidParameter = -9,
+  kTcpTimeOutErr = -11,
+  kTcpNotConnected = -12,
+  kTcpGeneralIOErr = -13,
+  kTcpConnectionClosed = -14,
+};
+
+using TcpCallbackPtr = int (*)(unsigned handle, int event, int error, void* callbackData);
+
+// Connects within timeoutMs while handling events; 0 and *handle on success.
+int ConnectToTCPServer(unsigned* handle, int port, const char* server, TcpCallbackPtr callback,
+                       void* callbackData, int timeoutMs);
+int DisconnectFromTCPServer(unsigned handle);
+int SetTCPDisconnectMode(unsigned handle, int mode);
+int ClientTCPWrite(unsigned handle, const void* data, std::size_t count, int timeoutMs);
+// Reads what has arrived, at most count bytes; negative on error.
+int ClientTCPRead(unsigned handle, void* data, std::size_t count, int timeoutMs);
+// Drops bytes that arrived and were not read.
+int ClientTCPDiscardInput(unsigned handle);

@@ -1,0 +1,274 @@
+#include "platform/widgets.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+#include <algorithm>
+#include <cmath>
+
+// ---- SlideControl ------------------------------------------------------------
+
+SlideControl::SlideControl(QWidget* parent)
+    : QWidget(parent), slider_(new QSlider(Qt::Horizontal, this)), box_(new QSpinBox(this)) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(slider_, 1);
+  layout->addWidget(box_);
+  box_->setKeyboardTracking(false);
+  setMinimum(0);
+  setMaximum(1000);
+  setFocusProxy(box_);
+  connect(slider_, &QSlider::valueChanged, this, [this](int v) {
+    QSignalBlocker block(box_);
+    box_->setValue(v);
+    emit valueEdited(v);
+    if (!slider_->isSliderDown()) emit valueCommitted(v);
+  });
+  connect(slider_, &QSlider::sliderReleased, this,
+          [this] { emit valueCommitted(slider_->value()); });
+  connect(box_, &QSpinBox::valueChanged, this, [this](int v) {
+    QSignalBlocker block(slider_);
+    slider_->setValue(v);
+    emit valueEdited(v);
+    emit valueCommitted(v);
+  });
+}
+
+int SlideControl::minimum() const { return slider_->minimum(); }
+int SlideControl::maximum() const { return slider_->maximum(); }
+int SlideControl::value() const { return slider_->value(); }
+void SlideControl::setMinimum(int v) {
+  slider_->setMinimum(v);
+  box_->setMinimum(v);
+}
+void SlideControl::setMaximum(int v) {
+  slider_->setMaximum(v);
+  box_->setMaximum(v);
+}
+void SlideControl::setValue(int v) {
+  QSignalBlocker a(slider_), b(box_);
+  slider_->setValue(v);
+  box_->setValue(slider_->value());
+}
+void SlideControl::setReadOnly(bool on) {
+  slider_->setAttribute(Qt::WA_TransparentForMouseEvents, on);
+  slider_->setFocusPolicy(on ? Qt::NoFocus : Qt::StrongFocus);
+  box_->setReadOnly(on);
+  box_->setButtonSymbols(on ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
+}
+
+// ---- shared drawing --------------------------------------------------------------
+
+namespace {
+const QColor kTraceColors[] = {QColor(0x1f, 0x4e, 0x9c), QColor(0xd6, 0x27, 0x28),
+                               QColor(0x2c, 0x8a, 0x2c), QColor(0x9c, 0x6a, 0x00)};
+
+QString AxisNumber(double v) {
+  return std::fabs(v) >= 1000 || v == std::floor(v) ? QString::number(v, 'f', 0)
+                                                    : QString::number(v, 'g', 4);
+}
+
+// Plot rectangle inside the widget, leaving room for the axis numbers.
+QRectF PlotArea(const QWidget* w) {
+  const int left = w->fontMetrics().horizontalAdvance("-00000") + 6;
+  const int bottom = w->fontMetrics().height() + 4;
+  return QRectF(left, 6, std::max(10, w->width() - left - 8), std::max(10, w->height() - bottom - 10));
+}
+
+void DrawYAxis(QPainter& p, const QRectF& area, double min, double max) {
+  p.setPen(Qt::black);
+  for (int i = 0; i <= 4; ++i) {
+    const double v = min + (max - min) * i / 4.0;
+    const double y = area.bottom() - area.height() * i / 4.0;
+    p.drawLine(QPointF(area.left() - 3, y), QPointF(area.left(), y));
+    p.drawText(QRectF(0, y - 8, area.left() - 5, 16), Qt::AlignRight | Qt::AlignVCenter,
+               AxisNumber(v));
+  }
+}
+}  // namespace
+
+// ---- StripChart -----------------------------------------------------------------
+
+StripChart::StripChart(QWidget* parent) : QWidget(parent) {
+  setTraces(1);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void StripChart::setTraces(int n) {
+  traces_ = std::max(1, n);
+  data_.assign(traces_, {});
+  update();
+}
+void StripChart::setPointsPerScreen(int n) {
+  pointsPerScreen_ = std::max(2, n);
+  trim();
+  update();
+}
+void StripChart::setYMin(double v) { setYRange(v, yMax_, false); }
+void StripChart::setYMax(double v) { setYRange(yMin_, v, false); }
+void StripChart::setYRange(double min, double max, bool autoscale) {
+  yMin_ = min;
+  yMax_ = max;
+  autoscale_ = autoscale;
+  update();
+}
+void StripChart::setPlotBackground(QColor c) {
+  plotBg_ = c;
+  update();
+}
+
+void StripChart::append(const double* values, int count) {
+  for (int i = 0; i + traces_ <= count; i += traces_)
+    for (int t = 0; t < traces_; ++t) data_[t].push_back(values[i + t]);
+  trim();
+  update();
+}
+
+void StripChart::clear() {
+  for (auto& d : data_) d.clear();
+  update();
+}
+
+std::vector<double> StripChart::trace(int index) const {
+  if (index < 0 || index >= traces_) return {};
+  return data_[index];
+}
+
+void StripChart::trim() {
+  for (auto& d : data_)
+    if (int(d.size()) > pointsPerScreen_) d.erase(d.begin(), d.end() - pointsPerScreen_);
+}
+
+void StripChart::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), palette().window());
+  const QRectF area = PlotArea(this);
+  double min = yMin_, max = yMax_;
+  if (autoscale_) {
+    min = 1e300;
+    max = -1e300;
+    for (const auto& d : data_)
+      for (double v : d) {
+        min = std::min(min, v);
+        max = std::max(max, v);
+      }
+    if (min > max) min = 0, max = 1;
+  }
+  if (max <= min) max = min + 1;
+  p.fillRect(area, plotBg_);
+  DrawYAxis(p, area, min, max);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setClipRect(area);
+  const double dx = area.width() / std::max(1, pointsPerScreen_ - 1);
+  for (int t = 0; t < traces_; ++t) {
+    const auto& d = data_[t];
+    QPolygonF line;
+    line.reserve(int(d.size()));
+    const int offset = pointsPerScreen_ - int(d.size());
+    for (int i = 0; i < int(d.size()); ++i)
+      line << QPointF(area.left() + (offset + i) * dx,
+                      area.bottom() - (d[i] - min) / (max - min) * area.height());
+    p.setPen(QPen(kTraceColors[t % 4], 1.5));
+    p.drawPolyline(line);
+  }
+  p.setClipping(false);
+  p.setPen(Qt::gray);
+  p.drawRect(area);
+}
+
+// ---- XYGraph ----------------------------------------------------------------------
+
+XYGraph::XYGraph(QWidget* parent) : QWidget(parent) {}
+
+int XYGraph::addPlot(const double* x, const double* y, int count, QColor color) {
+  Plot plot{nextHandle_++, {}, color};
+  plot.points.reserve(count);
+  for (int i = 0; i < count; ++i) plot.points << QPointF(x[i], y[i]);
+  plots_.push_back(std::move(plot));
+  update();
+  return plots_.back().handle;
+}
+
+void XYGraph::deletePlot(int handle) {
+  std::erase_if(plots_, [handle](const Plot& p) { return handle < 0 || p.handle == handle; });
+  update();
+}
+
+void XYGraph::setXRange(double min, double max, bool autoscale) {
+  xMin_ = min, xMax_ = max, xAuto_ = autoscale;
+  update();
+}
+void XYGraph::setYRange(double min, double max, bool autoscale) {
+  yMin_ = min, yMax_ = max, yAuto_ = autoscale;
+  update();
+}
+void XYGraph::xRange(double* min, double* max, bool* autoscale) const {
+  *min = xMin_, *max = xMax_, *autoscale = xAuto_;
+}
+void XYGraph::yRange(double* min, double* max, bool* autoscale) const {
+  *min = yMin_, *max = yMax_, *autoscale = yAuto_;
+}
+
+void XYGraph::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), palette().window());
+  const QRectF area = PlotArea(this);
+  double x0 = xMin_, x1 = xMax_, y0 = yMin_, y1 = yMax_;
+  if (xAuto_ || yAuto_) {
+    QRectF bounds;
+    for (const auto& plot : plots_) bounds |= plot.points.boundingRect();
+    if (xAuto_ && bounds.width() > 0) x0 = bounds.left(), x1 = bounds.right();
+    if (yAuto_ && bounds.height() > 0) y0 = bounds.top(), y1 = bounds.bottom();
+  }
+  if (x1 <= x0) x1 = x0 + 1;
+  if (y1 <= y0) y1 = y0 + 1;
+  p.fillRect(area, Qt::white);
+  DrawYAxis(p, area, y0, y1);
+  for (int i = 0; i <= 4; ++i) {
+    const double x = area.left() + area.width() * i / 4.0;
+    p.drawText(QRectF(x - 40, area.bottom() + 2, 80, 16), Qt::AlignHCenter | Qt::AlignTop,
+               AxisNumber(x0 + (x1 - x0) * i / 4.0));
+  }
+  p.setClipRect(area);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  for (const auto& plot : plots_) {
+    QPolygonF line;
+    line.reserve(plot.points.size());
+    for (const QPointF& pt : plot.points)
+      line << QPointF(area.left() + (pt.x() - x0) / (x1 - x0) * area.width(),
+                      area.bottom() - (pt.y() - y0) / (y1 - y0) * area.height());
+    p.setPen(QPen(plot.color, 1.5));
+    p.drawPolyline(line);
+  }
+  p.setClipping(false);
+  p.setPen(Qt::gray);
+  p.drawRect(area);
+}
+
+// ---- BarIndicator -------------------------------------------------------------------
+
+BarIndicator::BarIndicator(QWidget* parent) : QWidget(parent) {}
+
+void BarIndicator::setValue(double v) {
+  if (v == value_) return;
+  value_ = v;
+  update();
+}
+
+void BarIndicator::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QRectF frame = QRectF(rect()).adjusted(1, 1, -1, -1);
+  p.fillRect(frame, QColor(0xF4, 0xF4, 0xF4));
+  const double span = max_ > min_ ? max_ - min_ : 1;
+  const double part = std::clamp((value_ - min_) / span, 0.0, 1.0);
+  QRectF fill = frame;
+  if (orientation_ == Qt::Vertical)
+    fill.setTop(frame.bottom() - frame.height() * part);
+  else
+    fill.setWidth(frame.width() * part);
+  p.fillRect(fill, part >= 1.0 ? QColor(0xd6, 0x27, 0x28) : QColor(0x1f, 0x4e, 0x9c));
+  p.setPen(Qt::gray);
+  p.drawRect(frame);
+}

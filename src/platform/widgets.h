@@ -1,0 +1,121 @@
+// Our own controls for the panel files: a slide with its value, a strip chart, an XY graph
+// and a bar indicator. They paint with QPainter; data is kept on every update and the
+// screen is redrawn at most once per event-loop pass (update(), never repaint()).
+#pragma once
+
+#include <QColor>
+#include <QPolygonF>
+#include <QWidget>
+#include <vector>
+
+class QSlider;
+class QSpinBox;
+
+class SlideControl : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(int minimum READ minimum WRITE setMinimum)
+  Q_PROPERTY(int maximum READ maximum WRITE setMaximum)
+  Q_PROPERTY(int value READ value WRITE setValue)
+ public:
+  explicit SlideControl(QWidget* parent = nullptr);
+  int minimum() const;
+  int maximum() const;
+  int value() const;
+  void setMinimum(int v);
+  void setMaximum(int v);
+  void setValue(int v);  // no signals
+  void setReadOnly(bool on);
+  QSlider* slider() const { return slider_; }
+  QSpinBox* box() const { return box_; }
+ signals:
+  void valueEdited(int value);     // while the user moves it
+  void valueCommitted(int value);  // when the user lets go or enters a number
+ private:
+  QSlider* slider_;
+  QSpinBox* box_;
+};
+
+// Chart whose traces scroll: each plotted point is appended to the right end; the chart
+// shows the last pointsPerScreen points of every trace.
+class StripChart : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(int traces READ traces WRITE setTraces)
+  Q_PROPERTY(int pointsPerScreen READ pointsPerScreen WRITE setPointsPerScreen)
+  Q_PROPERTY(double yMin READ yMin WRITE setYMin)
+  Q_PROPERTY(double yMax READ yMax WRITE setYMax)
+ public:
+  explicit StripChart(QWidget* parent = nullptr);
+  int traces() const { return traces_; }
+  int pointsPerScreen() const { return pointsPerScreen_; }
+  double yMin() const { return yMin_; }
+  double yMax() const { return yMax_; }
+  void setTraces(int n);
+  void setPointsPerScreen(int n);
+  void setYMin(double v);
+  void setYMax(double v);
+  void setYRange(double min, double max, bool autoscale);
+  bool autoscale() const { return autoscale_; }
+  void setPlotBackground(QColor c);
+  QColor plotBackground() const { return plotBg_; }
+  // count values, interleaved trace by trace (count / traces points per trace).
+  void append(const double* values, int count);
+  void clear();
+  // Points currently held for a trace, oldest first.
+  std::vector<double> trace(int index) const;
+  QSize sizeHint() const override { return {400, 200}; }
+ protected:
+  void paintEvent(QPaintEvent*) override;
+ private:
+  void trim();
+  int traces_ = 1;
+  int pointsPerScreen_ = 100;
+  double yMin_ = 0, yMax_ = 100;
+  bool autoscale_ = false;
+  QColor plotBg_{0xE0, 0xE0, 0xE0};
+  std::vector<std::vector<double>> data_;
+};
+
+// Graph of x/y plots on manual or automatic axes.
+class XYGraph : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(double xMin MEMBER xMin_)
+  Q_PROPERTY(double xMax MEMBER xMax_)
+  Q_PROPERTY(double yMin MEMBER yMin_)
+  Q_PROPERTY(double yMax MEMBER yMax_)
+ public:
+  explicit XYGraph(QWidget* parent = nullptr);
+  int addPlot(const double* x, const double* y, int count, QColor color);
+  void deletePlot(int handle);  // -1 = all
+  int plotCount() const { return int(plots_.size()); }
+  void setXRange(double min, double max, bool autoscale);
+  void setYRange(double min, double max, bool autoscale);
+  void xRange(double* min, double* max, bool* autoscale) const;
+  void yRange(double* min, double* max, bool* autoscale) const;
+  QSize sizeHint() const override { return {400, 300}; }
+ protected:
+  void paintEvent(QPaintEvent*) override;
+ private:
+  struct Plot { int handle; QPolygonF points; QColor color; };
+  std::vector<Plot> plots_;
+  int nextHandle_ = 1;
+  double xMin_ = 0, xMax_ = 100, yMin_ = 0, yMax_ = 100;
+  bool xAuto_ = false, yAuto_ = false;
+};
+
+class BarIndicator : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(double minimum MEMBER min_)
+  Q_PROPERTY(double maximum MEMBER max_)
+  Q_PROPERTY(double value READ value WRITE setValue)
+  Q_PROPERTY(Qt::Orientation orientation MEMBER orientation_)
+ public:
+  explicit BarIndicator(QWidget* parent = nullptr);
+  double value() const { return value_; }
+  void setValue(double v);
+  QSize sizeHint() const override { return {40, 160}; }
+ protected:
+  void paintEvent(QPaintEvent*) override;
+ private:
+  double min_ = 0, max_ = 4095, value_ = 0;
+  Qt::Orientation orientation_ = Qt::Vertical;
+};

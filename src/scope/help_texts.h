@@ -1,0 +1,13 @@
+// Right-click help of the scope, calibration and connection controls.
+#pragma once
+
+#include <string>
+
+namespace vemo {
+
+// The help text of a callback; empty when it has none.
+const char* HelpTextOf(const std::string& callbackName);
+// Shows the help popup of a callback ("INFO!", or "Info" for the GF display).
+void ShowHelp(const std::string& callbackName);
+
+}  // namespace vemo

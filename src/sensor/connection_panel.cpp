@@ -1,0 +1,144 @@
+#include "sensor/connection_panel.h"
+
+#include "app/app_state.h"
+#include "platform/ui_runtime.h"
+#include "sensor/exchanges.h"
+#include "sensor/link.h"
+#include "scope/help_texts.h"
+#include "scope/scope_state.h"
+#include "scope/visibility.h"
+#include "ui/controls.h"
+
+namespace vemo {
+
+std::uint16_t comprotocolold, comportold;
+std::string ipBufOld, portNumStrOld;
+
+namespace {
+void DimAccept(int dimmed) {
+  SetCtrlAttribute(interfacepanel, INTERFACEPANEL_ACCEPT, ATTR_DIMMED, dimmed);
+}
+
+void RememberSettings() {
+  GetCtrlVal(interfacepanel, INTERFACEPANEL_PROTOCOL, &comprotocolold);
+  GetCtrlVal(interfacepanel, INTERFACEPANEL_COMPORT, &comportold);
+  GetCtrlVal(interfacepanel, INTERFACEPANEL_IPADDRESS, &ipBufOld);
+  GetCtrlVal(interfacepanel, INTERFACEPANEL_PORTNUMBER, &portNumStrOld);
+}
+
+// Commit runs `action`; a right click shows the callback's help.
+template <class Action>
+int Handle(int event, const char* name, Action action) {
+  if (event == EVENT_COMMIT) action();
+  else if (event == EVENT_RIGHT_CLICK) ShowHelp(name);
+  return 0;
+}
+}  // namespace
+
+void InitConnectPanel() {
+  GetCtrlVal(interfacepanel, INTERFACEPANEL_PROTOCOL, &comprotocol);
+  if (comprotocol != 0 && comprotocol != 1) return;
+  const int rs232 = comprotocol == 0;
+  SetCtrlAttribute(interfacepanel, INTERFACEPANEL_COMPORT, ATTR_VISIBLE, rs232);
+  SetCtrlAttribute(interfacepanel, INTERFACEPANEL_IPADDRESS, ATTR_VISIBLE, !rs232);
+  SetCtrlAttribute(interfacepanel, INTERFACEPANEL_PORTNUMBER, ATTR_VISIBLE, !rs232);
+}
+
+void TryToConnect() {
+  SetCtrlVal(interfacepanel, INTERFACEPANEL_STATUS, "TRY");
+  GetCtrlVal(interfacepanel, INTERFACEPANEL_PROTOCOL, &comprotocol);
+  GetCtrlVal(interfacepanel, INTERFACEPANEL_COMPORT, &comport);
+  GetCtrlVal(interfacepanel, INTERFACEPANEL_IPADDRESS, &ipBuf);
+  GetCtrlVal(interfacepanel, INTERFACEPANEL_PORTNUMBER, &portNumStr);
+  ProcessSystemEvents();
+  SetCtrlVal(parapanel, PARAPANEL_COMPORT, unsigned(comport));
+  SetCtrlVal(parapanel, PARAPANEL_IPADDRESS, ipBuf);
+  portNum = PortNumberFromText(portNumStr);
+  if (comprotocol == 0) {
+    SetCtrlAttribute(parapanel, PARAPANEL_COMPORT, ATTR_VISIBLE, 1);
+    SetCtrlAttribute(parapanel, PARAPANEL_IPADDRESS, ATTR_VISIBLE, 0);
+    InitRS232();
+  } else {
+    SetCtrlAttribute(parapanel, PARAPANEL_COMPORT, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(parapanel, PARAPANEL_IPADDRESS, ATTR_VISIBLE, 1);
+    aktSensor = 0;
+    InitTCP_IP();
+  }
+  if (ret < 0) SetPopupTimeout();
+  else CheckComLine();
+}
+
+int CBF_ButtonConnect(int, int, int event, void*, int, int) {
+  return Handle(event, "CBF_ButtonConnect", [] {
+    poll = 0;
+    RememberSettings();
+    DimAccept(1);
+    DisplayPanel(interfacepanel);
+  });
+}
+
+int CBF_EditCommunicationProtocol(int, int, int event, void*, int, int) {
+  return Handle(event, "CBF_EditCommunicationProtocol", [] {
+    InitConnectPanel();
+    DimAccept(1);
+  });
+}
+
+int CBF_EditSelectComPort(int, int, int event, void*, int, int) {
+  return Handle(event, "CBF_EditSelectComPort", [] { DimAccept(1); });
+}
+
+int CBF_StringPortNumber(int, int, int event, void*, int, int) {
+  return Handle(event, "CBF_StringPortNumber", [] { DimAccept(1); });
+}
+
+int CBF_StringIpAdress(int, int, int event, void*, int, int) {
+  return Handle(event, "CBF_StringIpAdress", [] {
+    DimAccept(1);
+    GetCtrlVal(interfacepanel, INTERFACEPANEL_IPADDRESS, &ipBuf);
+    UpdateIpHistory(interfacepanel, INTERFACEPANEL_IPADDRESS, comconfpanel, COMCONFPANEL_IPADDRESS,
+                    ipBuf);
+  });
+}
+
+int CBF_ButtonTryToConnect(int, int, int event, void*, int, int) {
+  return Handle(event, "CBF_ButtonTryToConnect", [] {
+    SetCtrlAttribute(interfacepanel, INTERFACEPANEL_TRY, ATTR_DIMMED, 1);
+    SetButtonsDimmed(1);
+    TryToConnect();
+    SetCtrlAttribute(interfacepanel, INTERFACEPANEL_TRY, ATTR_DIMMED, 0);
+    SetButtonsDimmed(0);
+  });
+}
+
+int CBF_ButtonAccept(int, int, int event, void*, int, int) {
+  return Handle(event, "CBF_ButtonAccept", [] { HidePanel(interfacepanel); });
+}
+
+int CBF_ButtonDiscard(int, int, int event, void*, int, int) {
+  return Handle(event, "CBF_ButtonDiscard", [] {
+    SetCtrlVal(interfacepanel, INTERFACEPANEL_PROTOCOL, unsigned(comprotocolold));
+    SetCtrlVal(interfacepanel, INTERFACEPANEL_COMPORT, unsigned(comportold));
+    SetCtrlVal(interfacepanel, INTERFACEPANEL_IPADDRESS, ipBufOld);
+    SetCtrlVal(interfacepanel, INTERFACEPANEL_PORTNUMBER, portNumStrOld);
+    InitConnectPanel();
+    TryToConnect();
+    HidePanel(interfacepanel);
+  });
+}
+
+int CBF_EditID(int, int, int event, void*, int, int) {
+  return Handle(event, "CBF_EditID", [] {
+    std::string id;
+    GetCtrlVal(interfacepanel, INTERFACEPANEL_ID, &id);
+    SetCtrlVal(gfpanel, GFPANEL_ID, id);
+    SetCtrlVal(vecpanel, VECPANEL_ID, id);
+  });
+}
+
+int CBF_INTERFACEP(int, int event, void*, int, int) {
+  if (event == EVENT_CLOSE) HidePanel(interfacepanel);
+  return 0;
+}
+
+}  // namespace vemo

@@ -1,0 +1,33 @@
+// The connection panel: interface, COM port, server address and port of the scope's
+// sensor; try, accept, discard; the sensor ID; the address history file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vemo {
+
+// The settings shown when the panel was last opened (or last tried before a time-out).
+extern std::uint16_t comprotocolold, comportold;
+extern std::string ipBufOld, portNumStrOld;
+
+void InitIpComboBox();
+void InitConnectPanel();
+void TryToConnect();
+// Moves an address to the top of the history lists (the panel's own first) and
+// rewrites the history file.
+void UpdateIpHistory(int ownPanel, int ownControl, int otherPanel, int otherControl,
+                     const std::string& address);
+
+int CBF_ButtonConnect(int panel, int control, int event, void*, int, int);
+int CBF_EditCommunicationProtocol(int panel, int control, int event, void*, int, int);
+int CBF_EditSelectComPort(int panel, int control, int event, void*, int, int);
+int CBF_StringIpAdress(int panel, int control, int event, void*, int, int);
+int CBF_StringPortNumber(int panel, int control, int event, void*, int, int);
+int CBF_ButtonTryToConnect(int panel, int control, int event, void*, int, int);
+int CBF_ButtonAccept(int panel, int control, int event, void*, int, int);
+int CBF_ButtonDiscard(int panel, int control, int event, void*, int, int);
+int CBF_EditID(int panel, int control, int event, void*, int, int);
+int CBF_INTERFACEP(int panel, int event, void*, int, int);
+
+}  // namespace vemo

@@ -1,0 +1,182 @@
+#include "sensor/exchanges.h"
+
+#include "app/app_state.h"
+#include "platform/ui_runtime.h"
+#include "sensor/connection_panel.h"
+#include "sensor/frame_codec.h"
+#include "sensor/link.h"
+#include "sensor/parameter_block.h"
+#include "scope/live_display.h"
+#include "scope/panel_values.h"
+#include "scope/scope_state.h"
+#include "scope/visibility.h"
+#include "ui/controls.h"
+
+namespace vemo {
+
+std::uint16_t target = RAM;
+double profileBuf[150];
+std::uint16_t maxprof, minprof, anzprof;
+
+namespace {
+constexpr int kWriteTimeoutMs = 2000;
+
+// The frame in szWriteBuf out, then the wait for its answer.
+void WriteAndAwait() {
+  if (comprotocol == 0) {
+    FlushComQueues();
+    WriteFrame(kWriteTimeoutMs);
+    AwaitAnswerSerial();
+  } else {
+    bytesToRead = dataSize = kFrameBytes;
+    WriteFrame(kWriteTimeoutMs);
+    AwaitAnswerTcp();
+  }
+}
+
+void WriteFrameAndCheckEcho(std::uint16_t ord, std::uint16_t index, int words) {
+  order = ord;
+  FillTxBuf(ord, index);
+  if (comprotocol == 1) bytesToRead = dataSize = kFrameBytes;
+  WriteFrame(kWriteTimeoutMs);
+  CheckEcho(words);
+}
+
+void ShowValuesRead() {
+  SetCtrlVal(parapanel, PARAPANEL_EXTTEACH, unsigned(extteach));
+  InitExteach();
+  SetPanelValues();
+  InitEval();
+}
+}  // namespace
+
+void CheckEcho(int n) {
+  if (comprotocol == 0) AwaitAnswerSerial();
+  else AwaitAnswerTcp();
+  if (bytesToRead == 0) {
+    comecho = 1;
+    if (szReadBuf[0] != 0x00 || szReadBuf[1] != 0xAA) comecho = 0;
+    for (int i = 2; i <= 2 * n - 1 && comecho; ++i)
+      if (szReadBuf[i] != szWriteBuf[i]) comecho = 0;
+    if (comecho == 1) return;
+  }
+  SetPopupTimeout();
+}
+
+void SetPopupTimeout() {
+  poll = 0;
+  comecho = 0;
+  SetCtrlVal(parapanel, PARAPANEL_STATUS, "TIMEOUT");
+  SetCtrlVal(interfacepanel, INTERFACEPANEL_STATUS, "TIMEOUT");
+  GetCtrlVal(interfacepanel, INTERFACEPANEL_PROTOCOL, &comprotocolold);
+  GetCtrlVal(interfacepanel, INTERFACEPANEL_COMPORT, &comportold);
+  GetCtrlVal(interfacepanel, INTERFACEPANEL_IPADDRESS, &ipBufOld);
+  GetCtrlVal(interfacepanel, INTERFACEPANEL_PORTNUMBER, &portNumStrOld);
+  SetCtrlAttribute(interfacepanel, INTERFACEPANEL_ACCEPT, ATTR_DIMMED, 1);
+  DisplayPanel(interfacepanel);
+}
+
+void SendPara() {
+  poll = 0;
+  GetPanelValues();
+  CopyVarsToPP();
+  if (comprotocol == 0) FlushComQueues();
+  WriteFrameAndCheckEcho(ORD_WRITE_PARA, 0, 18);
+  if (comecho == 0) return;
+  for (std::uint16_t r = 0; r < kTeachRows; ++r) {
+    ProcessSystemEvents();
+    WriteFrameAndCheckEcho(ORD_WRITE_ROW, r, 6);
+    if (comecho == 0) return;
+  }
+  if (target == EEPROM) WriteFrameAndCheckEcho(ORD_SAVE_EEPROM, 0, 2);
+}
+
+void Befehl3plus4() {
+  WriteAndAwait();
+  if (bytesToRead != 0) {
+    SetPopupTimeout();
+    return;
+  }
+  GetRxBufPara();
+  CopyPPtoVars();
+}
+
+void GetPara() {
+  poll = 0;
+  comecho = 1;
+  if (comprotocol == 0) FlushComQueues();
+  if (target == EEPROM) {
+    WriteFrameAndCheckEcho(ORD_LOAD_EEPROM, 0, 2);
+    if (comecho == 0) return;
+  }
+  order = ORD_READ_PARA;
+  FillTxBuf(ORD_READ_PARA, 0);
+  Befehl3plus4();
+  order = ORD_READ_ROW;
+  for (std::uint16_t r = 0; r < kTeachRows; ++r) {
+    FillTxBuf(ORD_READ_ROW, r);
+    Befehl3plus4();
+    if (comecho == 0) return;
+  }
+  ShowValuesRead();
+}
+
+void GetDataFrame() { WriteAndAwait(); }
+
+void GetData() {
+  SetCtrlAttribute(parapanel, PARAPANEL_GRAPHPROFILE, ATTR_VISIBLE, 0);
+  if (comprotocol == 0) FlushComQueues();
+  poll = 1;
+  while (poll == 1) {
+    order = ORD_READ_DATA;
+    FillTxBuf(ORD_READ_DATA, 0);
+    GetDataFrame();
+    if (bytesToRead != 0) {
+      SetPopupTimeout();
+    } else {
+      GetRxBufData();
+      CopyDatatoVars();
+      SetPanelData();
+      ShowGraph();
+    }
+    ProcessSystemEvents();
+    DelayWithEventProcessing(0.025);
+  }
+}
+
+void GetProfile() {
+  poll = 0;
+  if (comprotocol == 0) FlushComQueues();
+  order = ORD_READ_PROFILE;
+  for (std::uint16_t b = 0; b <= 9; ++b) {
+    FillTxBuf(ORD_READ_PROFILE, b);
+    GetDataFrame();
+    if (bytesToRead != 0) {
+      SetPopupTimeout();
+    } else {
+      GetRxBufData();
+      if (b <= 8) {
+        for (int j = 0; j < 16; ++j) profileBuf[16 * b + j] = databuf[2 + j] / 10.0;
+      } else {
+        for (int j = 0; j < 6; ++j) profileBuf[144 + j] = databuf[2 + j] / 10.0;
+        maxprof = databuf[8];
+        minprof = databuf[9];
+        anzprof = databuf[10];
+      }
+    }
+    ProcessSystemEvents();
+  }
+  ShowProfile();
+  order = ORD_READ_DATA;
+  FillTxBuf(ORD_READ_DATA, 0);
+  GetDataFrame();
+  if (bytesToRead != 0) {
+    SetPopupTimeout();
+    return;
+  }
+  GetRxBufData();
+  CopyDatatoVars();
+  SetPanelData();
+}
+
+}  // namespace vemo

@@ -1,0 +1,25 @@
+// The scope's command exchanges with its sensor (slot 0).
+#pragma once
+
+#include <cstdint>
+
+namespace vemo {
+
+extern std::uint16_t target;  // RAM, EEPROM or DATFILE
+constexpr int RAM = 1;
+constexpr int EEPROM = 2;
+constexpr int DATFILE = 3;
+
+extern double profileBuf[150];
+extern std::uint16_t maxprof, minprof, anzprof;
+
+void SendPara();
+void GetPara();
+void GetData();
+void GetProfile();
+void GetDataFrame();
+void Befehl3plus4();
+void CheckEcho(int n);
+void SetPopupTimeout();
+
+}  // namespace vemo

@@ -1,0 +1,254 @@
+#include "sensor/link.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/app_state.h"
+#include "platform/serial.h"
+#include "platform/tcp.h"
+#include "platform/timeutil.h"
+#include "platform/ui_runtime.h"
+#include "sensor/exchanges.h"
+#include "sensor/frame_codec.h"
+#include "sensor/parameter_block.h"
+#include "scope/live_display.h"
+#include "scope/scope_state.h"
+#include "scope/visibility.h"
+#include "ui/controls.h"
+
+namespace vemo {
+
+std::uint16_t comprotocol;
+std::uint16_t comport = 1;
+int aktSensor;
+std::string ipBuf;
+std::string portNumStr;
+int portNum;
+unsigned tcp_hconversation;
+std::uint16_t tcpcon;
+std::int16_t ret;
+std::string szStatus;
+unsigned char version[36];
+int bytesToRead, dataSize, bytesRead;
+std::uint16_t nBytesW, comecho;
+double tstart, tdiff;
+SensorSlot sens[9];
+
+namespace {
+void ShowStatus(const std::string& text) {
+  SetCtrlVal(parapanel, PARAPANEL_STATUS, text);
+  SetCtrlVal(interfacepanel, INTERFACEPANEL_STATUS, text);
+}
+
+// Appends what arrived to a slot's buffer at the offset its missing-byte count gives.
+// A read that fails is not counted as received bytes.
+int TakeBytes(unsigned handle, unsigned char* buffer, int* missing) {
+  if (*missing <= 0) return 0;
+  const int n = ClientTCPRead(handle, buffer + (kFrameBytes - *missing), std::size_t(*missing), 3000);
+  if (n > 0) *missing -= n;
+  return n;
+}
+
+void CloseSlot(int slot) {
+  if (slot == 0) {
+    if (tcpcon) DisconnectFromTCPServer(tcp_hconversation);
+    tcpcon = 0;
+  } else {
+    if (sens[slot].tcpconSens) DisconnectFromTCPServer(sens[slot].tcp_hconversationSens);
+    sens[slot].tcpconSens = 0;
+  }
+}
+}  // namespace
+
+std::string SerialErrorText(int code) {
+  switch (code) {
+    case -1: return "Unknown system error";
+    case -2: return "Invalid port number";
+    case -3: return "Port is not open";
+    case -4: return "Unknown I/0 error";
+    case -6: return "No serial port found";
+    case -7: return "Cannot open port";
+    case -99: return "Timeout";
+    default: return "RS-232 error!";
+  }
+}
+
+std::string TcpErrorText(int code) {
+  static const char* const kTexts[] = {
+      "UnableToRegisterService", "UnableToEstablishConnection", "ExistingServer",
+      "FailedToConnect", "ServerNotRegistered", "TooManyConversations", "ReadFailed",
+      "WriteFailed", "InvalidParameter", "OutOfMemory", "TimeOutError ",
+      "NoConnectionEstablished ", "GeneralIOErr", "ConnectionClosed", "UnableToLoadWinsockDLL",
+      "IncorrectWinsockDLLVersion", "NetworkSubsystemNotReady ", "ConnectionsStillOpen",
+      "DisconnectPending", "InfoNotAvailable"};
+  if (code <= -1 && code >= -20) return kTexts[-code - 1];
+  return "Connection to server failed";
+}
+
+int PortNumberFromText(const std::string& text) {
+  const char* p = text.c_str();
+  while (*p == ' ' || *p == '\t') ++p;
+  char* end = nullptr;
+  const long v = std::strtol(p, &end, 10);
+  if (end == p) return 0;
+  if (v > 2147483647L || v < -2147483647L) return 0;
+  return int(v);
+}
+
+void InitRS232() {
+  poll = 0;
+  CloseCom(comport);
+  ret = std::int16_t(OpenComConfig(comport, "", 19200, COM_NO_PARITY, 8, 1, 1024, 1024));
+  if (ret < 0) {
+    szStatus = SerialErrorText(ret);
+    ShowStatus(szStatus);
+    return;
+  }
+  SetComTime(comport, 2.0);
+  FlushInQ(comport);
+  FlushOutQ(comport);
+  SetCTSMode(comport, 0);
+}
+
+void InitTCP_IP() {
+  if (aktSensor == 0)
+    for (int slot = 0; slot <= 8; ++slot) CloseSlot(slot);
+  else if (aktSensor >= 1 && aktSensor <= 8)
+    CloseSlot(aktSensor);
+  else
+    return;
+
+  SetWaitCursor(1);
+  if (aktSensor == 0) {
+    ret = std::int16_t(ConnectToTCPServer(&tcp_hconversation, portNum, ipBuf.c_str(), ClientTCPCB,
+                                          nullptr, 3000));
+    if (ret == 0) SetTCPDisconnectMode(tcp_hconversation, TCP_AUTO_DISCONNECT);
+  } else {
+    SensorSlot& s = sens[aktSensor];
+    ret = std::int16_t(ConnectToTCPServer(&s.tcp_hconversationSens, s.portNumSens, s.ipBufSens.c_str(),
+                                          ClientTCPCBSensor,
+                                          reinterpret_cast<void*>(std::intptr_t(aktSensor)), 3000));
+    if (ret == 0) SetTCPDisconnectMode(s.tcp_hconversationSens, TCP_AUTO_DISCONNECT);
+  }
+  SetWaitCursor(0);
+
+  if (ret < 0) {
+    szStatus = TcpErrorText(ret);
+    if (aktSensor == 0) {
+      ShowStatus(szStatus);
+    } else {
+      sens[aktSensor].tcpconSens = 0;
+      sens[aktSensor].enableSensor = 0;
+    }
+    return;
+  }
+  if (aktSensor == 0) tcpcon = 1;
+  else sens[aktSensor].tcpconSens = 1;
+}
+
+void DisconnectTcpIp() {
+  for (int slot = 0; slot <= 8; ++slot) CloseSlot(slot);
+}
+
+int ClientTCPCB(unsigned handle, int event, int, void*) {
+  if (event == TCP_DISCONNECT) {
+    if (handle == tcp_hconversation) tcpcon = 0;
+  } else if (event == TCP_DATAREADY) {
+    if (tcpcon == 1) {
+      const int n = TakeBytes(handle, szReadBuf, &bytesToRead);
+      if (n >= 0) bytesRead = n;
+    }
+  }
+  return 0;
+}
+
+int ClientTCPCBSensor(unsigned handle, int event, int, void* callbackData) {
+  const int n = int(reinterpret_cast<std::intptr_t>(callbackData));
+  if (n < 1 || n > 8) return 0;
+  SensorSlot& s = sens[n];
+  if (event == TCP_DISCONNECT) {
+    if (handle == s.tcp_hconversationSens) s.tcpconSens = 0;
+  } else if (event == TCP_DATAREADY && s.tcpconSens == 1) {
+    const int got = TakeBytes(handle, s.szReadBufTCP, &s.bytesToReadSens);
+    if (got >= 0) bytesRead = got;
+  }
+  return 0;
+}
+
+void FlushComQueues() {
+  FlushInQ(comport);
+  FlushOutQ(comport);
+}
+
+void WriteFrame(int tcpTimeoutMs) {
+  int n;
+  if (comprotocol == 0) {
+    n = ComWrt(comport, szWriteBuf, anzframe * 2);
+  } else {
+    // Bytes left over from an answer that came too late would be taken for this one.
+    if (tcpcon) ClientTCPDiscardInput(tcp_hconversation);
+    n = tcpcon ? ClientTCPWrite(tcp_hconversation, szWriteBuf, std::size_t(anzframe * 2), tcpTimeoutMs)
+               : kTcpNotConnected;
+  }
+  nBytesW = std::uint16_t(n < 0 ? 0 : n);
+}
+
+void AwaitAnswerSerial() {
+  tstart = Timer();
+  do {
+    ProcessSystemEventsWaiting();
+    dataSize = GetInQLen(comport);
+    tdiff = Timer() - tstart;
+  } while (tdiff <= kReplyTimeout && dataSize < kFrameBytes);
+  if (dataSize > 0) {
+    const int n = ComRd(comport, szReadBuf, std::min(dataSize, kBufferBytes));
+    if (n < 0) dataSize = 0;
+  } else {
+    dataSize = 0;
+  }
+  bytesToRead = kFrameBytes - dataSize;
+}
+
+void AwaitAnswerTcp() {
+  tstart = Timer();
+  while (bytesToRead > 0) {
+    ProcessSystemEventsWaiting();
+    tdiff = Timer() - tstart;
+    if (tdiff > kReplyTimeout) break;
+  }
+}
+
+std::string VersionText() {
+  const void* zero = std::memchr(version, 0, sizeof version);
+  const size_t n = zero ? size_t(static_cast<const unsigned char*>(zero) - version) : sizeof version;
+  return std::string(reinterpret_cast<const char*>(version), n);
+}
+
+void CheckComLine() {
+  StopAutoSend();
+  DelayWithEventProcessing(0.1);
+  order = ORD_READ_VERSION;
+  FillTxBuf(ORD_READ_VERSION, 0);
+  if (comprotocol == 0) {
+    FlushComQueues();
+    dataSize = 0;
+    WriteFrame(3000);
+    AwaitAnswerSerial();
+  } else {
+    bytesToRead = dataSize = kFrameBytes;
+    WriteFrame(3000);
+    AwaitAnswerTcp();
+  }
+  if (bytesToRead != 0) {
+    SetPopupTimeout();
+    return;
+  }
+  std::memcpy(version, szReadBuf, sizeof version);
+  ShowStatus(VersionText());
+  SetCtrlAttribute(interfacepanel, INTERFACEPANEL_ACCEPT, ATTR_DIMMED, 0);
+  SetButtonsDimmed(1);
+  GetPara();
+  SetButtonsDimmed(0);
+}
+
+}  // namespace vemo

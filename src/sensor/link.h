@@ -1,0 +1,71 @@
+// The links to sensors: serial ports and TCP conversations in nine slots (0 = the scope,
+// 1 to 8 = monitored sensors), answer waits and the connection check.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vemo {
+
+constexpr double kReplyTimeout = 3.0;  // seconds for every answer
+
+// The link being opened or used: set by the caller before InitRS232 / InitTCP_IP.
+extern std::uint16_t comprotocol;  // 0 = RS-232, 1 = TCP/IP
+extern std::uint16_t comport;      // COM port number
+extern int aktSensor;              // slot 0..8
+extern std::string ipBuf;          // server name or address (slot 0)
+extern std::string portNumStr;     // port number as typed
+extern int portNum;
+
+// Slot 0.
+extern unsigned tcp_hconversation;
+extern std::uint16_t tcpcon;
+extern std::int16_t ret;           // result of the last opening
+extern std::string szStatus;       // text of the last opening error
+extern unsigned char version[36];  // the last version answer
+
+// Counters of the exchange in progress (slot 0).
+extern int bytesToRead;  // bytes of the answer still missing; 0 = complete
+extern int dataSize;
+extern int bytesRead;
+extern std::uint16_t nBytesW;
+extern std::uint16_t comecho;  // 1 while the exchanges of an operation succeed
+extern double tstart, tdiff;
+
+// Slots 1 to 8, indexed by sensor number (index 0 unused).
+struct SensorSlot {
+  int enableSensor = 0;
+  std::uint16_t comProtocolSens = 0;
+  std::uint16_t compPortSens = 0;
+  std::string ipBufSens;
+  int portNumSens = 0;
+  unsigned tcp_hconversationSens = 0;
+  std::uint16_t tcpconSens = 0;
+  int bytesToReadSens = 0;
+  unsigned char szReadBufTCP[1024] = {};
+};
+extern SensorSlot sens[9];
+
+void InitRS232();
+void InitTCP_IP();
+void DisconnectTcpIp();
+void CheckComLine();
+int ClientTCPCB(unsigned handle, int event, int error, void* callbackData);
+// Event handler of the monitored sensors' conversations; callbackData is the slot number.
+int ClientTCPCBSensor(unsigned handle, int event, int error, void* callbackData);
+
+// Writes the 36 bytes of szWriteBuf to slot 0 (TCP with the given write time-out).
+void WriteFrame(int tcpTimeoutMs);
+// Empties both serial queues of comport (RS-232 only).
+void FlushComQueues();
+void AwaitAnswerSerial();
+void AwaitAnswerTcp();
+// The version answer as text: at most 36 characters, ending at the first zero byte.
+std::string VersionText();
+
+std::string SerialErrorText(int code);
+std::string TcpErrorText(int code);
+// The integer a port text begins with (leading blanks, optional sign); 0 when none.
+int PortNumberFromText(const std::string& text);
+
+}  // namespace vemo

@@ -1,0 +1,112 @@
+// Start-up: the panels, the state after InitAll, the program as a process.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QProcess>
+#include <QTimer>
+
+#include "app/app_state.h"
+#include "app/menu_bar.h"
+#include "platform/panel_registry.h"
+#include "platform/ui_runtime.h"
+#include "sensor/exchanges.h"
+#include "sensor/link.h"
+#include "scope/scope_state.h"
+#include "support/app_fixture.h"
+#include "ui/controls.h"
+
+namespace {
+
+using namespace vemo;
+
+class Startup : public AppFixture {};
+
+TEST_F(Startup, StateAfterInitAll) {
+  std::string status;
+  GetCtrlVal(parapanel, PARAPANEL_STATUS, &status);
+  EXPECT_EQ(status, "NO CONNECTION SELECTED");
+  int visible = -1;
+  GetCtrlVal(parapanel, PARAPANEL_PARAVISIBLE, &visible);
+  EXPECT_EQ(visible, 1);
+  GetCtrlAttribute(parapanel, PARAPANEL_PARABOX, ATTR_VISIBLE, &visible);
+  EXPECT_EQ(visible, 1);
+  GetCtrlAttribute(parapanel, PARAPANEL_TEACHTABLE, ATTR_VISIBLE, &visible);
+  EXPECT_EQ(visible, 0);
+  EXPECT_EQ(target, RAM);
+  EXPECT_EQ(poll, 0);
+  EXPECT_EQ(aktSensor, 0);
+  EXPECT_EQ(comport, 1);
+  EXPECT_EQ(comprotocol, 0);  // the connection panel starts on RS-232
+  std::string port;
+  GetCtrlVal(interfacepanel, INTERFACEPANEL_PORTNUMBER, &port);
+  EXPECT_EQ(port, "10001");
+  GetCtrlAttribute(interfacepanel, INTERFACEPANEL_COMPORT, ATTR_VISIBLE, &visible);
+  EXPECT_EQ(visible, 1);
+  GetCtrlAttribute(interfacepanel, INTERFACEPANEL_IPADDRESS, ATTR_VISIBLE, &visible);
+  EXPECT_EQ(visible, 0);
+  EXPECT_EQ(power, 500);  // working parameters come from the panel
+  EXPECT_LE(power, 1000);
+}
+
+TEST_F(Startup, MainWindowRunsUntilClosedAndShowsSensorsOneToFour) {
+  SetPanelPos(sens1234panel, 22, 0);
+  DisplayPanel(mainpanel);
+  DisplayPanel(sens1234panel);
+  HidePanel(sens5678panel);
+  EXPECT_TRUE(IsPanelVisible(mainpanel));
+  EXPECT_TRUE(IsPanelVisible(sens1234panel));
+  EXPECT_FALSE(IsPanelVisible(sens5678panel));
+  poll = 1;
+  QTimer::singleShot(50, [] { PanelOf(mainpanel)->root->close(); });
+  EXPECT_EQ(RunUserInterface(), 0);
+  EXPECT_EQ(poll, 0);
+}
+
+TEST_F(Startup, ViewMenuSwitchesTheSensorPanels) {
+  CBF_MenuBarViewData(mainpanelmenubar, MENUBAR_VIEW_SENSORS5TO8, nullptr, mainpanel);
+  EXPECT_TRUE(IsPanelVisible(sens5678panel));
+  EXPECT_FALSE(IsPanelVisible(sens1234panel));
+  CBF_MenuBarViewData(mainpanelmenubar, MENUBAR_VIEW_OVERVIEW, nullptr, mainpanel);
+  EXPECT_FALSE(IsPanelVisible(sens5678panel));
+  EXPECT_FALSE(IsPanelVisible(sens1234panel));
+}
+
+// The program itself, with its bundles in a folder of its own.
+class ProgramProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    program_ = dir_.filePath("vemo-monitoring");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(BuildBinDir()) + "/vemo-monitoring", program_));
+    QFile(program_).setPermissions(QFile::permissions(program_) | QFileDevice::ExeOwner);
+  }
+  QTemporaryDir dir_;
+  QString program_;
+};
+
+TEST_F(ProgramProcess, AMissingBundleEndsTheProgramWithMinusOne) {
+  for (const char* missing : {"VemoMonitoringV43.rcc", "VemoMonitoringConfV43.rcc",
+                              "VemoMonitoringToolsV43.rcc", "VemoMonitoringPWCtrlV43.rcc"}) {
+    ASSERT_TRUE(CopyBundles(dir_.path().toStdString(), missing));
+    QFile::remove(dir_.filePath(missing));
+    QProcess p;
+    p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    p.start(program_, {});
+    ASSERT_TRUE(p.waitForFinished(20000)) << missing;
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 255) << missing;
+  }
+}
+
+TEST_F(ProgramProcess, WithAllBundlesItKeepsRunning) {
+  ASSERT_TRUE(CopyBundles(dir_.path().toStdString()));
+  QProcess p;
+  p.start(program_, {});
+  ASSERT_TRUE(p.waitForStarted());
+  EXPECT_FALSE(p.waitForFinished(2000)) << p.readAllStandardError().toStdString();
+  p.terminate();
+  p.waitForFinished(5000);
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include "support/app_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+#include "app/app_state.h"
+#include "app/startup.h"
+#include "platform/files.h"
+#include "platform/panel_registry.h"
+#include "platform/timeutil.h"
+#include "platform/ui_runtime.h"
+#include "sensor/link.h"
+#include "scope/scope_state.h"
+
+namespace {
+const char* const kBundles[] = {"VemoMonitoringV43.rcc", "VemoMonitoringConfV43.rcc",
+                                "VemoMonitoringToolsV43.rcc", "VemoMonitoringPWCtrlV43.rcc"};
+bool g_callbacksRegistered = false;
+}  // namespace
+
+std::string BuildBinDir() { return QCoreApplication::applicationDirPath().toStdString(); }
+
+bool CopyBundles(const std::string& dir, const std::string& skip) {
+  for (const char* b : kBundles) {
+    if (skip == b) continue;
+    const QString from = QDir(QString::fromStdString(BuildBinDir())).filePath(b);
+    const QString to = QDir(QString::fromStdString(dir)).filePath(b);
+    QFile::remove(to);
+    if (!QFile::copy(from, to)) return false;
+  }
+  return true;
+}
+
+void AppFixture::SetUp() {
+  dir_ = std::make_unique<QTemporaryDir>();
+  ASSERT_TRUE(dir_->isValid());
+  ASSERT_TRUE(CopyBundles(projDir()));
+  SetProjectDir(projDir());
+  auto scripted = std::make_unique<ScriptedDialogs>();
+  dialogs_ = scripted.get();
+  SetDialogProvider(std::move(scripted));
+  if (!g_callbacksRegistered) {
+    vemo::RegisterAllCallbacks();
+    g_callbacksRegistered = true;
+  }
+  ASSERT_TRUE(vemo::LoadAllPanels());
+  vemo::InitAll();
+}
+
+void AppFixture::TearDown() {
+  vemo::poll = 0;
+  vemo::DisconnectTcpIp();
+  for (int* h : {&vemo::mainpanel, &vemo::sensconfpanel, &vemo::prodparaconfpanel,
+                 &vemo::outputpathconfpanel, &vemo::recordconfpanel, &vemo::comconfpanel,
+                 &vemo::parapanel, &vemo::calibpanel, &vemo::calibpanel2, &vemo::gfpanel,
+                 &vemo::vecpanel, &vemo::interfacepanel, &vemo::scaleaxispanel,
+                 &vemo::passwordpanel, &vemo::changepwpanel})
+    DiscardPanel(*h);
+  SetDialogProvider(nullptr);
+  dialogs_ = nullptr;
+  QApplication::processEvents();
+  SetProjectDir("");
+}
+
+std::string AppFixture::projDir() const { return dir_->path().toStdString(); }
+std::string AppFixture::path(const std::string& name) const { return MakePathname(projDir(), name); }
+
+QWidget* AppFixture::widget(int panel, int control) { return ControlWidget(panel, control); }
+
+void AppFixture::pump(double seconds) { DelayWithEventProcessing(seconds); }
