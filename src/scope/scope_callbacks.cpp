@@ -1,0 +1,203 @@
+// What the scope's controls do. Every control callback goes through one handler: a right
+// click shows the control's help; other events run the actions that the table below
+// lists for that callback and event. Every callback returns 0.
+#include "scope/scope_callbacks.h"
+
+#include <string_view>
+
+#include "app/app_state.h"
+#include "platform/dialogs.h"
+#include "platform/ui_runtime.h"
+#include "scope/help_texts.h"
+#include "scope/live_display.h"
+#include "scope/scope_state.h"
+#include "scope/teach_table.h"
+#include "scope/visibility.h"
+#include "sensor/exchanges.h"
+#include "sensor/link.h"
+#include "sensor/parameter_block.h"
+#include "sensor/parameter_file.h"
+#include "ui/controls.h"
+
+namespace vemo {
+
+namespace {
+constexpr double kSendSettle = 0.5;  // seconds the buttons stay dimmed after a send
+
+// One of the three transfer-target toggles changed: exactly one stays on.
+void SelectTarget(int control, int value) {
+  int on = 0;
+  GetCtrlVal(parapanel, control, &on);
+  if (on) {
+    for (int c : {PARAPANEL_RAM, PARAPANEL_EEPROM, PARAPANEL_FILE})
+      SetCtrlVal(parapanel, c, c == control ? 1 : 0);
+    target = value;
+  } else {
+    target = RAM;
+    SetCtrlVal(parapanel, PARAPANEL_RAM, 1);
+  }
+}
+
+void ButtonSend() {
+  SetButtonsDimmed(1);
+  if (target == DATFILE) SendParaToFile();
+  else SendPara();
+  DelayWithEventProcessing(kSendSettle);
+  SetButtonsDimmed(0);
+}
+
+void ButtonGet() {
+  SetButtonsDimmed(1);
+  if (target == DATFILE) ReadParaFromFile();
+  else GetPara();
+  SetButtonsDimmed(0);
+}
+
+void ParaVisible() {
+  int on = 0;
+  GetCtrlVal(parapanel, PARAPANEL_PARAVISIBLE, &on);
+  if (on) ParaVis();
+  else ParaInVis();
+}
+
+void ProfileRangeCheck() {
+  GetCtrlVal(parapanel, PARAPANEL_PROFILBEG, &profilbeg);
+  GetCtrlVal(parapanel, PARAPANEL_PROFILEND, &profilend);
+  if (profilbeg >= profilend || profilend - profilbeg < 25)
+    MessagePopup("INFO!", " Notice:  \n The Profile range must be at least 25%.");
+}
+
+void AnalogRangeCheck() {
+  GetCtrlVal(parapanel, PARAPANEL_ANAOUTBEG, &anaoutbeg);
+  GetCtrlVal(parapanel, PARAPANEL_ANAOUTEND, &anaoutend);
+  if (anaoutbeg >= anaoutend || anaoutend - anaoutbeg < 10)
+    MessagePopup("INFO!", "Notice:  \n Analog output range must be higher than 10 units.");
+}
+
+void ButtonGo() {
+  SetButtonsDimmed(1);
+  GetData();
+  SetButtonsDimmed(0);
+}
+
+void ButtonProfile() {
+  SetButtonsDimmed(1);
+  SetCtrlAttribute(parapanel, PARAPANEL_GRAPHPROFILE, ATTR_VISIBLE, 1);
+  GetProfile();
+  SetButtonsDimmed(0);
+}
+
+void EditMaxNo() {
+  GetCtrlVal(parapanel, PARAPANEL_MAXNO, &maxno);
+  GetCtrlVal(parapanel, PARAPANEL_DIGITALOUT, &digitalout);
+  MaxVecNotice(maxno, digitalout);
+  ColourTableRows(maxno);
+}
+
+void EditDigitalOutmode() {
+  GetCtrlVal(parapanel, PARAPANEL_MAXNO, &maxno);
+  GetCtrlVal(parapanel, PARAPANEL_DIGITALOUT, &digitalout);
+  MaxVecNotice(maxno, digitalout);
+}
+
+struct Action {
+  const char* callback;
+  int event;
+  void (*run)();
+};
+
+// Callbacks that only give help have no row.
+const Action kActions[] = {
+    {"CBF_ButtonSend", EVENT_COMMIT, ButtonSend},
+    {"CBF_ButtonGet", EVENT_COMMIT, ButtonGet},
+    {"CBF_SelectRAM", EVENT_VAL_CHANGED, [] { SelectTarget(PARAPANEL_RAM, RAM); }},
+    {"CBF_SelectEEPROM", EVENT_VAL_CHANGED, [] { SelectTarget(PARAPANEL_EEPROM, EEPROM); }},
+    {"CBF_SelectFILE", EVENT_VAL_CHANGED, [] { SelectTarget(PARAPANEL_FILE, DATFILE); }},
+    {"CBF_ParaVisible", EVENT_COMMIT, ParaVisible},
+    {"CBF_SelectSource", EVENT_COMMIT,
+     [] {
+       SetCtrlAttribute(parapanel, PARAPANEL_GRAPHPROFILE, ATTR_VISIBLE, 0);
+       DispVis();
+     }},
+    {"CBF_Evalmode", EVENT_COMMIT, InitEval},
+    {"CBF_ExternTeach", EVENT_COMMIT, InitExteach},
+    {"CBF_EditTrigger", EVENT_COMMIT, InitTrigger},
+    {"CBF_EditPmode", EVENT_COMMIT, InitPowerMode},
+    {"CBF_ProfileBegEnd", EVENT_COMMIT, ProfileRangeCheck},
+    {"CBF_AnaOutBegEnd", EVENT_COMMIT, AnalogRangeCheck},
+    {"CBF_ButtonGo", EVENT_COMMIT, ButtonGo},
+    {"CBF_ButtonStop", EVENT_COMMIT, [] { poll = 0; }},
+    {"CBF_ButtonProfile", EVENT_COMMIT, ButtonProfile},
+    // The history charts change their scaling at the next refresh, the profile chart at once.
+    {"CBF_GraphRaw1", EVENT_LEFT_CLICK, [] { scale = 0; }},
+    {"CBF_GraphRaw1", EVENT_LEFT_DOUBLE_CLICK, [] { scale = 1; }},
+    {"CBF_GraphNormInt", EVENT_LEFT_CLICK, [] { scale = 0; }},
+    {"CBF_GraphNormInt", EVENT_LEFT_DOUBLE_CLICK, [] { scale = 1; }},
+    {"CBF_GraphGF", EVENT_LEFT_CLICK, [] { scale = 0; }},
+    {"CBF_GraphGF", EVENT_LEFT_DOUBLE_CLICK, [] { scale = 1; }},
+    {"CBF_GraphProfile", EVENT_LEFT_CLICK,
+     [] {
+       scaleprof = 0;
+       ShowProfile();
+     }},
+    {"CBF_GraphProfile", EVENT_LEFT_DOUBLE_CLICK,
+     [] {
+       scaleprof = 1;
+       ShowProfile();
+     }},
+    {"CBF_DispGF", EVENT_LEFT_DOUBLE_CLICK, [] { DisplayPanel(gfpanel); }},
+    {"CBF_DispVec", EVENT_LEFT_DOUBLE_CLICK, [] { DisplayPanel(vecpanel); }},
+    {"CBF_DispGFBig", EVENT_RIGHT_CLICK, [] { HidePanel(gfpanel); }},
+    {"CBF_DispVecBig", EVENT_RIGHT_CLICK, [] { HidePanel(vecpanel); }},
+    {"CBF_ButtonTeachDataTo", EVENT_COMMIT, TeachDataTo},
+    {"CBF_ButtonResetTable", EVENT_COMMIT, ResetTable},
+    {"CBF_EditMaxNo", EVENT_COMMIT, EditMaxNo},
+    {"CBF_EditDigitalOutmode", EVENT_COMMIT, EditDigitalOutmode},
+};
+
+int OnControl(std::string_view callback, int event) {
+  if (event == EVENT_RIGHT_CLICK && *HelpTextOf(std::string(callback)) != '\0') {
+    ShowHelp(std::string(callback));
+    return 0;
+  }
+  for (const Action& a : kActions)
+    if (a.event == event && callback == a.callback) a.run();
+  return 0;
+}
+
+int HideOnRightClickOrClose(int panel, int event) {
+  if (event == EVENT_RIGHT_CLICK || event == EVENT_CLOSE) HidePanel(panel);
+  return 0;
+}
+}  // namespace
+
+#define VEMO_DEFINE_CONTROL_CALLBACK(name) \
+  int name(int, int, int event, void*, int, int) { return OnControl(#name, event); }
+VEMO_SCOPE_CONTROL_CALLBACKS(VEMO_DEFINE_CONTROL_CALLBACK)
+#undef VEMO_DEFINE_CONTROL_CALLBACK
+
+int CBF_PARAP(int, int event, void*, int, int) {
+  if (event == EVENT_CLOSE) {
+    poll = 0;
+    DisplayPanel(mainpanel);
+    HidePanel(parapanel);
+    DisconnectTcpIp();
+  }
+  return 0;
+}
+
+int CBF_GFPANEL(int, int event, void*, int, int) { return HideOnRightClickOrClose(gfpanel, event); }
+int CBF_VECPANEL(int, int event, void*, int, int) {
+  return HideOnRightClickOrClose(vecpanel, event);
+}
+
+void RegisterScopeCallbacks() {
+#define VEMO_REGISTER_CONTROL_CALLBACK(name) RegisterCtrlCallback(#name, name);
+  VEMO_SCOPE_CONTROL_CALLBACKS(VEMO_REGISTER_CONTROL_CALLBACK)
+#undef VEMO_REGISTER_CONTROL_CALLBACK
+  RegisterPanelCallback("CBF_PARAP", CBF_PARAP);
+  RegisterPanelCallback("CBF_GFPANEL", CBF_GFPANEL);
+  RegisterPanelCallback("CBF_VECPANEL", CBF_VECPANEL);
+}
+
+}  // namespace vemo

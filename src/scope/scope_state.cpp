@@ -1,0 +1,15 @@
+#include "scope/scope_state.h"
+
+namespace vemo {
+
+std::uint16_t poll = 0;
+std::uint16_t source = 0;
+std::uint16_t scale = 0;
+std::uint16_t scaleprof = 0;
+
+double rawbuf[300] = {};
+double normbuf[300] = {};
+double intbuf[300] = {};
+double gfbuf[300] = {};
+
+}  // namespace vemo
