@@ -61,7 +61,7 @@ void onSignal(int) {
   (void)r;
 }
 
-struct Spec {
+struct SensorArg {
   bool tcp;
   long port;
   std::string link;
@@ -92,8 +92,8 @@ double toDouble(const std::string& opt, const char* text, double lo, double hi) 
   return v;
 }
 
-std::vector<Spec> parse(int argc, char** argv) {
-  std::vector<Spec> specs;
+std::vector<SensorArg> parse(int argc, char** argv) {
+  std::vector<SensorArg> wanted;
   vemo_sim::SensorOptions cur;
   for (int i = 1; i < argc; ++i) {
     const std::string opt = argv[i];
@@ -107,11 +107,11 @@ std::vector<Spec> parse(int argc, char** argv) {
     };
     auto& f = cur.faults;
     if (opt == "--tcp") {
-      specs.push_back({true, toLong(opt, value(), 0, 65535), {}, cur});
+      wanted.push_back({true, toLong(opt, value(), 0, 65535), {}, cur});
     } else if (opt == "--pty") {
       const char* link = value();
       if (!*link) usageError("--pty needs a non-empty path");
-      specs.push_back({false, 0, link, cur});
+      wanted.push_back({false, 0, link, cur});
     } else if (opt == "--gf") {
       cur.gfLevel = toDouble(opt, value(), 0.0, 6553.5);
     } else if (opt == "--noise") {
@@ -127,7 +127,7 @@ std::vector<Spec> parse(int argc, char** argv) {
     } else if (opt == "--eeprom") {
       cur.eepromFile = value();
     } else if (opt == "--seed") {
-      cur.seed = static_cast<std::uint32_t>(toLong(opt, value(), 0, 0xFFFFFFFL));
+      cur.seed = static_cast<std::uint32_t>(toLong(opt, value(), 0, 0xFFFFFFFFL));
     } else if (opt == "--silence-after") {
       f.silenceAfterAnswers = static_cast<int>(toLong(opt, value(), 0, 1000000000));
     } else if (opt == "--split") {
@@ -148,22 +148,22 @@ std::vector<Spec> parse(int argc, char** argv) {
       usageError("unknown option '" + opt + "'");
     }
   }
-  if (specs.empty()) usageError("no sensor given (use --tcp PORT or --pty LINK)");
-  if (specs.size() > kMaxSensors) usageError("at most eight sensors can be served");
-  for (std::size_t a = 0; a < specs.size(); ++a)
-    for (std::size_t b = a + 1; b < specs.size(); ++b) {
-      if (specs[a].tcp && specs[b].tcp && specs[a].port != 0 && specs[a].port == specs[b].port)
-        usageError("port " + std::to_string(specs[a].port) + " given twice");
-      if (!specs[a].tcp && !specs[b].tcp && specs[a].link == specs[b].link)
-        usageError("link " + specs[a].link + " given twice");
+  if (wanted.empty()) usageError("no sensor given (use --tcp PORT or --pty LINK)");
+  if (wanted.size() > kMaxSensors) usageError("at most eight sensors can be served");
+  for (std::size_t a = 0; a < wanted.size(); ++a)
+    for (std::size_t b = a + 1; b < wanted.size(); ++b) {
+      if (wanted[a].tcp && wanted[b].tcp && wanted[a].port != 0 && wanted[a].port == wanted[b].port)
+        usageError("port " + std::to_string(wanted[a].port) + " given twice");
+      if (!wanted[a].tcp && !wanted[b].tcp && wanted[a].link == wanted[b].link)
+        usageError("link " + wanted[a].link + " given twice");
     }
-  return specs;
+  return wanted;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<Spec> specs = parse(argc, argv);
+  const std::vector<SensorArg> wanted = parse(argc, argv);
 
   if (::pipe2(sigPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     std::perror("vemo-sensor-sim: pipe");
@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
     vemo_sim::Simulator sim;
     std::vector<std::string> lines;
     try {
-      for (const Spec& s : specs) {
+      for (const SensorArg& s : wanted) {
         if (s.tcp) {
           auto& sensor = sim.addTcp(s.opts, static_cast<std::uint16_t>(s.port));
           lines.push_back("ready tcp 127.0.0.1:" + std::to_string(sim.tcpPort(sensor)));

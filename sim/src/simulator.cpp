@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <functional>
+#include <future>
 
 #include "endpoint.h"
 #include "sensor_state.h"
@@ -174,19 +175,22 @@ struct Simulator::Impl {
   std::vector<Entry> entries;
 
   // Runs fn on the simulator thread and waits; exceptions come back here.
+  // The hand-over goes through a std::promise so that the ordering between
+  // the two threads is visible to thread checkers too.
   void run(const std::function<void()>& fn) {
-    std::exception_ptr error;
+    std::promise<void> done;
     QMetaObject::invokeMethod(
         ctx,
         [&] {
           try {
             fn();
+            done.set_value();
           } catch (...) {
-            error = std::current_exception();
+            done.set_exception(std::current_exception());
           }
         },
-        Qt::BlockingQueuedConnection);
-    if (error) std::rethrow_exception(error);
+        Qt::QueuedConnection);
+    done.get_future().get();
   }
 
   const Entry& find(const Sensor& s) const {
@@ -207,7 +211,7 @@ Simulator::~Simulator() {
   QObject* ctx = d_->ctx;
   // Endpoints are children of ctx: deleting it in its own thread closes
   // listeners and pseudo-terminals and removes the links.
-  QMetaObject::invokeMethod(ctx, [ctx] { delete ctx; }, Qt::BlockingQueuedConnection);
+  d_->run([ctx] { delete ctx; });
   d_->thread.quit();
   d_->thread.wait();
 }
