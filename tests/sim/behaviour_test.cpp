@@ -1,6 +1,7 @@
 // How the simulated sensor behaves over time and across runs.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <thread>
 
@@ -109,6 +110,26 @@ TEST(PowerSearch, ConvergesOnTheDefaultSurface) {
     EXPECT_EQ(power, c.finalPower);
     EXPECT_EQ(m > 3550 && m < 3950, c.inWindow) << "m = " << m;
   }
+}
+
+TEST(GlossFactor, WandersAroundTheSetLevelWithTheSetNoise) {
+  vemo_sim::SensorOptions opts;
+  opts.gfLevel = 85.0;
+  opts.gfNoise = 0.5;
+  vemo_sim::Simulator sim;
+  vemo_sim::Sensor& s = sim.addTcp(opts);
+  double sum = 0, sq = 0;
+  const int n = 2000;
+  for (int i = 0; i < n; ++i) {
+    const vemo_sim::LiveValues v = s.liveValues();
+    EXPECT_EQ(v.gf, v.gfRaw) << "bias is off";
+    sum += v.gf / 10.0;
+    sq += (v.gf / 10.0) * (v.gf / 10.0);
+  }
+  const double mean = sum / n;
+  const double sd = std::sqrt(sq / n - mean * mean);
+  EXPECT_NEAR(mean, 85.0, 0.1);
+  EXPECT_NEAR(sd, 0.5, 0.1);
 }
 
 TEST(TcpClients, OneAtATimeAndADisconnectFreesTheSensor) {
