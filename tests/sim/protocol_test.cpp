@@ -204,3 +204,37 @@ TEST(SensorMemory, ProfileBlocksAgreeWithTheDataAnswer) {
 }
 
 }  // namespace
+
+namespace {
+
+// With bias on, GF is GF RAW corrected through the table sent in blocks;
+// between 100.0 and 200.0 the table has no entries and GF stays raw.
+TEST(SensorMemory, BiasCorrectsGfThroughTheReceivedTable) {
+  // Table: 1.1 times the sensor value (tenths) over both ranges.
+  std::vector<std::uint16_t> table(1001);
+  for (std::size_t i = 0; i < 500; ++i) table[i] = static_cast<std::uint16_t>(2.2 * i);
+  for (std::size_t i = 0; i <= 500; ++i) table[500 + i] = static_cast<std::uint16_t>(1.1 * (2000 + 36 * i));
+  struct Case {
+    double gf;
+    std::uint16_t bias, expected;
+  };
+  for (const Case& c : {Case{50.0, 1, 550}, Case{50.0, 0, 500}, Case{150.0, 1, 1500}, Case{380.0, 1, 4180}}) {
+    SCOPED_TRACE(c.gf);
+    auto opts = quietOptions();
+    opts.gfLevel = c.gf;
+    Rig rig(Link::Tcp, opts);
+    Peer peer = rig.connect();
+    peer.ask(frame({RQ, 32}));
+    for (std::uint16_t b = 0; b < 77; ++b) {
+      W req = {RQ, 33, b};
+      for (std::size_t k = 0; k < 13 && 13u * b + k < 1001; ++k) req.push_back(table[13u * b + k]);
+      peer.ask(frame(req));
+    }
+    peer.ask(frame({RQ, 1, 500, 1, 4096, 1, 10, 100, 5, 1, 0, 0, 0, 1000, c.bias}));
+    const Bytes data = peer.ask(frame({RQ, 5}));
+    EXPECT_EQ(word(data, 10), static_cast<std::uint16_t>(c.gf * 10)) << "GF RAW";
+    EXPECT_NEAR(word(data, 7), c.expected, 1) << "GF";
+  }
+}
+
+}  // namespace
