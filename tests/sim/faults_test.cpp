@@ -84,7 +84,7 @@ TEST_P(Faults, SilenceAfterAnswersUntilFaultsChange) {
 INSTANTIATE_TEST_SUITE_P(Links, Faults, ::testing::Values(Link::Tcp, Link::Pty), linkName);
 
 // A wrong echo changes a word the PC compares for that order.
-TEST(WrongEcho, ChangesACompared) {
+TEST(WrongEcho, ChangesAComparedWord) {
   struct Case {
     const char* name;
     int word, onlyOrder;
