@@ -47,7 +47,7 @@ void Endpoint::onBytes(const char* data, qint64 n) {
     if (closing_) break;
     ++framesThisPeer_;
     const SensorState::Outcome o = state_->onFrame(f);
-    if (o.answer) queueAnswer(*o.answer, frameWord(f, 1) == kReadData);
+    if (o.answer && !ignored(f)) queueAnswer(*o.answer, frameWord(f, 1) == kReadData);
     if (o.autosendChanged) updateAutosend();
     int closeAfter;
     {
@@ -56,6 +56,13 @@ void Endpoint::onBytes(const char* data, qint64 n) {
     }
     if (closeAfter >= 0 && framesThisPeer_ >= closeAfter) requestClose();
   }
+}
+
+bool Endpoint::ignored(const Frame& f) const {
+  std::lock_guard lock(state_->m);
+  const Faults& faults = state_->opts.faults;
+  return faults.ignoreOrder > 0 && frameWord(f, 1) == faults.ignoreOrder &&
+         (faults.ignoreIndex < 0 || frameWord(f, 2) == faults.ignoreIndex);
 }
 
 void Endpoint::forgetPeer() {

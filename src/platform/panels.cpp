@@ -1,11 +1,14 @@
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QResource>
 #include <QSet>
 #include <QUiLoader>
+#include <deque>
 #include <vector>
 
 #include "platform/files.h"
@@ -14,7 +17,7 @@
 #include "ui/controls.h"
 
 namespace {
-std::vector<PanelRec> g_panels;  // handle = index + 1
+std::deque<PanelRec> g_panels;  // handle = index + 1; records never move
 QSet<QString> g_registeredBundles;
 std::vector<QPointer<QWidget>> g_popups;
 
@@ -41,10 +44,18 @@ bool RegisterBundle(const QString& bundle) {
   return true;
 }
 
+// A ring's items carry the values listed in its "values" property, else their index.
+void GiveRingValues(QComboBox* ring) {
+  const QStringList values = ring->property("values").toString().split(',', Qt::SkipEmptyParts);
+  for (int i = 0; i < ring->count(); ++i)
+    ring->setItemData(i, i < values.size() ? values[i].trimmed().toInt() : i);
+}
+
 // Every named control of the panel gets its callback; an unknown callback name fails.
 bool BindControls(int handle, QWidget* root) {
   const auto widgets = root->findChildren<QWidget*>();
   for (QWidget* w : widgets) {
+    if (qobject_cast<QMenu*>(w)) continue;  // menus name menu callbacks, bound with the bar
     const int id = CtrlIdOf(w->objectName().toUtf8().constData());
     const QString cbName = w->property("callback").toString();
     CtrlCallbackPtr cb = nullptr;
@@ -56,6 +67,7 @@ bool BindControls(int handle, QWidget* root) {
         return false;
       }
     }
+    if (auto* ring = qobject_cast<QComboBox*>(w); ring && !ring->isEditable()) GiveRingValues(ring);
     if (id == CTRL_NONE) continue;
     if (w->property("indicator").toBool()) SetIndicatorMode(w, true);
     WireControl(handle, id, w, cb);

@@ -12,6 +12,7 @@
 #include "platform/ui_runtime.h"
 #include "sensor/exchanges.h"
 #include "sensor/link.h"
+#include "sensor/parameter_block.h"
 #include "scope/scope_state.h"
 #include "support/app_fixture.h"
 #include "ui/controls.h"

@@ -17,7 +17,7 @@ int Word(int k) { return szWriteBuf[2 * k] * 256 + szWriteBuf[2 * k + 1]; }
 class FrameCodec : public ::testing::Test {
  protected:
   void SetUp() override {
-    sync = 85;
+    vemo::sync = 85;
     std::memset(szWriteBuf, 0xEE, sizeof szWriteBuf);
     for (int k = 0; k < kParaWords; ++k) pp[k] = std::uint16_t(1000 + k);
     for (int k = 0; k < kCalibTableWords; ++k) biasBuf1001[k] = std::uint16_t(5000 + k);

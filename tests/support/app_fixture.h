@@ -12,6 +12,12 @@
 #include "platform/dialogs.h"
 
 class AppFixture : public ::testing::Test {
+ public:
+  // The widget of a constant on a panel, for driving it as a user would.
+  static QWidget* widget(int panel, int control);
+  // Runs the event loop for a while (data arriving, repaints).
+  static void pump(double seconds);
+
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -19,10 +25,6 @@ class AppFixture : public ::testing::Test {
   ScriptedDialogs& dialogs() { return *dialogs_; }
   std::string projDir() const;
   std::string path(const std::string& name) const;
-  // The widget of a constant on a panel, for driving it as a user would.
-  static QWidget* widget(int panel, int control);
-  // Runs the event loop for a while (data arriving, repaints).
-  static void pump(double seconds);
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;

@@ -60,6 +60,8 @@ struct Faults {
   int garbageBytes = 0;          // this many junk bytes (0xEE) precede every answer
   int closeAfterFrames = -1;     // TCP: once N frames of a connection are received and
                                  // answered, the sensor closes it (-1 = never; 0 = at accept)
+  int ignoreOrder = 0;           // >0: requests of this order get no answer ...
+  int ignoreIndex = -1;          // ... only those with this index word (-1 = every index)
 };
 
 struct SensorOptions {
