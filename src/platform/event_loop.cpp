@@ -3,6 +3,11 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
 
@@ -53,4 +58,33 @@ void ProcessSystemEventsWaiting() {
 void DelayWithEventProcessing(double seconds) {
   const double start = Timer();
   while (Timer() - start < seconds) ProcessSystemEventsWaiting();
+}
+
+namespace {
+int g_signalPipe[2] = {-1, -1};
+void (*g_terminationHandler)() = nullptr;
+
+void OnSignal(int) {
+  const char c = 1;
+  [[maybe_unused]] const auto n = ::write(g_signalPipe[1], &c, 1);
+}
+}  // namespace
+
+void SetTerminationHandler(void (*handler)()) {
+  g_terminationHandler = handler;
+  if (g_signalPipe[0] >= 0) return;
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read,
+                                       QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+    char c;
+    [[maybe_unused]] const auto n = ::read(g_signalPipe[0], &c, 1);
+    if (g_terminationHandler) g_terminationHandler();
+  });
+  struct sigaction sa {};
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
 }

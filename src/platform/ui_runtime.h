@@ -38,6 +38,9 @@ void ProcessSystemEvents();
 // millisecond has passed. Waits that poll a flag or a clock use this: it keeps the
 // windows alive, delivers serial and TCP data at once, and costs little CPU.
 void ProcessSystemEventsWaiting();
+// SIGTERM and SIGINT call `handler` from the event loop (as closing the window would)
+// instead of killing the program mid-way.
+void SetTerminationHandler(void (*handler)());
 // Waits the given seconds while handling events.
 void DelayWithEventProcessing(double seconds);
 

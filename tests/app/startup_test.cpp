@@ -106,8 +106,10 @@ TEST_F(ProgramProcess, WithAllBundlesItKeepsRunning) {
   p.start(program_, {});
   ASSERT_TRUE(p.waitForStarted());
   EXPECT_FALSE(p.waitForFinished(2000)) << p.readAllStandardError().toStdString();
-  p.terminate();
-  p.waitForFinished(5000);
+  p.terminate();  // ends it as closing the main window does
+  ASSERT_TRUE(p.waitForFinished(5000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0);
 }
 
 }  // namespace
