@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QSignalBlocker>
@@ -78,8 +79,12 @@ int SetCtrlVal(int panel, int control, const std::string& text) {
   const QSignalBlocker block(w);
   const QString t = QString::fromStdString(text);
   if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(t), e->setModified(false);
-  else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(t);
-  else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable()) {
+  else if (auto* l = qobject_cast<QLabel*>(w)) {
+    l->setText(t);
+    // A label outside any layout (a text created at run time) takes the size of its text.
+    if (!l->parentWidget() || !l->parentWidget()->layout() || l->parentWidget()->layout()->indexOf(l) < 0)
+      l->adjustSize();
+  } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable()) {
     c->setEditText(t);
     c->lineEdit()->setModified(false);
   } else if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->isCheckable()) b->setText(t);

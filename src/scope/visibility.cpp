@@ -7,6 +7,7 @@
 #include "platform/ui_runtime.h"
 #include "scope/scope_state.h"
 #include "sensor/parameter_block.h"
+#include "sensor/exchanges.h"
 #include "ui/controls.h"
 
 namespace vemo {
@@ -189,8 +190,12 @@ void ParaInVis() {
 }
 
 void SetButtonsDimmed(int on) {
-  for (const PanelButton& b : kExchangeButtons)
+  for (const PanelButton& b : kExchangeButtons) {
+    // After a time-out, ACCEPT stays dimmed until a connection check succeeds: the
+    // settings that just failed are not offered for acceptance.
+    if (!on && acceptHeldByTimeout && b.control == INTERFACEPANEL_ACCEPT) continue;
     SetCtrlAttribute(*b.panel, b.control, ATTR_DIMMED, on);
+  }
   ProcessSystemEvents();
 }
 

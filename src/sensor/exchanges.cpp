@@ -15,6 +15,7 @@
 namespace vemo {
 
 std::uint16_t target = RAM;
+std::uint16_t acceptHeldByTimeout;
 double profileBuf[150];
 std::uint16_t maxprof, minprof, anzprof;
 
@@ -73,6 +74,7 @@ void SetPopupTimeout() {
   GetCtrlVal(interfacepanel, INTERFACEPANEL_IPADDRESS, &ipBufOld);
   GetCtrlVal(interfacepanel, INTERFACEPANEL_PORTNUMBER, &portNumStrOld);
   SetCtrlAttribute(interfacepanel, INTERFACEPANEL_ACCEPT, ATTR_DIMMED, 1);
+  acceptHeldByTimeout = 1;
   DisplayPanel(interfacepanel);
 }
 

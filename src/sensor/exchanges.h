@@ -10,6 +10,10 @@ constexpr int RAM = 1;
 constexpr int EEPROM = 2;
 constexpr int DATFILE = 3;
 
+// Set by a time-out, cleared by a successful connection check: ACCEPT on the connection
+// panel stays dimmed meanwhile.
+extern std::uint16_t acceptHeldByTimeout;
+
 extern double profileBuf[150];
 extern std::uint16_t maxprof, minprof, anzprof;
 

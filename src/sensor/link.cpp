@@ -245,6 +245,7 @@ void CheckComLine() {
   }
   std::memcpy(version, szReadBuf, sizeof version);
   ShowStatus(VersionText());
+  acceptHeldByTimeout = 0;
   SetCtrlAttribute(interfacepanel, INTERFACEPANEL_ACCEPT, ATTR_DIMMED, 0);
   SetButtonsDimmed(1);
   GetPara();

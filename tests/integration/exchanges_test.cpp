@@ -120,6 +120,11 @@ TEST_P(Exchanges, SilentSensorDuringRowTenLeavesRowsBeforeItWritten) {
   EXPECT_EQ(Attr(interfacepanel, INTERFACEPANEL_ACCEPT, ATTR_DIMMED), 1);
   EXPECT_EQ(comecho, 0);
   (void)before;
+  // A successful try offers the settings again.
+  sensor_->setFaults({});
+  Commit(interfacepanel, INTERFACEPANEL_TRY);
+  EXPECT_EQ(Status(), sensor_->options().version);
+  EXPECT_EQ(Attr(interfacepanel, INTERFACEPANEL_ACCEPT, ATTR_DIMMED), 0);
 }
 
 TEST_P(Exchanges, WrongEchoStopsTheSendAtThatFrame) {

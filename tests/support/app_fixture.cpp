@@ -10,6 +10,7 @@
 #include "platform/panel_registry.h"
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
+#include "sensor/exchanges.h"
 #include "sensor/link.h"
 #include "scope/scope_state.h"
 
@@ -50,6 +51,7 @@ void AppFixture::SetUp() {
 
 void AppFixture::TearDown() {
   vemo::poll = 0;
+  vemo::acceptHeldByTimeout = 0;
   vemo::DisconnectTcpIp();
   for (int* h : {&vemo::mainpanel, &vemo::sensconfpanel, &vemo::prodparaconfpanel,
                  &vemo::outputpathconfpanel, &vemo::recordconfpanel, &vemo::comconfpanel,

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Renders the main window and the scope under Xvfb into docs/screenshots/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+cmake --build build --target vemo-screenshots
+cd build/bin
+xvfb-run -a -s "-screen 0 1600x1000x24" ./vemo-screenshots "$OLDPWD/docs/screenshots"

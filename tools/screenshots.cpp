@@ -1,0 +1,57 @@
+// Renders the main window and the scope (connected to a simulated sensor, live values
+// running) to PNG files for the documentation.
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+#include <string>
+#include <vemo_sim/simulator.h>
+
+#include "app/app_state.h"
+#include "app/startup.h"
+#include "platform/dialogs.h"
+#include "platform/panel_registry.h"
+#include "platform/ui_runtime.h"
+#include "sensor/connection_panel.h"
+#include "sensor/exchanges.h"
+#include "sensor/link.h"
+#include "scope/scope_state.h"
+#include "ui/controls.h"
+
+int main(int argc, char** argv) {
+  using namespace vemo;
+  QApplication app(argc, argv);
+  const QString outDir = argc > 1 ? argv[1] : "docs/screenshots";
+  QDir().mkpath(outDir);
+  SetDialogProvider(std::make_unique<ScriptedDialogs>());
+  RegisterAllCallbacks();
+  if (!LoadAllPanels()) return 1;
+  InitAll();
+  SetPanelPos(sens1234panel, 22, 0);
+  DisplayPanel(mainpanel);
+  DisplayPanel(sens1234panel);
+  DelayWithEventProcessing(0.5);
+  PanelOf(mainpanel)->root->grab().save(outDir + "/main-window.png");
+
+  vemo_sim::Simulator sim;
+  vemo_sim::SensorOptions opts;
+  opts.gfLevel = 92.5;
+  opts.gfNoise = 1.2;
+  vemo_sim::Sensor& sensor = sim.addTcp(opts);
+  DisplayPanel(parapanel);
+  HidePanel(mainpanel);
+  SetCtrlVal(interfacepanel, INTERFACEPANEL_PROTOCOL, 1);
+  InitConnectPanel();
+  SetCtrlVal(interfacepanel, INTERFACEPANEL_IPADDRESS, "127.0.0.1");
+  SetCtrlVal(interfacepanel, INTERFACEPANEL_PORTNUMBER, std::to_string(sim.tcpPort(sensor)));
+  TryToConnect();
+  QTimer::singleShot(3000, [] { poll = 0; });
+  GetData();
+  DelayWithEventProcessing(0.3);
+  PanelOf(parapanel)->root->grab().save(outDir + "/scope.png");
+  DisconnectTcpIp();
+  std::printf("screenshots written to %s\n", qPrintable(outDir));
+  return 0;
+}
