@@ -154,6 +154,7 @@ int LoadPanel(int parent, const char* bundle, int number) {
     auto* mw = qobject_cast<QMainWindow*>(parentRec->root.data());
     QWidget* host = mw && mw->centralWidget() ? mw->centralWidget() : parentRec->root.data();
     root->setParent(host, Qt::Widget);
+    root->setAutoFillBackground(true);  // a child panel covers what lies beneath it
     root->hide();
   }
   WirePanel(handle, root);
