@@ -1,7 +1,6 @@
 // Rate of the scope's live loop against a simulated sensor with no answer latency over
 // TCP on loopback, beside the bound of one cycle per (25 ms pause + answer time), and the
 // program's CPU time per cycle.
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QTimer>
@@ -13,6 +12,7 @@
 
 #include "app/app_state.h"
 #include "app/startup.h"
+#include "cpu_time.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/timeutil.h"
@@ -24,13 +24,6 @@
 #include "scope/scope_state.h"
 #include "ui/controls.h"
 
-namespace {
-double CpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace vemo;

@@ -3,7 +3,6 @@
 // frame reached its event handler.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "cpu_time.h"
 #include "platform/tcp.h"
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
@@ -43,11 +43,6 @@ int OnData(unsigned handle, int event, int, void*) {
   return 0;
 }
 
-double CpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 }  // namespace
 
 int main(int argc, char** argv) {

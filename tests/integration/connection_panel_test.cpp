@@ -1,5 +1,9 @@
 // The connection panel: try, accept, discard, the address history and the sensor ID.
+#include <QAbstractButton>
+#include <QAction>
 #include <QFile>
+
+#include "platform/panel_registry.h"
 
 #include "integration/scope_session.h"
 #include "sensor/connection_panel.h"
@@ -141,6 +145,41 @@ TEST_F(IpHistory, FileIsReadAtStartSkippingEmptyLines) {
             (std::vector<std::string>{"10.0.0.1", "sensor-7.local"}));
   EXPECT_EQ(Items(comconfpanel, COMCONFPANEL_IPADDRESS),
             (std::vector<std::string>{"10.0.0.1", "sensor-7.local"}));
+}
+
+}  // namespace
+
+namespace {
+
+class ScopeFromTheMenu : public ScopeSession {};
+
+TEST_P(ScopeFromTheMenu, ToolsScopeHidesTheMainWindowAndConnects) {
+  EnterSettings();
+  DisplayPanel(mainpanel);
+  auto* action = PanelOf(mainpanel)->root->findChild<QAction*>("MENUBAR_TOOLS_SCOPE");
+  ASSERT_NE(action, nullptr);
+  action->trigger();
+  EXPECT_TRUE(IsPanelVisible(parapanel));
+  EXPECT_FALSE(IsPanelVisible(mainpanel));
+  EXPECT_EQ(Status(), sensor_->options().version);
+  EXPECT_EQ(power, sensor_->ram()[0]);
+  // Closing the scope brings the main window back and drops the TCP conversation.
+  PanelOf(parapanel)->root->close();
+  EXPECT_TRUE(IsPanelVisible(mainpanel));
+  EXPECT_FALSE(IsPanelVisible(parapanel));
+  EXPECT_EQ(tcpcon, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ScopeFromTheMenu, ::testing::Values(Link::Tcp, Link::Pty), LinkName);
+
+TEST_F(IpHistory, ScopeButtonsCarryTheirFunctionKeys) {
+  const std::pair<int, Qt::Key> keys[] = {{PARAPANEL_SEND, Qt::Key_F9}, {PARAPANEL_GET, Qt::Key_F10},
+                                          {PARAPANEL_GO, Qt::Key_F11}, {PARAPANEL_STOP, Qt::Key_F12}};
+  for (const auto& [control, key] : keys) {
+    auto* b = qobject_cast<QAbstractButton*>(widget(parapanel, control));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->shortcut(), QKeySequence(key));
+  }
 }
 
 }  // namespace
