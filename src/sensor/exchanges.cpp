@@ -43,6 +43,21 @@ void WriteFrameAndCheckEcho(std::uint16_t ord, std::uint16_t index, int words) {
   CheckEcho(words);
 }
 
+// One data exchange into the live values and the displays; false after a time-out.
+bool ReadLiveValues() {
+  order = ORD_READ_DATA;
+  FillTxBuf(ORD_READ_DATA, 0);
+  GetDataFrame();
+  if (bytesToRead != 0) {
+    SetPopupTimeout();
+    return false;
+  }
+  GetRxBufData();
+  CopyDatatoVars();
+  SetPanelData();
+  return true;
+}
+
 void ShowValuesRead() {
   SetCtrlVal(parapanel, PARAPANEL_EXTTEACH, unsigned(extteach));
   InitExteach();
@@ -130,17 +145,7 @@ void GetData() {
   if (comprotocol == 0) FlushComQueues();
   poll = 1;
   while (poll == 1) {
-    order = ORD_READ_DATA;
-    FillTxBuf(ORD_READ_DATA, 0);
-    GetDataFrame();
-    if (bytesToRead != 0) {
-      SetPopupTimeout();
-    } else {
-      GetRxBufData();
-      CopyDatatoVars();
-      SetPanelData();
-      ShowGraph();
-    }
+    if (ReadLiveValues()) ShowGraph();
     ProcessSystemEvents();
     DelayWithEventProcessing(0.025);
   }
@@ -169,16 +174,7 @@ void GetProfile() {
     ProcessSystemEvents();
   }
   ShowProfile();
-  order = ORD_READ_DATA;
-  FillTxBuf(ORD_READ_DATA, 0);
-  GetDataFrame();
-  if (bytesToRead != 0) {
-    SetPopupTimeout();
-    return;
-  }
-  GetRxBufData();
-  CopyDatatoVars();
-  SetPanelData();
+  ReadLiveValues();
 }
 
 }  // namespace vemo

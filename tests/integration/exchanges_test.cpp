@@ -100,7 +100,6 @@ TEST_P(Exchanges, SendToRamAndToEepromByteForByte) {
 
 TEST_P(Exchanges, SilentSensorDuringRowTenLeavesRowsBeforeItWritten) {
   Connect();
-  vemo_sim::Block before = sensor_->ram();
   SetTableCellVal(parapanel, PARAPANEL_TEACHTABLE, MakePoint(1, 10), 77);
   SetTableCellVal(parapanel, PARAPANEL_TEACHTABLE, MakePoint(1, 11), 88);
   SetCtrlVal(parapanel, PARAPANEL_EVALMODE, 0);
@@ -119,7 +118,6 @@ TEST_P(Exchanges, SilentSensorDuringRowTenLeavesRowsBeforeItWritten) {
   EXPECT_TRUE(IsPanelVisible(interfacepanel));
   EXPECT_EQ(Attr(interfacepanel, INTERFACEPANEL_ACCEPT, ATTR_DIMMED), 1);
   EXPECT_EQ(comecho, 0);
-  (void)before;
   // A successful try offers the settings again.
   sensor_->setFaults({});
   Commit(interfacepanel, INTERFACEPANEL_TRY);
