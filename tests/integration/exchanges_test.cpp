@@ -7,6 +7,7 @@
 #include "sensor/exchanges.h"
 #include "sensor/frame_codec.h"
 #include "sensor/parameter_block.h"
+#include "platform/timeutil.h"
 #include "scope/scope_state.h"
 
 using namespace vemo;
@@ -223,5 +224,47 @@ TEST_P(Exchanges, SplitAnswersAreAssembled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, Exchanges, ::testing::Values(Link::Tcp, Link::Pty), LinkName);
+
+}  // namespace
+
+namespace {
+
+class TcpOnly : public ScopeSession {};
+
+TEST_P(TcpOnly, SensorClosingTheConversationClearsTheFlagAndTheNextExchangeTimesOut) {
+  Connect();
+  ASSERT_EQ(tcpcon, 1);
+  sensor_->dropClient();
+  const double start = Timer();
+  while (tcpcon && Timer() - start < 2.0) ProcessSystemEventsWaiting();
+  EXPECT_EQ(tcpcon, 0);
+  DisconnectTcpIp();  // nothing left to close
+  Commit(parapanel, PARAPANEL_GET);
+  EXPECT_EQ(Status(), "TIMEOUT");
+  // Trying again connects anew.
+  Commit(interfacepanel, INTERFACEPANEL_TRY);
+  EXPECT_EQ(Status(), sensor_->options().version);
+  EXPECT_EQ(tcpcon, 1);
+}
+
+TEST_P(TcpOnly, ALateAnswerIsNotTakenForTheNextOne) {
+  Connect();
+  vemo_sim::Faults late;
+  late.lateAnswerMs = 3300;
+  sensor_->setFaults(late);
+  Commit(parapanel, PARAPANEL_GO);  // the first data answer comes after the wait gave up
+  EXPECT_EQ(Status(), "TIMEOUT");
+  sensor_->setFaults({});
+  DelayWithEventProcessing(0.6);  // the late answer arrives meanwhile
+  sensor_->setRam(SampleBlock(0));
+  Commit(parapanel, PARAPANEL_GET);
+  EXPECT_EQ(power, 640);
+  EXPECT_EQ(maxno, 7);
+  double v = 0;
+  GetTableCellVal(parapanel, PARAPANEL_TEACHTABLE, MakePoint(1, 2), &v);
+  EXPECT_EQ(v, 11);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, TcpOnly, ::testing::Values(Link::Tcp), LinkName);
 
 }  // namespace
