@@ -10,15 +10,15 @@
 #include <vector>
 #include <vemo_sim/simulator.h>
 
-#include "app/app_state.h"
+#include "ui/panel_handles.h"
 #include "app/startup.h"
 #include "cpu_time.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
-#include "sensor/connection_panel.h"
-#include "sensor/exchanges.h"
+#include "scope/connection_panel.h"
+#include "scope/exchanges.h"
 #include "sensor/frame_codec.h"
 #include "sensor/link.h"
 #include "scope/scope_state.h"

@@ -9,13 +9,13 @@
 #include <string>
 #include <vemo_sim/simulator.h>
 
-#include "app/app_state.h"
+#include "ui/panel_handles.h"
 #include "app/startup.h"
 #include "platform/dialogs.h"
 #include "platform/panel_registry.h"
 #include "platform/ui_runtime.h"
-#include "sensor/connection_panel.h"
-#include "sensor/exchanges.h"
+#include "scope/connection_panel.h"
+#include "scope/exchanges.h"
 #include "sensor/link.h"
 #include "scope/scope_state.h"
 #include "ui/controls.h"

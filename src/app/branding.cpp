@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/app_state.h"
+#include "ui/panel_handles.h"
 #include "platform/files.h"
 #include "platform/ui_runtime.h"
 #include "ui/controls.h"

@@ -1,9 +1,9 @@
-#include "app/app_state.h"
+#include "ui/panel_handles.h"
 #include "app/menu_bar.h"
 #include "app/startup.h"
 #include "platform/dialogs.h"
 #include "platform/ui_runtime.h"
-#include "sensor/connection_panel.h"
+#include "scope/connection_panel.h"
 #include "scope/scope_callbacks.h"
 
 namespace vemo {

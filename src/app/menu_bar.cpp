@@ -1,8 +1,8 @@
 #include "app/menu_bar.h"
 
-#include "app/app_state.h"
+#include "ui/panel_handles.h"
 #include "platform/ui_runtime.h"
-#include "sensor/connection_panel.h"
+#include "scope/connection_panel.h"
 #include "sensor/link.h"
 #include "scope/scope_state.h"
 #include "ui/controls.h"

@@ -1,12 +1,13 @@
 #include "app/startup.h"
 
-#include "app/app_state.h"
+#include "ui/panel_handles.h"
 #include "app/branding.h"
 #include "app/menu_bar.h"
 #include "platform/files.h"
 #include "platform/ui_runtime.h"
-#include "sensor/connection_panel.h"
-#include "sensor/exchanges.h"
+#include "scope/connection_panel.h"
+#include "sensor/ip_history.h"
+#include "scope/exchanges.h"
 #include "sensor/frame_codec.h"
 #include "sensor/link.h"
 #include "scope/panel_values.h"
@@ -73,6 +74,7 @@ void InitAll() {
   DispVis();
   ShowLogo(0);
   GetPanelValues();
+  SetLinkStatusHook(ShowScopeStatus);
   InitIpComboBox();
   InitConnectPanel();
 }

@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <utility>
 
-#include "app/app_state.h"
+#include "ui/panel_handles.h"
 #include "platform/serial.h"
 #include "platform/tcp.h"
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
 #include "scope/scope_state.h"
-#include "sensor/exchanges.h"
+#include "scope/exchanges.h"
 #include "sensor/frame_codec.h"
 #include "sensor/link.h"
 #include "sensor/parameter_block.h"
@@ -137,21 +137,5 @@ void ShowProfile() {
   }
 }
 
-void StopAutoSend() {
-  order = ORD_AUTOSEND;
-  FillTxBuf(ORD_AUTOSEND, 0);
-  const int frameBytes = anzframe * 2;
-  if (comprotocol == 0) {
-    FlushComQueues();
-    const int written = ComWrt(comport, szWriteBuf, frameBytes);
-    nBytesW = written > 0 ? std::uint16_t(written) : 0;
-  } else if (comprotocol == 1) {
-    if (aktSensor == 0) {
-      ClientTCPWrite(tcp_hconversation, szWriteBuf, frameBytes, 2000);
-    } else if (aktSensor >= 1 && aktSensor <= 8 && sens[aktSensor].enableSensor == 1) {
-      ClientTCPWrite(sens[aktSensor].tcp_hconversationSens, szWriteBuf, frameBytes, 2000);
-    }
-  }
-}
 
 }  // namespace vemo

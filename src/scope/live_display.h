@@ -6,7 +6,5 @@ namespace vemo {
 void SetPanelData();
 void ShowGraph();
 void ShowProfile();
-// Order 50 with index 0 to the link selected by comprotocol and aktSensor; no answer.
-void StopAutoSend();
 
 }  // namespace vemo

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/app_state.h"
+#include "ui/panel_handles.h"
 #include "platform/ui_runtime.h"
 #include "sensor/parameter_block.h"
 #include "ui/controls.h"

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "app/app_state.h"
+#include "ui/panel_handles.h"
 #include "platform/dialogs.h"
 #include "platform/ui_runtime.h"
 #include "scope/help_texts.h"
@@ -13,10 +13,10 @@
 #include "scope/scope_state.h"
 #include "scope/teach_table.h"
 #include "scope/visibility.h"
-#include "sensor/exchanges.h"
+#include "scope/exchanges.h"
 #include "sensor/link.h"
 #include "sensor/parameter_block.h"
-#include "sensor/parameter_file.h"
+#include "scope/parameter_file.h"
 #include "ui/controls.h"
 
 namespace vemo {

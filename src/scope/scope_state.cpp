@@ -2,7 +2,6 @@
 
 namespace vemo {
 
-std::uint16_t poll = 0;
 std::uint16_t source = 0;
 std::uint16_t scale = 0;
 std::uint16_t scaleprof = 0;

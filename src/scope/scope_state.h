@@ -3,9 +3,10 @@
 
 #include <cstdint>
 
+#include "sensor/link.h"  // poll
+
 namespace vemo {
 
-extern std::uint16_t poll;       // 1 while the live loop runs
 extern std::uint16_t source;     // graph source: 0 NORM, 1 INT, 2 GF, 3 RAW
 extern std::uint16_t scale;      // history charts: 0 fixed range, 1 automatic
 extern std::uint16_t scaleprof;  // profile chart: 0 fixed range, 1 automatic

@@ -1,7 +1,7 @@
 // Teaching the last live values into a row of the teach table, and clearing the table.
 #include "scope/teach_table.h"
 
-#include "app/app_state.h"
+#include "ui/panel_handles.h"
 #include "platform/ui_runtime.h"
 #include "sensor/parameter_block.h"
 #include "ui/controls.h"

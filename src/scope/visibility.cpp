@@ -2,12 +2,12 @@
 // depends on afresh; the panel's attributes are the only state.
 #include "scope/visibility.h"
 
-#include "app/app_state.h"
+#include "ui/panel_handles.h"
 #include "platform/dialogs.h"
 #include "platform/ui_runtime.h"
 #include "scope/scope_state.h"
 #include "sensor/parameter_block.h"
-#include "sensor/exchanges.h"
+#include "scope/exchanges.h"
 #include "ui/controls.h"
 
 namespace vemo {

@@ -2,10 +2,10 @@
 // IPComboBox.ini, one 101-byte line per address (the text, zero bytes to 100, line end).
 #include <string>
 
-#include "app/app_state.h"
+#include "ui/panel_handles.h"
 #include "platform/files.h"
 #include "platform/ui_runtime.h"
-#include "sensor/connection_panel.h"
+#include "sensor/ip_history.h"
 #include "ui/controls.h"
 
 namespace vemo {

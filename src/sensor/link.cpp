@@ -3,18 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app_state.h"
 #include "platform/serial.h"
 #include "platform/tcp.h"
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
-#include "sensor/exchanges.h"
 #include "sensor/frame_codec.h"
 #include "sensor/parameter_block.h"
-#include "scope/live_display.h"
-#include "scope/scope_state.h"
-#include "scope/visibility.h"
-#include "ui/controls.h"
 
 namespace vemo {
 
@@ -34,10 +28,12 @@ std::uint16_t nBytesW, comecho;
 double tstart, tdiff;
 SensorSlot sens[9];
 
+std::uint16_t poll = 0;
+
 namespace {
+LinkStatusHook statusHook = nullptr;
 void ShowStatus(const std::string& text) {
-  SetCtrlVal(parapanel, PARAPANEL_STATUS, text);
-  SetCtrlVal(interfacepanel, INTERFACEPANEL_STATUS, text);
+  if (statusHook) statusHook(text);
 }
 
 // Appends what arrived to a slot's buffer at the offset its missing-byte count gives.
@@ -218,38 +214,30 @@ void AwaitAnswerTcp() {
   }
 }
 
+void SetLinkStatusHook(LinkStatusHook hook) { statusHook = hook; }
+
+void StopAutoSend() {
+  order = ORD_AUTOSEND;
+  FillTxBuf(ORD_AUTOSEND, 0);
+  const int frameBytes = anzframe * 2;
+  if (comprotocol == 0) {
+    FlushComQueues();
+    const int written = ComWrt(comport, szWriteBuf, frameBytes);
+    nBytesW = written > 0 ? std::uint16_t(written) : 0;
+  } else if (comprotocol == 1) {
+    if (aktSensor == 0) {
+      ClientTCPWrite(tcp_hconversation, szWriteBuf, frameBytes, 2000);
+    } else if (aktSensor >= 1 && aktSensor <= 8 && sens[aktSensor].enableSensor == 1) {
+      ClientTCPWrite(sens[aktSensor].tcp_hconversationSens, szWriteBuf, frameBytes, 2000);
+    }
+  }
+}
+
 std::string VersionText() {
   const void* zero = std::memchr(version, 0, sizeof version);
   const size_t n = zero ? size_t(static_cast<const unsigned char*>(zero) - version) : sizeof version;
   return std::string(reinterpret_cast<const char*>(version), n);
 }
 
-void CheckComLine() {
-  StopAutoSend();
-  DelayWithEventProcessing(0.1);
-  order = ORD_READ_VERSION;
-  FillTxBuf(ORD_READ_VERSION, 0);
-  if (comprotocol == 0) {
-    FlushComQueues();
-    dataSize = 0;
-    WriteFrame(3000);
-    AwaitAnswerSerial();
-  } else {
-    bytesToRead = dataSize = kFrameBytes;
-    WriteFrame(3000);
-    AwaitAnswerTcp();
-  }
-  if (bytesToRead != 0) {
-    SetPopupTimeout();
-    return;
-  }
-  std::memcpy(version, szReadBuf, sizeof version);
-  ShowStatus(VersionText());
-  acceptHeldByTimeout = 0;
-  SetCtrlAttribute(interfacepanel, INTERFACEPANEL_ACCEPT, ATTR_DIMMED, 0);
-  SetButtonsDimmed(1);
-  GetPara();
-  SetButtonsDimmed(0);
-}
 
 }  // namespace vemo

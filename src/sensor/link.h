@@ -46,10 +46,16 @@ struct SensorSlot {
 };
 extern SensorSlot sens[9];
 
+// The scope's live loop runs while 1; opening a link stops it.
+extern std::uint16_t poll;
+
+// Where opening errors are shown (the scope's status lines); set at start.
+using LinkStatusHook = void (*)(const std::string& text);
+void SetLinkStatusHook(LinkStatusHook hook);
+
 void InitRS232();
 void InitTCP_IP();
 void DisconnectTcpIp();
-void CheckComLine();
 int ClientTCPCB(unsigned handle, int event, int error, void* callbackData);
 // Event handler of the monitored sensors' conversations; callbackData is the slot number.
 int ClientTCPCBSensor(unsigned handle, int event, int error, void* callbackData);
@@ -60,6 +66,8 @@ void WriteFrame(int tcpTimeoutMs);
 void FlushComQueues();
 void AwaitAnswerSerial();
 void AwaitAnswerTcp();
+// Order 50 with index 0 to the link selected by comprotocol and aktSensor; no answer.
+void StopAutoSend();
 // The version answer as text: at most 36 characters, ending at the first zero byte.
 std::string VersionText();
 

@@ -6,11 +6,11 @@
 #include <QProcess>
 #include <QTimer>
 
-#include "app/app_state.h"
+#include "ui/panel_handles.h"
 #include "app/menu_bar.h"
 #include "platform/panel_registry.h"
 #include "platform/ui_runtime.h"
-#include "sensor/exchanges.h"
+#include "scope/exchanges.h"
 #include "sensor/link.h"
 #include "sensor/parameter_block.h"
 #include "scope/scope_state.h"

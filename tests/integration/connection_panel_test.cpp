@@ -6,8 +6,9 @@
 #include "platform/panel_registry.h"
 
 #include "integration/scope_session.h"
-#include "sensor/connection_panel.h"
-#include "sensor/exchanges.h"
+#include "scope/connection_panel.h"
+#include "sensor/ip_history.h"
+#include "scope/exchanges.h"
 #include "sensor/frame_codec.h"
 #include "sensor/parameter_block.h"
 #include "scope/scope_state.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "integration/scope_session.h"
-#include "sensor/exchanges.h"
+#include "scope/exchanges.h"
 #include "sensor/frame_codec.h"
 #include "sensor/parameter_block.h"
 #include "platform/timeutil.h"

@@ -4,11 +4,11 @@
 
 #include "sensor/frame_codec.h"
 #include "sensor/parameter_block.h"
-#include "sensor/exchanges.h"
+#include "scope/exchanges.h"
 #include "support/app_fixture.h"
 #include "scope/panel_values.h"
 #include "ui/controls.h"
-#include "app/app_state.h"
+#include "ui/panel_handles.h"
 #include "platform/ui_runtime.h"
 
 using namespace vemo;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vemo_sim/simulator.h>
 
-#include "app/app_state.h"
+#include "ui/panel_handles.h"
 #include "platform/ui_runtime.h"
 #include "sensor/link.h"
 #include "support/app_fixture.h"

@@ -16,7 +16,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
-#include "app/app_state.h"
+#include "ui/panel_handles.h"
 #include "platform/panel_registry.h"
 #include "platform/widgets.h"
 #include "support/app_fixture.h"

@@ -8,7 +8,7 @@
 #include "scope/live_display.h"
 #include "scope/scope_state.h"
 #include "scope_helpers.h"
-#include "sensor/exchanges.h"
+#include "scope/exchanges.h"
 #include "sensor/parameter_block.h"
 
 using namespace vemo;

@@ -16,7 +16,7 @@
 #include "scope/scope_callbacks.h"
 #include "scope/scope_state.h"
 #include "scope_helpers.h"
-#include "sensor/exchanges.h"
+#include "scope/exchanges.h"
 #include "sensor/parameter_block.h"
 
 using namespace vemo;

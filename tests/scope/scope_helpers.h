@@ -4,7 +4,7 @@
 #include <QTableWidget>
 #include <string>
 
-#include "app/app_state.h"
+#include "ui/panel_handles.h"
 #include "platform/ui_runtime.h"
 #include "support/app_fixture.h"
 #include "ui/controls.h"

@@ -4,13 +4,13 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/app_state.h"
+#include "ui/panel_handles.h"
 #include "app/startup.h"
 #include "platform/files.h"
 #include "platform/panel_registry.h"
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
-#include "sensor/exchanges.h"
+#include "scope/exchanges.h"
 #include "sensor/link.h"
 #include "scope/scope_state.h"
 

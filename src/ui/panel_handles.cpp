@@ -1,4 +1,4 @@
-#include "app/app_state.h"
+#include "ui/panel_handles.h"
 
 namespace vemo {
 

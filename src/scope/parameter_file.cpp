@@ -1,9 +1,9 @@
-#include "sensor/parameter_file.h"
+#include "scope/parameter_file.h"
 
 #include <cstdint>
 #include <vector>
 
-#include "app/app_state.h"
+#include "ui/panel_handles.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ui_runtime.h"

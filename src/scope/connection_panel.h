@@ -11,13 +11,12 @@ namespace vemo {
 extern std::uint16_t comprotocolold, comportold;
 extern std::string ipBufOld, portNumStrOld;
 
-void InitIpComboBox();
+// The status lines of the scope and of the connection panel.
+void ShowScopeStatus(const std::string& text);
 void InitConnectPanel();
 void TryToConnect();
-// Moves an address to the top of the history lists (the panel's own first) and
-// rewrites the history file.
-void UpdateIpHistory(int ownPanel, int ownControl, int otherPanel, int otherControl,
-                     const std::string& address);
+// The scope's connection check: the version answer, then the parameters.
+void CheckComLine();
 
 int CBF_ButtonConnect(int panel, int control, int event, void*, int, int);
 int CBF_EditCommunicationProtocol(int panel, int control, int event, void*, int, int);

@@ -1,8 +1,8 @@
-#include "sensor/exchanges.h"
+#include "scope/exchanges.h"
 
-#include "app/app_state.h"
+#include "ui/panel_handles.h"
 #include "platform/ui_runtime.h"
-#include "sensor/connection_panel.h"
+#include "scope/connection_panel.h"
 #include "sensor/frame_codec.h"
 #include "sensor/link.h"
 #include "sensor/parameter_block.h"

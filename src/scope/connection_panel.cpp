@@ -1,15 +1,25 @@
-#include "sensor/connection_panel.h"
+#include "scope/connection_panel.h"
+#include "sensor/ip_history.h"
 
-#include "app/app_state.h"
+#include <cstring>
+
+#include "ui/panel_handles.h"
 #include "platform/ui_runtime.h"
-#include "sensor/exchanges.h"
+#include "scope/exchanges.h"
+#include "sensor/frame_codec.h"
 #include "sensor/link.h"
+#include "sensor/parameter_block.h"
 #include "scope/help_texts.h"
 #include "scope/scope_state.h"
 #include "scope/visibility.h"
 #include "ui/controls.h"
 
 namespace vemo {
+
+void ShowScopeStatus(const std::string& text) {
+  SetCtrlVal(parapanel, PARAPANEL_STATUS, text);
+  SetCtrlVal(interfacepanel, INTERFACEPANEL_STATUS, text);
+}
 
 std::uint16_t comprotocolold, comportold;
 std::string ipBufOld, portNumStrOld;
@@ -139,6 +149,34 @@ int CBF_EditID(int, int, int event, void*, int, int) {
 int CBF_INTERFACEP(int, int event, void*, int, int) {
   if (event == EVENT_CLOSE) HidePanel(interfacepanel);
   return 0;
+}
+
+void CheckComLine() {
+  StopAutoSend();
+  DelayWithEventProcessing(0.1);
+  order = ORD_READ_VERSION;
+  FillTxBuf(ORD_READ_VERSION, 0);
+  if (comprotocol == 0) {
+    FlushComQueues();
+    dataSize = 0;
+    WriteFrame(3000);
+    AwaitAnswerSerial();
+  } else {
+    bytesToRead = dataSize = kFrameBytes;
+    WriteFrame(3000);
+    AwaitAnswerTcp();
+  }
+  if (bytesToRead != 0) {
+    SetPopupTimeout();
+    return;
+  }
+  std::memcpy(version, szReadBuf, sizeof version);
+  ShowScopeStatus(VersionText());
+  acceptHeldByTimeout = 0;
+  SetCtrlAttribute(interfacepanel, INTERFACEPANEL_ACCEPT, ATTR_DIMMED, 0);
+  SetButtonsDimmed(1);
+  GetPara();
+  SetButtonsDimmed(0);
 }
 
 }  // namespace vemo

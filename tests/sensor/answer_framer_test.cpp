@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "sensor/answer_framer.h"
+
+using namespace vemo;
+
+namespace {
+using Bytes = std::vector<unsigned char>;
+
+// A data answer whose words count up from `first`.
+Bytes Answer(unsigned char first) {
+  Bytes a(36);
+  a[0] = 0x00;
+  a[1] = 0xAA;
+  a[2] = 0x00;
+  a[3] = 0x05;
+  for (int i = 4; i < 36; ++i) a[i] = static_cast<unsigned char>(first + i);
+  return a;
+}
+
+std::vector<Bytes> Drain(AnswerQueue& q) {
+  std::vector<Bytes> out;
+  unsigned char frame[36];
+  while (q.take(frame)) out.emplace_back(frame, frame + 36);
+  return out;
+}
+}  // namespace
+
+TEST(AnswerFramer, OneAnswerCutAtEveryOffsetIsTakenOnceWhole) {
+  const Bytes a = Answer(1);
+  for (std::size_t cut = 0; cut <= a.size(); ++cut) {
+    AnswerQueue q;
+    q.append(a.data(), cut);
+    auto got = Drain(q);
+    q.append(a.data() + cut, a.size() - cut);
+    auto rest = Drain(q);
+    got.insert(got.end(), rest.begin(), rest.end());
+    ASSERT_EQ(got.size(), 1u) << "cut at " << cut;
+    EXPECT_EQ(got[0], a);
+  }
+}
+
+TEST(AnswerFramer, JunkBeforeAndBetweenAnswersIsSkipped) {
+  const Bytes late = Answer(9);
+  struct Case {
+    const char* name;
+    Bytes junk;
+  } cases[] = {
+      {"none", {}},
+      {"five bytes", {1, 2, 3, 4, 5}},
+      {"a lone zero", {0x00}},
+      {"a sync word with a bad order word", {0x00, 0xAA, 0x12, 0x34}},
+      {"the tail of a frame", Bytes(late.begin() + 20, late.end())},
+  };
+  for (const Case& c : cases) {
+    Bytes stream = c.junk;
+    const Bytes a = Answer(1), b = Answer(2);
+    stream.insert(stream.end(), a.begin(), a.end());
+    stream.insert(stream.end(), c.junk.begin(), c.junk.end());
+    stream.insert(stream.end(), b.begin(), b.end());
+    AnswerQueue q;
+    q.append(stream.data(), stream.size());
+    auto got = Drain(q);
+    ASSERT_EQ(got.size(), 2u) << c.name;
+    EXPECT_EQ(got[0], a) << c.name;
+    EXPECT_EQ(got[1], b) << c.name;
+    EXPECT_EQ(q.droppedBytes(), 2 * c.junk.size()) << c.name;
+  }
+}
+
+TEST(AnswerFramer, AnIncompleteAnswerWaitsAndAFullQueueDropsTheOldest) {
+  AnswerQueue q;
+  const Bytes a = Answer(3);
+  q.append(a.data(), 35);
+  unsigned char frame[36];
+  EXPECT_FALSE(q.take(frame));
+  EXPECT_EQ(q.size(), 35u);
+
+  AnswerQueue full;
+  std::vector<Bytes> sent;
+  for (int i = 0; i < 200; ++i) {  // 7200 bytes into a 4096-byte queue
+    sent.push_back(Answer(static_cast<unsigned char>(i)));
+    full.append(sent.back().data(), 36);
+  }
+  auto got = Drain(full);
+  EXPECT_GT(full.droppedBytes(), 0u);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.back(), sent.back());
+  EXPECT_LE(got.size(), AnswerQueue::kCapacity / 36);
+}

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Fails when a folder of src/ includes a header of a folder above it.
+set -euo pipefail
+cd "$(dirname "$0")/../src"
+status=0
+check() {  # folder, then the folders it must not include
+  local folder=$1; shift
+  for upper in "$@"; do
+    if grep -rn --include='*.h' --include='*.cpp' "#include \"$upper/" "$folder" 2>/dev/null; then
+      echo "^ $folder/ includes $upper/"
+      status=1
+    fi
+  done
+}
+check platform sensor scope calib monitor security report app
+# The run-time layer knows the control list (it resolves constants to widgets), nothing else.
+if grep -rn --include='*.h' --include='*.cpp' '#include "ui/' platform | grep -v '"ui/controls.h"'; then
+  echo "^ platform/ includes ui/ beyond the control list"
+  status=1
+fi
+check ui sensor scope calib monitor security report app
+check sensor scope calib monitor security report app
+for mid in scope calib monitor security report; do check "$mid" app; done
+exit $status
