@@ -1,6 +1,7 @@
 #include "sensor/link.h"
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/serial.h"
@@ -158,15 +159,38 @@ int ClientTCPCB(unsigned handle, int event, int, void*) {
   return 0;
 }
 
+namespace {
+SensorDisconnectHook disconnectHook = nullptr;
+}
+
+void SetSensorDisconnectHook(SensorDisconnectHook hook) { disconnectHook = hook; }
+
+void PullAnswer(int n) {
+  SensorSlot& s = sens[n];
+  if (s.bytesToReadSens <= 0) return;
+  if (s.rx.take(s.szReadBufTCP)) {
+    s.bytesToReadSens = 0;
+    return;
+  }
+  s.bytesToReadSens = kFrameBytes - int(std::min<std::size_t>(s.rx.size(), kFrameBytes - 1));
+}
+
 int ClientTCPCBSensor(unsigned handle, int event, int, void* callbackData) {
   const int n = int(reinterpret_cast<std::intptr_t>(callbackData));
   if (n < 1 || n > 8) return 0;
   SensorSlot& s = sens[n];
   if (event == TCP_DISCONNECT) {
-    if (handle == s.tcp_hconversationSens) s.tcpconSens = 0;
+    if (handle != s.tcp_hconversationSens) return 0;
+    s.tcpconSens = 0;
+    if (disconnectHook) disconnectHook(n);
   } else if (event == TCP_DATAREADY && s.tcpconSens == 1) {
-    const int got = TakeBytes(handle, s.szReadBufTCP, &s.bytesToReadSens);
-    if (got >= 0) bytesRead = got;
+    unsigned char chunk[kBufferBytes];
+    int got;
+    while ((got = ClientTCPRead(handle, chunk, sizeof chunk, 3000)) > 0) {
+      bytesRead = got;
+      s.rx.append(chunk, std::size_t(got));
+    }
+    PullAnswer(n);
   }
   return 0;
 }

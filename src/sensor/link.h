@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "sensor/answer_framer.h"
+
 namespace vemo {
 
 constexpr double kReplyTimeout = 3.0;  // seconds for every answer
@@ -43,6 +45,7 @@ struct SensorSlot {
   std::uint16_t tcpconSens = 0;
   int bytesToReadSens = 0;
   unsigned char szReadBufTCP[1024] = {};
+  AnswerQueue rx;  // bytes received and not yet taken as an answer
 };
 extern SensorSlot sens[9];
 
@@ -58,7 +61,16 @@ void InitTCP_IP();
 void DisconnectTcpIp();
 int ClientTCPCB(unsigned handle, int event, int error, void* callbackData);
 // Event handler of the monitored sensors' conversations; callbackData is the slot number.
+// Every byte that arrives is queued; the first whole answer goes to szReadBufTCP.
 int ClientTCPCBSensor(unsigned handle, int event, int error, void* callbackData);
+// While an answer is awaited (bytesToReadSens > 0), moves the next whole answer from the
+// slot's queue to szReadBufTCP and sets the count to 0; otherwise the count tells how many
+// bytes of the answer are still missing. Also called after re-arming the count, so that
+// answers that are already queued are found without a new data event.
+void PullAnswer(int n);
+// Called when a monitored sensor's conversation is closed by the sensor; set at start.
+using SensorDisconnectHook = void (*)(int n);
+void SetSensorDisconnectHook(SensorDisconnectHook hook);
 
 // Writes the 36 bytes of szWriteBuf to slot 0 (TCP with the given write time-out).
 void WriteFrame(int tcpTimeoutMs);
