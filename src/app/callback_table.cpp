@@ -1,6 +1,7 @@
 #include "ui/panel_handles.h"
 #include "app/menu_bar.h"
 #include "app/startup.h"
+#include "monitor/recording_run.h"
 #include "platform/dialogs.h"
 #include "platform/ui_runtime.h"
 #include "scope/connection_panel.h"
@@ -24,8 +25,6 @@ const char* const kPendingControls[] = {
     "CBF_ButtonSelComSens1", "CBF_ButtonSelComSens2", "CBF_ButtonSelComSens3",
     "CBF_ButtonSelComSens4", "CBF_ButtonSelComSens5", "CBF_ButtonSelComSens6",
     "CBF_ButtonSelComSens7", "CBF_ButtonSelComSens8",
-    "CBF_ButtonResetSens1", "CBF_ButtonResetSens2", "CBF_ButtonResetSens3", "CBF_ButtonResetSens4",
-    "CBF_ButtonResetSens5", "CBF_ButtonResetSens6", "CBF_ButtonResetSens7", "CBF_ButtonResetSens8",
     "CBF_StringInsNameSensors", "CBF_CbFixSetvalueSensors", "CBF_CbFixTolSensors",
     "CBF_CbEnaResetSensors", "CBF_EditSetvalueSensors", "CBF_EditTolSensors", "CBF_CbEnaProParas",
     "CBF_StringProdPara", "CBF_ButtonSelOutDir", "CBF_CbEnaOutPathMan", "CBF_CbEnaOutPathAuto",
@@ -39,7 +38,7 @@ const char* const kPendingPanels[] = {
     "CBF_RECCONFP", "CBF_COMCONFP", "CBF_PASSWORDP", "CBF_CHANGEPWP",
 };
 const char* const kPendingMenus[] = {
-    "CBF_MenuBarFile", "CBF_MenuBarConfigure", "CBF_MenuBarPassword", "CBF_MenuBarRunDataRec",
+    "CBF_MenuBarFile", "CBF_MenuBarConfigure", "CBF_MenuBarPassword",
     "CBF_MenuBarPrintData",
 };
 
@@ -77,6 +76,7 @@ void RegisterAllCallbacks() {
   RegisterPanelCallback("CBF_INTERFACEP", CBF_INTERFACEP);
 
   RegisterScopeCallbacks();
+  RegisterRecordingCallbacks();
 }
 
 }  // namespace vemo

@@ -1,6 +1,7 @@
 #include "app/menu_bar.h"
 
 #include "ui/panel_handles.h"
+#include "monitor/record_state.h"
 #include "platform/ui_runtime.h"
 #include "scope/connection_panel.h"
 #include "sensor/link.h"
@@ -12,6 +13,7 @@ namespace vemo {
 int CBF_P(int, int event, void*, int, int) {
   if (event == EVENT_CLOSE) {
     poll = 0;
+    recordPoll = 0;
     DisconnectTcpIp();
     QuitUserInterface(0);
   }

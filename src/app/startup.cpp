@@ -3,6 +3,7 @@
 #include "ui/panel_handles.h"
 #include "app/branding.h"
 #include "app/menu_bar.h"
+#include "monitor/recording_run.h"
 #include "platform/files.h"
 #include "platform/ui_runtime.h"
 #include "scope/connection_panel.h"
@@ -77,6 +78,7 @@ void InitAll() {
   SetLinkStatusHook(ShowScopeStatus);
   InitIpComboBox();
   InitConnectPanel();
+  InitRecordMenus();
 }
 
 int WinMain(int argc, char** argv) {

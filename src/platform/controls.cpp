@@ -131,6 +131,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
   switch (attribute) {
     case ATTR_DIMMED: w->setEnabled(!value); break;
     case ATTR_VISIBLE:
+      if (w->isHidden() == (value == 0)) break;  // unchanged: spare the label search
       w->setVisible(value != 0);
       // A label that names the control as its buddy comes and goes with it.
       if (QWidget* top = w->window())
@@ -145,6 +146,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
     case ATTR_TEXT_BGCOLOR:
     case ATTR_CMD_BUTTON_COLOR:
     case ATTR_FRAME_COLOR:
+      if (w->property("vemoBg") == QVariant(value)) break;  // restyling costs; skip repeats
       w->setProperty("vemoBg", value);
       ApplyColours(w);
       break;

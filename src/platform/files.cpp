@@ -58,7 +58,9 @@ int OpenFile(const std::string& path, int mode, int action, int /*type*/) {
 int CloseFile(int handle) {
   auto it = g_files.find(handle);
   if (it == g_files.end()) return -1;
-  const bool ok = it->second->error() == QFileDevice::NoError;
+  // Buffered bytes go out here: a full disk shows up at this flush, not at the write.
+  const bool flushed = !it->second->isWritable() || it->second->flush();
+  const bool ok = flushed && it->second->error() == QFileDevice::NoError;
   it->second->close();
   g_files.erase(it);
   return ok ? 0 : -1;

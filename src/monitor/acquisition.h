@@ -1,0 +1,17 @@
+// One monitored sensor's read step, evaluation, statistics and displays.
+#pragma once
+
+namespace vemo {
+
+// Takes sensor n's next whole answer, if one has arrived, evaluates, shows and writes it.
+// Returns true when an answer was found.
+bool ReadDataFromSensor(int n);
+void SetDataSensor(int n);
+// Clears every sensor's histories and charts, reads the column switches.
+void InitDataRecVariables();
+// The sensor closed its conversation: it leaves the running recording.
+void SensorDisconnected(int n);
+// Reset button of sensor n's statistics (SENS1234PANEL_RESET1 ... SENS5678PANEL_RESET8).
+int CBF_ButtonResetSens(int panel, int control, int event, void*, int, int);
+
+}  // namespace vemo

@@ -1,0 +1,47 @@
+// State of the recording run: its configuration, copied from the configuration panels at
+// every start, the loop flags, and each monitored sensor's histories and file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vemo {
+
+constexpr int kHistory = 1000;  // values kept per sensor for statistics and chart
+
+extern std::uint16_t recordMode;      // 0 counted interval, 1 interval until stopped, 2 triggered
+extern std::uint16_t recordInterval;  // seconds
+extern std::uint16_t recordValues;    // cycles in mode 0
+extern std::int16_t recordPoll;       // 1 while the polling loop is to go on
+extern std::int16_t recordPause;      // 1 while paused
+extern std::uint16_t anzRecValues;    // cycles completed in mode 0
+extern double recstart;               // start of the current interval cycle
+extern int dataReceived;
+
+// Dimmed states of File, Configure, Tools, Password and Print saved at the run start.
+extern int menuBarFileCtrlAttrDimmedOld, menuBarConfigurationCtrlAttrDimmedOld,
+    menuBarToolsCtrlAttrDimmedOld, menuBarPasswordCtrlAttrDimmedOld, menuBarPrintCtrlAttrDimmedOld;
+
+// Columns of the data files, read at every run start.
+extern int saveCH_REF, saveCH_DIR, saveCH_DIF, saveNORM, saveINT, saveGF, savePP, saveVECTOR,
+    saveTEMP;
+
+// Product parameters of the current run, 1 to 10 (index 0 unused).
+extern std::string prodParaBuf[11];
+
+// One monitored sensor's part of the run, indexed by sensor number 1 to 8.
+struct SensorRecord {
+  double gfBuf[kHistory] = {};         // GF history, newest first
+  double gfTolBuf[3 * kHistory] = {};  // (GF, upper, lower) triples, oldest first
+  double anzData = 0;                  // values held, 0 to 1000
+  std::string sensorName;
+  std::string recordFileName;
+  std::string statusText;  // what the status line shows while all is well
+  long linesWritten = 0;
+  long linesFailed = 0;
+  bool failureShown = false;
+  bool writeFailureShown = false;
+};
+extern SensorRecord rec[9];
+
+}  // namespace vemo
