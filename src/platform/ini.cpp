@@ -68,8 +68,7 @@ bool NeedsQuotes(std::string_view piece) {
   return piece.size() >= 2 && piece.front() == '"' && piece.back() == '"';
 }
 
-void AppendLine(std::string* text, const std::string& key, std::string_view value,
-                bool quoted) {
+void AppendLine(std::string* text, const std::string& key, std::string_view value, bool quoted) {
   *text += key;
   *text += " = ";
   if (quoted || NeedsQuotes(value)) {
@@ -120,8 +119,7 @@ int Ini_PutUInt(IniText ini, const std::string& section, const std::string& key,
   return Put(ini, section, key, ini_text::FormatUInt(value), false);
 }
 
-int Ini_PutDouble(IniText ini, const std::string& section, const std::string& key,
-                  double value) {
+int Ini_PutDouble(IniText ini, const std::string& section, const std::string& key, double value) {
   return Put(ini, section, key, ini_text::FormatReal(value), false);
 }
 
@@ -134,13 +132,11 @@ int Ini_GetInt(IniText ini, const std::string& section, const std::string& key, 
   return GetNumber(ini, section, key, value, ini_text::ParseInt);
 }
 
-int Ini_GetUInt(IniText ini, const std::string& section, const std::string& key,
-                unsigned* value) {
+int Ini_GetUInt(IniText ini, const std::string& section, const std::string& key, unsigned* value) {
   return GetNumber(ini, section, key, value, ini_text::ParseUInt);
 }
 
-int Ini_GetDouble(IniText ini, const std::string& section, const std::string& key,
-                  double* value) {
+int Ini_GetDouble(IniText ini, const std::string& section, const std::string& key, double* value) {
   return GetNumber(ini, section, key, value, ini_text::ParseReal);
 }
 

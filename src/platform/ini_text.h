@@ -18,14 +18,14 @@ std::string Escape(std::string_view text);
 // \n \r \t \xHH name characters; a backslash before any other character stands for it.
 std::string Unescape(std::string_view text);
 
-std::string FormatInt(long value);              // "%ld"
-std::string FormatUInt(unsigned long value);    // "%lu"
-std::string FormatReal(double value);           // "%.16g" as in the C locale
+std::string FormatInt(long value);            // "%ld"
+std::string FormatUInt(unsigned long value);  // "%lu"
+std::string FormatReal(double value);         // "%.16g" as in the C locale
 
 // Whole-value parses; false when the text is empty, malformed or out of range.
-bool ParseInt(std::string_view text, int* value);          // optional sign, decimal digits
+bool ParseInt(std::string_view text, int* value);  // optional sign, decimal digits
 bool ParseUInt(std::string_view text, unsigned* value);
-bool ParseReal(std::string_view text, double* value);      // Inf forms or a C-locale strtod
+bool ParseReal(std::string_view text, double* value);  // Inf forms or a C-locale strtod
 
 // The number of a piece key "<base> Line<digits>", and its base (without blanks);
 // false when the key has no such ending. Numbers above the int range give INT_MAX.

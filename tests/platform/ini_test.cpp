@@ -206,8 +206,8 @@ TEST(IniWrite, PuttingAnExistingKeyReplacesItInPlace) {
 
 TEST(IniWrite, RefusesNamesThatWouldNotReadBackAsThemselves) {
   IniDoc doc;
-  for (const char* key : {"a=b", "a\nb", "a\rb", "", "   ", ";comment", " [x", "Parameter 1 Line0001",
-                          "Note line7"})
+  for (const char* key :
+       {"a=b", "a\nb", "a\rb", "", "   ", ";comment", " [x", "Parameter 1 Line0001", "Note line7"})
     EXPECT_EQ(Ini_PutInt(doc, "S", key, 1), kIniBadArgument) << key;
   EXPECT_EQ(Ini_PutString(doc, "two\r\nlines", "k", "v"), kIniBadArgument);
   EXPECT_EQ(Ini_ToText(doc), "");
@@ -222,11 +222,13 @@ TEST(IniWrite, RefusesNamesThatWouldNotReadBackAsThemselves) {
 
 class IniFileTest : public ::testing::Test {
  protected:
-  std::string Path(const std::string& name) const { return dir_.filePath(name.c_str()).toStdString(); }
+  std::string Path(const std::string& name) const {
+    return dir_.filePath(name.c_str()).toStdString();
+  }
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
-    for (const QString& n : QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden |
-                                                        QDir::NoDotAndDotDot, QDir::Name))
+    const auto filter = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+    for (const QString& n : QDir(dir_.path()).entryList(filter, QDir::Name))
       names.push_back(n.toStdString());
     return names;
   }
@@ -285,7 +287,8 @@ TEST(IniRead, HeadersCommentsAndKeyLines) {
   for (const Expect& e : expects)
     EXPECT_EQ(GetText(doc, e.section, e.key), e.text) << e.section << "/" << e.key;
   EXPECT_EQ(Ini_ToText(doc),
-            "[First]\r\na = 1\r\nb = 2\r\nc = 3\r\n\r\n[Second Section]\r\nd = 4=5\r\ne = 5\r\n\r\n");
+            "[First]\r\na = 1\r\nb = 2\r\nc = 3\r\n\r\n"
+            "[Second Section]\r\nd = 4=5\r\ne = 5\r\n\r\n");
 }
 
 TEST(IniRead, NamesIgnoreLetterCaseAndTheFirstOccurrenceCounts) {
