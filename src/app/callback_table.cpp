@@ -1,6 +1,7 @@
 #include "ui/panel_handles.h"
 #include "app/menu_bar.h"
 #include "app/startup.h"
+#include "monitor/config/config_callbacks.h"
 #include "monitor/recording_run.h"
 #include "platform/dialogs.h"
 #include "platform/ui_runtime.h"
@@ -20,26 +21,14 @@ const char* const kPendingControls[] = {
     "CBF_ButtonGetFileFromDisk", "CBF_ButtonSaveFileToDisk", "CBF_ButtonCloseCalibP2",
     "CBF_GraphCalibBuf", "CBF_GridMeasuredValues", "CBF_EditScaleAxis", "CBF_ButtonScaleReset",
     "CBF_ButtonCloseScaleAxis",
-    "CBF_CbEnableSensor1", "CBF_CbEnableSensor2", "CBF_CbEnableSensor3", "CBF_CbEnableSensor4",
-    "CBF_CbEnableSensor5", "CBF_CbEnableSensor6", "CBF_CbEnableSensor7", "CBF_CbEnableSensor8",
-    "CBF_ButtonSelComSens1", "CBF_ButtonSelComSens2", "CBF_ButtonSelComSens3",
-    "CBF_ButtonSelComSens4", "CBF_ButtonSelComSens5", "CBF_ButtonSelComSens6",
-    "CBF_ButtonSelComSens7", "CBF_ButtonSelComSens8",
-    "CBF_StringInsNameSensors", "CBF_CbFixSetvalueSensors", "CBF_CbFixTolSensors",
-    "CBF_CbEnaResetSensors", "CBF_EditSetvalueSensors", "CBF_EditTolSensors", "CBF_CbEnaProParas",
-    "CBF_StringProdPara", "CBF_ButtonSelOutDir", "CBF_CbEnaOutPathMan", "CBF_CbEnaOutPathAuto",
-    "CBF_EditSelectDataRec", "CBF_EditConfComProtocol", "CBF_EditSelectConfComPort",
-    "CBF_StringConfIpAdress", "CBF_StringConfPortNumber", "CBF_ButtonConfTryToConnect",
-    "CBF_ButtonAssignConSetToSensor", "CBF_StringEnterPW", "CBF_StringEnterChgPW",
+    "CBF_StringEnterPW", "CBF_StringEnterChgPW",
     "CBF_SringNewPW", "CBF_SringConfirmPW", "CBF_CheckBoxEnaPwProtecion", "CBF_ButtonSavePwChange",
 };
 const char* const kPendingPanels[] = {
-    "CBF_CALIBP", "CBF_CALIBP2", "CBF_SCALEAXISP", "CBF_SENSCONFP", "CBF_PRODPARAP", "CBF_OUTPUTP",
-    "CBF_RECCONFP", "CBF_COMCONFP", "CBF_PASSWORDP", "CBF_CHANGEPWP",
+    "CBF_CALIBP", "CBF_CALIBP2", "CBF_SCALEAXISP", "CBF_PASSWORDP", "CBF_CHANGEPWP",
 };
 const char* const kPendingMenus[] = {
-    "CBF_MenuBarFile", "CBF_MenuBarConfigure", "CBF_MenuBarPassword",
-    "CBF_MenuBarPrintData",
+    "CBF_MenuBarPassword", "CBF_MenuBarPrintData",
 };
 
 int PendingControl(int, int, int, void*, int, int) { return 0; }
@@ -77,6 +66,7 @@ void RegisterAllCallbacks() {
 
   RegisterScopeCallbacks();
   RegisterRecordingCallbacks();
+  RegisterConfigurationCallbacks();
 }
 
 }  // namespace vemo

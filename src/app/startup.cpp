@@ -3,6 +3,8 @@
 #include "ui/panel_handles.h"
 #include "app/branding.h"
 #include "app/menu_bar.h"
+#include "monitor/config/config_menus.h"
+#include "monitor/config/config_panels.h"
 #include "monitor/recording_run.h"
 #include "platform/files.h"
 #include "platform/ui_runtime.h"
@@ -78,6 +80,8 @@ void InitAll() {
   SetLinkStatusHook(ShowScopeStatus);
   InitIpComboBox();
   InitConnectPanel();
+  LoadStartupConfiguration();
+  InitConfigurationPanel();
   InitRecordMenus();
 }
 

@@ -42,6 +42,10 @@ int GetFileInfo(const std::string& path, long* size) {
   return 1;
 }
 
+bool DirectoryExists(const std::string& path) {
+  return !path.empty() && QFileInfo(QString::fromStdString(path)).isDir();
+}
+
 int OpenFile(const std::string& path, int mode, int action, int /*type*/) {
   auto file = std::make_unique<QFile>(QString::fromStdString(path));
   QIODevice::OpenMode m;

@@ -12,6 +12,8 @@ std::string MakePathname(const std::string& dir, const std::string& name);
 
 // 1 and the size when the file exists, 0 when not.
 int GetFileInfo(const std::string& path, long* size);
+// True when the path names an existing folder.
+bool DirectoryExists(const std::string& path);
 
 enum { VAL_READ_ONLY = 1, VAL_WRITE_ONLY = 2, VAL_READ_WRITE = 3 };
 enum { VAL_TRUNCATE = 1, VAL_APPEND = 2 };

@@ -1,10 +1,26 @@
-// Connection sets of the monitored sensors and the connection check.
+// Connection sets of the monitored sensors: the connection-set panel, its test on the
+// scope's connection slot, its assignment to a sensor row, and the connection check.
 #pragma once
 
 namespace vemo {
 
+// Shows the fields of the interface chosen on the connection-set panel.
+void InitConfConnectPanel();
+// Tests the panel's set on slot 0: the version request, answer or "TIMEOUT" in the status.
+void ConfTryToConnect();
 // The version request on the link selected by comprotocol, comport and aktSensor; leaves
 // the missing-byte counts, `version` and the connection-set panel's status.
 void CheckConfComLine();
+// Copies the panel's set into the sensor row its title names ("SENSOR 1" … "SENSOR 8").
+void AssignConSetToSensor();
+
+int CBF_ButtonSelComSens(int panel, int control, int event, void*, int, int);
+int CBF_EditConfComProtocol(int panel, int control, int event, void*, int, int);
+int CBF_EditSelectConfComPort(int panel, int control, int event, void*, int, int);
+int CBF_StringConfIpAdress(int panel, int control, int event, void*, int, int);
+int CBF_StringConfPortNumber(int panel, int control, int event, void*, int, int);
+int CBF_ButtonConfTryToConnect(int panel, int control, int event, void*, int, int);
+int CBF_ButtonAssignConSetToSensor(int panel, int control, int event, void*, int, int);
+int CBF_COMCONFP(int panel, int event, void*, int, int);
 
 }  // namespace vemo

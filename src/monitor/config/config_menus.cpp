@@ -1,0 +1,74 @@
+#include "monitor/config/config_menus.h"
+
+#include <string>
+
+#include "monitor/config/config_file.h"
+#include "monitor/config/config_panels.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/ui_runtime.h"
+#include "ui/controls.h"
+#include "ui/panel_handles.h"
+
+namespace vemo {
+
+namespace {
+const char* const kStartupFileName = "StartupFile.cfg";
+
+// The configuration file dialog; true and file_name set when a file was chosen.
+bool ChooseConfigurationFile(int button) {
+  std::string path;
+  if (FileSelectPopup(proj_dir, "config.cfg", "*.cfg", "config", button, true, true, true, &path) <= 0)
+    return false;
+  file_name = path;
+  return true;
+}
+
+bool LoadReported() {
+  if (LoadConfigurationFileFromDisk() == 1) return true;
+  MessagePopup("ATTENTION!", "The configuration file cannot be read:\n" + file_name +
+                                 "\nThe configuration is unchanged.");
+  return false;
+}
+
+bool SaveReported() {
+  if (SaveConfigurationFileToDisk() == 1) return true;
+  MessagePopup("ATTENTION!", "The configuration file could not be written:\n" + file_name +
+                                 "\nA file of that name keeps its old contents.");
+  return false;
+}
+}  // namespace
+
+void CBF_MenuBarFile(int, int menuItem, void*, int) {
+  switch (menuItem) {
+    case MENUBAR_FILE_LOAD:
+      if (ChooseConfigurationFile(VAL_LOAD_BUTTON) && LoadReported()) InitConfigurationPanel();
+      break;
+    case MENUBAR_FILE_SAVE:
+      if (ChooseConfigurationFile(VAL_SAVE_BUTTON)) SaveReported();
+      break;
+    case MENUBAR_FILE_STARTUP:
+      file_name = MakePathname(proj_dir, kStartupFileName);
+      if (SaveReported())
+        MessagePopup("INFO!", "File has been saved as \nstartup configuration file.");
+      break;
+    default: break;
+  }
+}
+
+void CBF_MenuBarConfigure(int, int menuItem, void*, int) {
+  switch (menuItem) {
+    case MENUBAR_CONFIGURE_SENSORS: InstallPopup(sensconfpanel); break;
+    case MENUBAR_CONFIGURE_PRODPARA: InstallPopup(prodparaconfpanel); break;
+    case MENUBAR_CONFIGURE_OUTPUTPATH: InstallPopup(outputpathconfpanel); break;
+    case MENUBAR_CONFIGURE_RECORD: InstallPopup(recordconfpanel); break;
+    default: break;
+  }
+}
+
+void LoadStartupConfiguration() {
+  file_name = MakePathname(proj_dir, kStartupFileName);
+  if (GetFileInfo(file_name, nullptr) == 1) LoadReported();
+}
+
+}  // namespace vemo

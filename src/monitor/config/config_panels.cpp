@@ -1,0 +1,191 @@
+#include "monitor/config/config_panels.h"
+
+#include <initializer_list>
+#include <string>
+
+#include "monitor/config/connection_sets.h"
+#include "monitor/sensor_controls.h"
+#include "platform/ui_runtime.h"
+#include "ui/controls.h"
+#include "ui/panel_handles.h"
+
+namespace vemo {
+
+namespace {
+int Value(int panel, int control) {
+  int v = 0;
+  GetCtrlVal(panel, control, &v);
+  return v;
+}
+void Show(int panel, int control, int visible) {
+  SetCtrlAttribute(panel, control, ATTR_VISIBLE, visible);
+}
+void Dim(int panel, int control, int dimmed) { SetCtrlAttribute(panel, control, ATTR_DIMMED, dimmed); }
+
+int ProdEnable(int k) { return CtrlIdOf(("PRODPARACONFPANEL_ENABLE" + std::to_string(k)).c_str()); }
+int ProdText(int k) { return CtrlIdOf(("PRODPARACONFPANEL_PARAMETER" + std::to_string(k)).c_str()); }
+int UsePara(int k) { return CtrlIdOf(("OUTPUTPATHCONFPANEL_USEPARA" + std::to_string(k)).c_str()); }
+
+void ShowUseParaSwitches(int visible) {
+  for (int k = 1; k <= 10; ++k) Show(outputpathconfpanel, UsePara(k), visible);
+}
+
+// A value that is fixed by the configuration is an indicator on the monitoring panel;
+// otherwise it is typed there and the configuration's field is dimmed.
+void FixValue(int confControl, int fixControl, int blockControl, int n) {
+  const int fixed = Value(sensconfpanel, fixControl) != 0;
+  const SensorBlockControls b = BlockOf(n);
+  Dim(sensconfpanel, confControl, !fixed);
+  SetCtrlAttribute(b.panel, blockControl, ATTR_CTRL_MODE, fixed ? VAL_INDICATOR : VAL_HOT);
+}
+}  // namespace
+
+void InitConfigurationPanel() {
+  for (int n = 1; n <= kSensors; ++n) EnableSensor(n);
+  InsNameSensors();
+  FixSetvalueSensors();
+  FixTolSensors();
+  EnaResetSensors();
+  SetvalueSensors();
+  TolSensors();
+  EnaProParas();
+  EnaOutPathAuto();
+  EnaOutPathMan();
+  EditSelectDataRec();
+  InitConfConnectPanel();
+}
+
+void EnableSensor(int n) {
+  const SensorConfRowControls& r = ConfRowOf(n);
+  const int visible = Value(sensconfpanel, r.enable) != 0;
+  // The interface display goes with the row; the connection fields follow below.
+  for (int c : {r.name, r.setValue, r.tolerance, r.fixSetValue, r.fixTol, r.enaReset, r.protocol})
+    Show(sensconfpanel, c, visible);
+  const SensorBlockControls b = BlockOf(n);
+  for (int c : {b.chart, b.setValue, b.tolerance, b.reset, b.gf, b.pp, b.mean, b.stdDev,
+                b.badPercent, b.ipAddress, b.comPort, b.status})
+    Show(b.panel, c, visible);
+  Show(mainpanel, b.mainGf, visible);
+  Show(mainpanel, b.mainVector, visible);
+  SetComProtSensors();
+  VisibleComProtSensors();
+}
+
+void VisibleComProtSensors() {
+  for (int n = 1; n <= kSensors; ++n) {
+    const SensorConfRowControls& r = ConfRowOf(n);
+    const SensorBlockControls b = BlockOf(n);
+    const bool enabled = Value(sensconfpanel, r.enable) == 1;
+    const bool rs232 = Value(sensconfpanel, r.protocol) == 0;
+    const int com = enabled && rs232, tcp = enabled && !rs232;
+    Show(sensconfpanel, r.comPort, com);
+    Show(b.panel, b.comPort, com);
+    Show(sensconfpanel, r.ipAddress, tcp);
+    Show(sensconfpanel, r.portNumber, tcp);
+    Show(b.panel, b.ipAddress, tcp);
+  }
+}
+
+void SetComProtSensors() {
+  for (int n = 1; n <= kSensors; ++n) {
+    const SensorConfRowControls& r = ConfRowOf(n);
+    const SensorBlockControls b = BlockOf(n);
+    unsigned short port = 0;
+    std::string address;
+    GetCtrlVal(sensconfpanel, r.comPort, &port);
+    GetCtrlVal(sensconfpanel, r.ipAddress, &address);
+    SetCtrlVal(b.panel, b.comPort, unsigned(port));
+    SetCtrlVal(b.panel, b.ipAddress, address);
+  }
+}
+
+void InsNameSensors() {
+  for (int n = 1; n <= kSensors; ++n) {
+    const SensorBlockControls b = BlockOf(n);
+    std::string name;
+    GetCtrlVal(sensconfpanel, ConfRowOf(n).name, &name);
+    SetCtrlVal(b.panel, b.name, name);
+    SetCtrlVal(mainpanel, b.mainName, name);
+  }
+}
+
+void SetvalueSensors() {
+  for (int n = 1; n <= kSensors; ++n) {
+    const SensorBlockControls b = BlockOf(n);
+    double v = 0;
+    GetCtrlVal(sensconfpanel, ConfRowOf(n).setValue, &v);
+    SetCtrlVal(b.panel, b.setValue, v);
+  }
+}
+
+void TolSensors() {
+  for (int n = 1; n <= kSensors; ++n) {
+    const SensorBlockControls b = BlockOf(n);
+    double v = 0;
+    GetCtrlVal(sensconfpanel, ConfRowOf(n).tolerance, &v);
+    SetCtrlVal(b.panel, b.tolerance, v);
+  }
+}
+
+void FixSetvalueSensors() {
+  for (int n = 1; n <= kSensors; ++n) {
+    const SensorConfRowControls& r = ConfRowOf(n);
+    FixValue(r.setValue, r.fixSetValue, BlockOf(n).setValue, n);
+  }
+}
+
+void FixTolSensors() {
+  for (int n = 1; n <= kSensors; ++n) {
+    const SensorConfRowControls& r = ConfRowOf(n);
+    FixValue(r.tolerance, r.fixTol, BlockOf(n).tolerance, n);
+  }
+}
+
+void EnaResetSensors() {
+  for (int n = 1; n <= kSensors; ++n) {
+    const SensorBlockControls b = BlockOf(n);
+    Dim(b.panel, b.reset, Value(sensconfpanel, ConfRowOf(n).enaReset) == 0);
+  }
+}
+
+void EnaProParas() {
+  for (int k = 1; k <= 10; ++k) {
+    const bool used = Value(prodparaconfpanel, ProdEnable(k)) != 0;
+    Dim(prodparaconfpanel, ProdText(k), !used);
+    // A parameter that is not used cannot go into a file name.
+    if (!used) SetCtrlVal(outputpathconfpanel, UsePara(k), 0);
+    Dim(outputpathconfpanel, UsePara(k), !used);
+  }
+}
+
+void EnaOutPathAuto() {
+  const bool automatic = Value(outputpathconfpanel, OUTPUTPATHCONFPANEL_AUTOMATICALLY) != 0;
+  SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_MANUALLY, automatic ? 0 : 1);
+  ShowUseParaSwitches(automatic);
+}
+
+void EnaOutPathMan() {
+  const bool manual = Value(outputpathconfpanel, OUTPUTPATHCONFPANEL_MANUALLY) != 0;
+  SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_AUTOMATICALLY, manual ? 0 : 1);
+  ShowUseParaSwitches(!manual);
+}
+
+void EditSelectDataRec() {
+  switch (Value(recordconfpanel, RECORDCONFPANEL_MODE)) {
+    case 0:
+      Show(recordconfpanel, RECORDCONFPANEL_INTERVAL, 1);
+      Show(recordconfpanel, RECORDCONFPANEL_VALUES, 1);
+      break;
+    case 1:
+      Show(recordconfpanel, RECORDCONFPANEL_INTERVAL, 1);
+      Show(recordconfpanel, RECORDCONFPANEL_VALUES, 0);
+      break;
+    case 2:
+      Show(recordconfpanel, RECORDCONFPANEL_INTERVAL, 0);
+      Show(recordconfpanel, RECORDCONFPANEL_VALUES, 0);
+      break;
+    default: break;
+  }
+}
+
+}  // namespace vemo
