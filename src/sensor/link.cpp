@@ -168,7 +168,7 @@ void SetSensorDisconnectHook(SensorDisconnectHook hook) { disconnectHook = hook;
 void PullAnswer(int n) {
   SensorSlot& s = sens[n];
   if (s.bytesToReadSens <= 0) return;
-  if (s.rx.take(s.szReadBufTCP)) {
+  if (s.rawAnswer ? s.rx.takeRaw(s.szReadBufTCP) : s.rx.take(s.szReadBufTCP)) {
     s.bytesToReadSens = 0;
     return;
   }

@@ -82,11 +82,13 @@ void CheckConfComLine() {
       SensorSlot& s = sens[aktSensor];
       // Data frames of a sensor that was sending on its own must not pass for the version.
       s.rx.clear();
+      s.rawAnswer = true;
       if (s.tcpconSens == 1) {
         ClientTCPDiscardInput(s.tcp_hconversationSens);
         ClientTCPWrite(s.tcp_hconversationSens, szWriteBuf, std::size_t(anzframe * 2), 3000);
       }
       while (s.bytesToReadSens > 0 && Timer() - tstart <= kReplyTimeout) ProcessSystemEventsWaiting();
+      s.rawAnswer = false;
     }
   }
   if (bytesToRead != 0) {
