@@ -185,13 +185,15 @@ TEST_F(ConfigFile, HandEditedFilesLoadWithDefaultsWhereKeysAreMissingOrBad) {
          EXPECT_EQ(Number(sensconfpanel, SENSCONFPANEL_ENABLE4), 1);
          EXPECT_EQ(Text(sensconfpanel, SENSCONFPANEL_NAME4), "Sensor 4");
        }},
-      {"other letter case", "[SENSOR 4]\r\nSENSORNAME = \"Upper\"\r\n[record mode configuration]\r\n"
-                            "select data recording mode = 2\r\n",
+      {"other letter case",
+       "[SENSOR 4]\r\nSENSORNAME = \"Upper\"\r\n"
+       "[record mode configuration]\r\nselect data recording mode = 2\r\n",
        [] {
          EXPECT_EQ(Text(sensconfpanel, SENSCONFPANEL_NAME4), "Upper");
          EXPECT_EQ(Number(recordconfpanel, RECORDCONFPANEL_MODE), 2);
        }},
-      {"a set value that is not a number", Sensor4("Sensor Setvalue = abc\r\nSensor Tolerance = 3\r\n"),
+      {"a set value that is not a number",
+       Sensor4("Sensor Setvalue = abc\r\nSensor Tolerance = 3\r\n"),
        [] {
          EXPECT_EQ(Number(sensconfpanel, SENSCONFPANEL_SETVALUE4), 0.0);
          EXPECT_EQ(Number(sensconfpanel, SENSCONFPANEL_TOLERANCE4), 3.0);

@@ -116,7 +116,8 @@ TEST_F(ConfigPanels, NamesSetValuesAndTolerancesAreCopiedToTheMonitoringPanels) 
 
 TEST_F(ConfigPanels, ANameWithASignOfTheListIsRefusedWithAMessage) {
   const SensorBlockControls b = BlockOf(2);
-  for (const char* bad : {"Line/2", "Line.2", "a\\b", "x:y", "why?", "a*", "\"q\"", "<", ">", "|"}) {
+  for (const char* bad :
+       {"Line/2", "Line.2", "a\\b", "x:y", "why?", "a*", "\"q\"", "<", ">", "|"}) {
     SCOPED_TRACE(bad);
     dialogs().shown.clear();
     SetCtrlVal(sensconfpanel, SENSCONFPANEL_NAME2, bad);
@@ -191,7 +192,8 @@ TEST_F(ConfigPanels, ManualAndAutomaticNamingExcludeEachOther) {
 
   Click(p, aut);  // automatic on
   EXPECT_EQ(Number(p, man), 0);
-  for (int k = 1; k <= 10; ++k) EXPECT_TRUE(Visible(p, Id("OUTPUTPATHCONFPANEL_USEPARA" + std::to_string(k))));
+  for (int k = 1; k <= 10; ++k)
+    EXPECT_TRUE(Visible(p, Id("OUTPUTPATHCONFPANEL_USEPARA" + std::to_string(k))));
   Click(p, aut);  // automatic off
   EXPECT_EQ(Number(p, man), 1);
   EXPECT_FALSE(Visible(p, OUTPUTPATHCONFPANEL_USEPARA10));

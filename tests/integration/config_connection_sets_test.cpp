@@ -69,7 +69,8 @@ TEST_P(ConnectionSets, TryShowsTheVersionThenAssignGivesTheSetToTheRow) {
   Commit(comconfpanel, COMCONFPANEL_TRY);
   EXPECT_EQ(SetStatus(), sensor_->options().version);
   EXPECT_EQ(Attr(comconfpanel, COMCONFPANEL_TRY, ATTR_DIMMED), 0);
-  EXPECT_EQ(sensor_->receivedOrders(), (std::vector<std::uint16_t>{ORD_AUTOSEND, ORD_READ_VERSION}));
+  const std::vector<std::uint16_t> orders = {ORD_AUTOSEND, ORD_READ_VERSION};
+  EXPECT_EQ(sensor_->receivedOrders(), orders);
   EXPECT_EQ(tcpcon, 0);  // no conversation stays open after a test
   EXPECT_EQ(aktSensor, 0);
 

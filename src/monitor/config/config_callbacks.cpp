@@ -60,7 +60,9 @@ int CBF_StringProdPara(int panel, int control, int event, void*, int, int) {
 int CBF_CbFixSetvalueSensors(int, int, int event, void*, int, int) {
   return OnCommit(event, FixSetvalueSensors);
 }
-int CBF_CbFixTolSensors(int, int, int event, void*, int, int) { return OnCommit(event, FixTolSensors); }
+int CBF_CbFixTolSensors(int, int, int event, void*, int, int) {
+  return OnCommit(event, FixTolSensors);
+}
 int CBF_CbEnaResetSensors(int, int, int event, void*, int, int) {
   return OnCommit(event, EnaResetSensors);
 }
@@ -69,7 +71,9 @@ int CBF_EditSetvalueSensors(int, int, int event, void*, int, int) {
 }
 int CBF_EditTolSensors(int, int, int event, void*, int, int) { return OnCommit(event, TolSensors); }
 int CBF_CbEnaProParas(int, int, int event, void*, int, int) { return OnCommit(event, EnaProParas); }
-int CBF_CbEnaOutPathMan(int, int, int event, void*, int, int) { return OnCommit(event, EnaOutPathMan); }
+int CBF_CbEnaOutPathMan(int, int, int event, void*, int, int) {
+  return OnCommit(event, EnaOutPathMan);
+}
 int CBF_CbEnaOutPathAuto(int, int, int event, void*, int, int) {
   return OnCommit(event, EnaOutPathAuto);
 }

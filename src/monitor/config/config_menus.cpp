@@ -18,8 +18,9 @@ const char* const kStartupFileName = "StartupFile.cfg";
 // The configuration file dialog; true and file_name set when a file was chosen.
 bool ChooseConfigurationFile(int button) {
   std::string path;
-  if (FileSelectPopup(proj_dir, "config.cfg", "*.cfg", "config", button, true, true, true, &path) <= 0)
-    return false;
+  const int chosen =
+      FileSelectPopup(proj_dir, "config.cfg", "*.cfg", "config", button, true, true, true, &path);
+  if (chosen <= 0) return false;
   file_name = path;
   return true;
 }

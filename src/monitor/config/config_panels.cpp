@@ -20,11 +20,14 @@ int Value(int panel, int control) {
 void Show(int panel, int control, int visible) {
   SetCtrlAttribute(panel, control, ATTR_VISIBLE, visible);
 }
-void Dim(int panel, int control, int dimmed) { SetCtrlAttribute(panel, control, ATTR_DIMMED, dimmed); }
+void Dim(int panel, int control, int dimmed) {
+  SetCtrlAttribute(panel, control, ATTR_DIMMED, dimmed);
+}
 
-int ProdEnable(int k) { return CtrlIdOf(("PRODPARACONFPANEL_ENABLE" + std::to_string(k)).c_str()); }
-int ProdText(int k) { return CtrlIdOf(("PRODPARACONFPANEL_PARAMETER" + std::to_string(k)).c_str()); }
-int UsePara(int k) { return CtrlIdOf(("OUTPUTPATHCONFPANEL_USEPARA" + std::to_string(k)).c_str()); }
+int Numbered(const char* name, int k) { return CtrlIdOf((name + std::to_string(k)).c_str()); }
+int ProdEnable(int k) { return Numbered("PRODPARACONFPANEL_ENABLE", k); }
+int ProdText(int k) { return Numbered("PRODPARACONFPANEL_PARAMETER", k); }
+int UsePara(int k) { return Numbered("OUTPUTPATHCONFPANEL_USEPARA", k); }
 
 void ShowUseParaSwitches(int visible) {
   for (int k = 1; k <= 10; ++k) Show(outputpathconfpanel, UsePara(k), visible);

@@ -87,7 +87,8 @@ void CheckConfComLine() {
         ClientTCPDiscardInput(s.tcp_hconversationSens);
         ClientTCPWrite(s.tcp_hconversationSens, szWriteBuf, std::size_t(anzframe * 2), 3000);
       }
-      while (s.bytesToReadSens > 0 && Timer() - tstart <= kReplyTimeout) ProcessSystemEventsWaiting();
+      while (s.bytesToReadSens > 0 && Timer() - tstart <= kReplyTimeout)
+        ProcessSystemEventsWaiting();
       s.rawAnswer = false;
     }
   }
