@@ -48,4 +48,12 @@ bool AnswerQueue::take(unsigned char* frame) {
   return true;
 }
 
+bool AnswerQueue::takeRaw(unsigned char* frame) {
+  if (size_ < std::size_t(kFrameBytes)) return false;
+  std::memcpy(frame, bytes_, kFrameBytes);
+  std::memmove(bytes_, bytes_ + kFrameBytes, size_ - kFrameBytes);
+  size_ -= kFrameBytes;
+  return true;
+}
+
 }  // namespace vemo

@@ -168,11 +168,12 @@ void SetSensorDisconnectHook(SensorDisconnectHook hook) { disconnectHook = hook;
 void PullAnswer(int n) {
   SensorSlot& s = sens[n];
   if (s.bytesToReadSens <= 0) return;
-  if (s.rx.take(s.szReadBufTCP)) {
+  if (s.rawAnswer ? s.rx.takeRaw(s.szReadBufTCP) : s.rx.take(s.szReadBufTCP)) {
     s.bytesToReadSens = 0;
     return;
   }
   s.bytesToReadSens = kFrameBytes - int(std::min<std::size_t>(s.rx.size(), kFrameBytes - 1));
+  if (s.bytesToReadSens <= 0) s.bytesToReadSens = 1;
 }
 
 int ClientTCPCBSensor(unsigned handle, int event, int, void* callbackData) {

@@ -37,11 +37,13 @@ void CheckConfComLine() {
     } else if (monitored && sens[aktSensor].enableSensor == 1) {
       SensorSlot& s = sens[aktSensor];
       s.rx.clear();
+      s.rawAnswer = true;
       if (s.tcpconSens == 1) {
         ClientTCPDiscardInput(s.tcp_hconversationSens);
         ClientTCPWrite(s.tcp_hconversationSens, szWriteBuf, std::size_t(anzframe * 2), 3000);
       }
       while (s.bytesToReadSens > 0 && Timer() - tstart <= kReplyTimeout) ProcessSystemEventsWaiting();
+      s.rawAnswer = false;
     }
   }
   if (bytesToRead != 0) {
