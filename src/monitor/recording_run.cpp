@@ -23,7 +23,7 @@ namespace vemo {
 namespace {
 // In a triggered pass, how many answers one sensor may hand over before the others and
 // the window get their turn.
-constexpr int kAnswersPerPass = 16;
+constexpr int kAnswersPerPass = 4;
 
 struct SavedMenu {
   int menu;
