@@ -76,7 +76,10 @@ void FitPictures(Report& r, const QSizeF& body, double dpi) {
   }
 }
 
+constexpr double kMarginMm = 15.0;
+
 bool SetUpPrinter(QPrinter& printer, const QString& name) {
+  printer.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
   if (name.startsWith("PDF:")) {
     const QString path = name.mid(4);
     if (path.isEmpty()) return false;
