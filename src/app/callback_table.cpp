@@ -4,8 +4,10 @@
 #include "monitor/recording_run.h"
 #include "platform/dialogs.h"
 #include "platform/ui_runtime.h"
+#include "report/print_reports.h"
 #include "scope/connection_panel.h"
 #include "scope/scope_callbacks.h"
+#include "security/password_panels.h"
 
 namespace vemo {
 
@@ -30,16 +32,14 @@ const char* const kPendingControls[] = {
     "CBF_StringProdPara", "CBF_ButtonSelOutDir", "CBF_CbEnaOutPathMan", "CBF_CbEnaOutPathAuto",
     "CBF_EditSelectDataRec", "CBF_EditConfComProtocol", "CBF_EditSelectConfComPort",
     "CBF_StringConfIpAdress", "CBF_StringConfPortNumber", "CBF_ButtonConfTryToConnect",
-    "CBF_ButtonAssignConSetToSensor", "CBF_StringEnterPW", "CBF_StringEnterChgPW",
-    "CBF_SringNewPW", "CBF_SringConfirmPW", "CBF_CheckBoxEnaPwProtecion", "CBF_ButtonSavePwChange",
+    "CBF_ButtonAssignConSetToSensor",
 };
 const char* const kPendingPanels[] = {
     "CBF_CALIBP", "CBF_CALIBP2", "CBF_SCALEAXISP", "CBF_SENSCONFP", "CBF_PRODPARAP", "CBF_OUTPUTP",
-    "CBF_RECCONFP", "CBF_COMCONFP", "CBF_PASSWORDP", "CBF_CHANGEPWP",
+    "CBF_RECCONFP", "CBF_COMCONFP",
 };
 const char* const kPendingMenus[] = {
-    "CBF_MenuBarFile", "CBF_MenuBarConfigure", "CBF_MenuBarPassword",
-    "CBF_MenuBarPrintData",
+    "CBF_MenuBarFile", "CBF_MenuBarConfigure",
 };
 
 int PendingControl(int, int, int, void*, int, int) { return 0; }
@@ -77,6 +77,8 @@ void RegisterAllCallbacks() {
 
   RegisterScopeCallbacks();
   RegisterRecordingCallbacks();
+  RegisterPasswordCallbacks();
+  RegisterPrintCallbacks();
 }
 
 }  // namespace vemo
