@@ -1,6 +1,7 @@
 #include "ui/panel_handles.h"
 #include "app/menu_bar.h"
 #include "app/startup.h"
+#include "calib/calib_callbacks.h"
 #include "monitor/recording_run.h"
 #include "platform/dialogs.h"
 #include "platform/ui_runtime.h"
@@ -16,12 +17,6 @@ namespace {
 // callbacks exist so that every panel loads, a panel can still be closed, and a menu
 // says plainly that its function is missing.
 const char* const kPendingControls[] = {
-    "CBF_ButtonCalibrate", "CBF_ButtonStartCalib", "CBF_ButtonCloseCalib",
-    "CBF_ButtonCalibToOtherSystem", "CBF_SlideRefPower", "CBF_ButtonAssignCal2",
-    "CBF_ButtonCalcCalibData", "CBF_ButtonSendCalibData", "CBF_ButtonResetCalibTable",
-    "CBF_ButtonGetFileFromDisk", "CBF_ButtonSaveFileToDisk", "CBF_ButtonCloseCalibP2",
-    "CBF_GraphCalibBuf", "CBF_GridMeasuredValues", "CBF_EditScaleAxis", "CBF_ButtonScaleReset",
-    "CBF_ButtonCloseScaleAxis",
     "CBF_CbEnableSensor1", "CBF_CbEnableSensor2", "CBF_CbEnableSensor3", "CBF_CbEnableSensor4",
     "CBF_CbEnableSensor5", "CBF_CbEnableSensor6", "CBF_CbEnableSensor7", "CBF_CbEnableSensor8",
     "CBF_ButtonSelComSens1", "CBF_ButtonSelComSens2", "CBF_ButtonSelComSens3",
@@ -35,8 +30,7 @@ const char* const kPendingControls[] = {
     "CBF_ButtonAssignConSetToSensor",
 };
 const char* const kPendingPanels[] = {
-    "CBF_CALIBP", "CBF_CALIBP2", "CBF_SCALEAXISP", "CBF_SENSCONFP", "CBF_PRODPARAP", "CBF_OUTPUTP",
-    "CBF_RECCONFP", "CBF_COMCONFP",
+    "CBF_SENSCONFP", "CBF_PRODPARAP", "CBF_OUTPUTP", "CBF_RECCONFP", "CBF_COMCONFP",
 };
 const char* const kPendingMenus[] = {
     "CBF_MenuBarFile", "CBF_MenuBarConfigure",
@@ -76,6 +70,7 @@ void RegisterAllCallbacks() {
   RegisterPanelCallback("CBF_INTERFACEP", CBF_INTERFACEP);
 
   RegisterScopeCallbacks();
+  RegisterCalibCallbacks();
   RegisterRecordingCallbacks();
   RegisterPasswordCallbacks();
   RegisterPrintCallbacks();
