@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Renders the main window and the scope under Xvfb into docs/screenshots/.
+# Renders the main window, the scope and the calibration to another system under Xvfb
+# into docs/screenshots/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh

@@ -1,5 +1,5 @@
-// Renders the main window and the scope (connected to a simulated sensor, live values
-// running) to PNG files for the documentation.
+// Renders the main window, the scope (connected to a simulated sensor, live values
+// running) and the calibration to another system to PNG files for the documentation.
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -11,6 +11,10 @@
 
 #include "ui/panel_handles.h"
 #include "app/startup.h"
+#include "calib/calib_callbacks.h"
+#include "calib/calib_grid.h"
+#include "calib/other_system.h"
+#include "calib/scale_axis.h"
 #include "platform/dialogs.h"
 #include "platform/panel_registry.h"
 #include "platform/ui_runtime.h"
@@ -51,6 +55,23 @@ int main(int argc, char** argv) {
   GetData();
   DelayWithEventProcessing(0.3);
   PanelOf(parapanel)->root->grab().save(outDir + "/scope.png");
+
+  // The calibration to another system: five pairs, the curve zoomed onto the range where
+  // the sensor applies it.
+  CBF_ButtonCalibrate(parapanel, PARAPANEL_CALIBRATE, EVENT_COMMIT, nullptr, 0, 0);
+  CBF_ButtonCalibToOtherSystem(calibpanel, CALIBPANEL_TOOTHERSYSTEM, EVENT_COMMIT, nullptr, 0, 0);
+  ResetCalibTable();
+  const GridPair pairs[] = {{25.0, 30.5}, {60.0, 68.0}, {95.0, 101.0}};
+  for (int i = 0; i < 3; ++i) {
+    SetTableCellVal(calibpanel2, CALIBPANEL2_GRID, MakePoint(1, i + 2), pairs[i].x);
+    SetTableCellVal(calibpanel2, CALIBPANEL2_GRID, MakePoint(2, i + 2), pairs[i].y);
+  }
+  CalculateCalibrationData();
+  SetCtrlVal(scaleaxispanel, SCALEAXISPANEL_XMAX, 200.0);
+  SetCtrlVal(scaleaxispanel, SCALEAXISPANEL_YMAX, 220.0);
+  ScaleAxis();
+  DelayWithEventProcessing(0.3);
+  PanelOf(calibpanel2)->root->grab().save(outDir + "/calibration-other-system.png");
   DisconnectTcpIp();
   std::printf("screenshots written to %s\n", qPrintable(outDir));
   return 0;

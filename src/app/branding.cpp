@@ -25,12 +25,42 @@ struct Branding {
   int lineCount;
 };
 
-// Entry 0 is the neutral branding; partner brandings are added here with their logo
-// files and lines when a partner edition is built.
+// Entry 0 is the neutral branding. Entries 1 to 11 are the partner editions' layouts with
+// placeholder texts; an edition replaces the texts and the logo file (next to the program).
+constexpr const char* kTitle = "VEMO-Scope V4.3";
+constexpr int kDarkBlue = 0x1F3A5F;
+constexpr int kSlate = 0x3A4750;
 const Branding kBrandings[] = {
-    {VAL_WHITE, 5, 800, nullptr, ShowInfoText2, {{"VEMO-Scope V4.3", 280, 20, 22}}, 1},
+    {VAL_WHITE, 5, 800, nullptr, ShowInfoText2, {{kTitle, 280, 20, 22}}, 1},
+    // Title, company and telephone, grey.
+    {VAL_WHITE, 5, 800, "partner01.png", ShowInfoText1,
+     {{kTitle, 280, 20, 22}, {"Partner Company A", 15, 13, 14}, {"Tel. +00 000 000 001", 15, 32, 14}}, 3},
+    {VAL_WHITE, 5, 800, "partner02.png", ShowInfoText1,
+     {{kTitle, 280, 20, 22}, {"Partner Company B", 15, 13, 14}, {"Tel. +00 000 000 002", 15, 32, 14}}, 3},
+    {VAL_WHITE, 5, 800, "partner03.png", ShowInfoText1,
+     {{kTitle, 280, 20, 22}, {"Partner Company C", 15, 13, 14}, {"Tel. +00 000 000 003", 15, 32, 14}}, 3},
+    // The title alone, grey.
+    {VAL_WHITE, 5, 800, "partner04.png", ShowInfoText1, {{kTitle, 20, 16, 25}}, 1},
+    {VAL_WHITE, 5, 800, "partner05.png", ShowInfoText1, {{kTitle, 20, 16, 25}}, 1},
+    {VAL_WHITE, 5, 800, "partner06.png", ShowInfoText1, {{kTitle, 20, 16, 25}}, 1},
+    // Title and up to three address lines, black.
+    {VAL_WHITE, 5, 800, "partner07.png", ShowInfoText2,
+     {{kTitle, 280, 20, 22}, {"Partner Company G", 15, 5, 14}, {"Tel. +00 000 000 007", 15, 23, 14},
+      {"www.example.com", 15, 41, 14}}, 4},
+    {VAL_WHITE, 5, 800, "partner08.png", ShowInfoText2,
+     {{kTitle, 280, 14, 30}, {"Partner Company H", 15, 13, 14}, {"1 Sample Street, 00000 Sample Town", 15, 32, 14}}, 3},
+    {VAL_WHITE, 5, 800, "partner09.png", ShowInfoText2,
+     {{kTitle, 280, 20, 22}, {"Partner Company I", 15, 5, 14}, {"Tel. +00 000 000 009", 15, 23, 14},
+      {"www.example.org", 15, 41, 14}}, 4},
+    // Title and up to three lines, white on a dark strip.
+    {kDarkBlue, 5, 800, "partner10.png", ShowInfoText3,
+     {{kTitle, 280, 22, 18}, {"Partner Company J", 15, 8, 12}, {"Tel. +00 000 000 010", 15, 24, 12},
+      {"www.example.net", 15, 40, 12}}, 4},
+    {kSlate, 5, 800, "partner11.png", ShowInfoText3,
+     {{kTitle, 280, 20, 22}, {"Partner Company K", 15, 13, 12}, {"2 Sample Road, 00000 Sample City", 15, 30, 12}}, 3},
 };
-constexpr int kBrandingSlots = 12;
+static_assert(sizeof kBrandings / sizeof kBrandings[0] == 12, "entries 0 to 11");
+constexpr int kBrandingSlots = int(sizeof kBrandings / sizeof kBrandings[0]);
 int textIDsoft = 0;
 
 void NewInfoText(const char* text, int left, int top, int pointSize, int textColour, int background) {
@@ -54,7 +84,6 @@ void ShowInfoText3(int, const char* text, int left, int top, int pointSize) {
 
 void ShowLogo(int index) {
   if (index < 0 || index >= kBrandingSlots) return;
-  if (index >= int(sizeof kBrandings / sizeof kBrandings[0])) return;
   const Branding& b = kBrandings[index];
   SetCtrlAttribute(parapanel, PARAPANEL_LOGOBG, ATTR_FRAME_COLOR, b.background);
   SetCtrlAttribute(parapanel, PARAPANEL_LOGO, ATTR_TOP, b.logoTop);

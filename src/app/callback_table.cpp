@@ -1,54 +1,19 @@
 #include "ui/panel_handles.h"
 #include "app/menu_bar.h"
 #include "app/startup.h"
+#include "calib/calib_callbacks.h"
 #include "monitor/config/config_callbacks.h"
 #include "monitor/recording_run.h"
 #include "platform/dialogs.h"
 #include "platform/ui_runtime.h"
+#include "report/print_reports.h"
 #include "scope/connection_panel.h"
 #include "scope/scope_callbacks.h"
+#include "security/password_panels.h"
 
 namespace vemo {
 
-namespace {
-// Controls, panels and menus whose functions this version does not have yet: their
-// callbacks exist so that every panel loads, a panel can still be closed, and a menu
-// says plainly that its function is missing.
-const char* const kPendingControls[] = {
-    "CBF_ButtonCalibrate", "CBF_ButtonStartCalib", "CBF_ButtonCloseCalib",
-    "CBF_ButtonCalibToOtherSystem", "CBF_SlideRefPower", "CBF_ButtonAssignCal2",
-    "CBF_ButtonCalcCalibData", "CBF_ButtonSendCalibData", "CBF_ButtonResetCalibTable",
-    "CBF_ButtonGetFileFromDisk", "CBF_ButtonSaveFileToDisk", "CBF_ButtonCloseCalibP2",
-    "CBF_GraphCalibBuf", "CBF_GridMeasuredValues", "CBF_EditScaleAxis", "CBF_ButtonScaleReset",
-    "CBF_ButtonCloseScaleAxis",
-    "CBF_StringEnterPW", "CBF_StringEnterChgPW",
-    "CBF_SringNewPW", "CBF_SringConfirmPW", "CBF_CheckBoxEnaPwProtecion", "CBF_ButtonSavePwChange",
-};
-const char* const kPendingPanels[] = {
-    "CBF_CALIBP", "CBF_CALIBP2", "CBF_SCALEAXISP", "CBF_PASSWORDP", "CBF_CHANGEPWP",
-};
-const char* const kPendingMenus[] = {
-    "CBF_MenuBarPassword", "CBF_MenuBarPrintData",
-};
-
-int PendingControl(int, int, int, void*, int, int) { return 0; }
-int PendingPanel(int panel, int event, void*, int, int) {
-  if (event == EVENT_CLOSE) {
-    RemovePopup(panel);
-    HidePanel(panel);
-  }
-  return 0;
-}
-void PendingMenu(int, int, void*, int) {
-  MessagePopup("INFO!", "This function is not available in this version of the program.");
-}
-}  // namespace
-
 void RegisterAllCallbacks() {
-  for (const char* name : kPendingControls) RegisterCtrlCallback(name, PendingControl);
-  for (const char* name : kPendingPanels) RegisterPanelCallback(name, PendingPanel);
-  for (const char* name : kPendingMenus) RegisterMenuCallback(name, PendingMenu);
-
   RegisterPanelCallback("CBF_P", CBF_P);
   RegisterMenuCallback("CBF_MenuBarVemoScope", CBF_MenuBarVemoScope);
   RegisterMenuCallback("CBF_MenuBarViewData", CBF_MenuBarViewData);
@@ -65,7 +30,10 @@ void RegisterAllCallbacks() {
   RegisterPanelCallback("CBF_INTERFACEP", CBF_INTERFACEP);
 
   RegisterScopeCallbacks();
+  RegisterCalibCallbacks();
   RegisterRecordingCallbacks();
+  RegisterPasswordCallbacks();
+  RegisterPrintCallbacks();
   RegisterConfigurationCallbacks();
 }
 

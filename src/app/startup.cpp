@@ -16,6 +16,7 @@
 #include "scope/panel_values.h"
 #include "scope/scope_state.h"
 #include "scope/visibility.h"
+#include "security/password_panels.h"
 #include "ui/controls.h"
 
 namespace vemo {
@@ -79,6 +80,7 @@ void InitAll() {
   GetPanelValues();
   SetLinkStatusHook(ShowScopeStatus);
   InitIpComboBox();
+  InitPasswordPanel();
   InitConnectPanel();
   LoadStartupConfiguration();
   InitConfigurationPanel();

@@ -23,7 +23,7 @@ namespace vemo {
 namespace {
 // In a triggered pass, how many answers one sensor may hand over before the others and
 // the window get their turn.
-constexpr int kAnswersPerPass = 16;
+constexpr int kAnswersPerPass = 4;
 
 struct SavedMenu {
   int menu;
@@ -199,12 +199,12 @@ void WriteOrderToSensors() {
 void SlowDown() {
   tdiff = 0;
   while (double(recordInterval) > tdiff) {
-    ProcessSystemEventsWaiting();
+    ProcessSystemEventsUntil(recstart + recordInterval);
     tdiff = Timer() - recstart;
     if (recordPoll == 0) return;
   }
   while (recordPause == 1) {
-    ProcessSystemEventsWaiting();
+    ProcessSystemEventsUntil(Timer() + 1.0);
     if (recordPoll == 0) return;
   }
 }
@@ -243,7 +243,7 @@ void StartTriggeredRecording() {
       for (int k = 0; k < kAnswersPerPass && sens[n].enableSensor == 1 && ReadDataFromSensor(n); ++k)
         any = true;
     while (recordPause == 1) {
-      ProcessSystemEventsWaiting();
+      ProcessSystemEventsUntil(Timer() + 1.0);
       if (recordPoll == 0) break;
     }
     // Sleep until data or a user event arrives when this pass found nothing.

@@ -55,6 +55,22 @@ void ProcessSystemEventsWaiting() {
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
+void ProcessSystemEventsUntil(double deadline) {
+  static QTimer* alarm = [] {
+    auto* t = new QTimer(QCoreApplication::instance());
+    t->setSingleShot(true);
+    t->setTimerType(Qt::PreciseTimer);
+    return t;
+  }();
+  const double left = deadline - Timer();
+  if (left <= 0) {
+    ProcessSystemEvents();
+    return;
+  }
+  alarm->start(int(left * 1000) + 1);
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 void DelayWithEventProcessing(double seconds) {
   const double start = Timer();
   while (Timer() - start < seconds) ProcessSystemEventsWaiting();

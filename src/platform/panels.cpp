@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/panel_registry.h"
 #include "platform/widgets.h"
+#include "platform/paint_throttle.h"
 #include "ui/controls.h"
 
 namespace {
@@ -122,6 +123,7 @@ int LoadPanel(int parent, const char* bundle, int number) {
   QWidget* root = loader.load(&file, nullptr);
   if (!root) return kUiNotLoaded;
   root->hide();
+  if (!parent) ThrottlePainting(root);
 
   g_panels.push_back({});
   const int handle = int(g_panels.size());

@@ -45,9 +45,23 @@ class CellDelegate : public QStyledItemDelegate {
   }
 };
 
+// Cells filled in the panel file carry only their text: that text becomes their value.
+void AdoptCellsFromFile(QTableWidget* t) {
+  const QSignalBlocker block(t);
+  for (int row = 0; row < t->rowCount(); ++row)
+    for (int column = 0; column < t->columnCount(); ++column) {
+      QTableWidgetItem* item = t->item(row, column);
+      if (!item || item->data(kValueRole).isValid()) continue;
+      item->setData(kValueRole, item->text().toDouble());
+      item->setData(kPrecisionRole, t->property("cellPrecision").toInt());
+      ShowValue(item);
+    }
+}
+
 QTableWidget* Table(int panel, int control) {
   auto* t = ControlAs<QTableWidget>(panel, control);
   if (t && !t->property("vemoDelegate").toBool()) {
+    AdoptCellsFromFile(t);
     t->setItemDelegate(new CellDelegate(t));
     t->setProperty("vemoDelegate", true);
   }

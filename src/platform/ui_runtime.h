@@ -41,6 +41,9 @@ void ProcessSystemEventsWaiting();
 // SIGTERM and SIGINT call `handler` from the event loop (as closing the window would)
 // instead of killing the program mid-way.
 void SetTerminationHandler(void (*handler)());
+// Handles events, sleeping until one arrives or the clock (Timer) reaches `deadline`;
+// returns after each batch of events. Long waits use it: no wake-ups of its own.
+void ProcessSystemEventsUntil(double deadline);
 // Waits the given seconds while handling events.
 void DelayWithEventProcessing(double seconds);
 

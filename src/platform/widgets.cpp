@@ -62,6 +62,7 @@ void SlideControl::setReadOnly(bool on) {
 // ---- shared drawing --------------------------------------------------------------
 
 namespace {
+constexpr int kRepaintIntervalMs = 33;  // about 30 pictures a second
 const QColor kTraceColors[] = {QColor(0x1f, 0x4e, 0x9c), QColor(0xd6, 0x27, 0x28),
                                QColor(0x2c, 0x8a, 0x2c), QColor(0x9c, 0x6a, 0x00)};
 
@@ -92,8 +93,15 @@ void DrawYAxis(QPainter& p, const QRectF& area, double min, double max) {
 // ---- StripChart -----------------------------------------------------------------
 
 StripChart::StripChart(QWidget* parent) : QWidget(parent) {
+  repaintTimer_.setSingleShot(true);
+  repaintTimer_.setInterval(kRepaintIntervalMs);
+  connect(&repaintTimer_, &QTimer::timeout, this, [this] { update(); });
   setTraces(1);
   setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void StripChart::scheduleRepaint() {
+  if (!repaintTimer_.isActive()) repaintTimer_.start();
 }
 
 void StripChart::setTraces(int n) {
@@ -109,26 +117,28 @@ void StripChart::setPointsPerScreen(int n) {
 void StripChart::setYMin(double v) { setYRange(v, yMax_, false); }
 void StripChart::setYMax(double v) { setYRange(yMin_, v, false); }
 void StripChart::setYRange(double min, double max, bool autoscale) {
+  if (min == yMin_ && max == yMax_ && autoscale == autoscale_) return;
   yMin_ = min;
   yMax_ = max;
   autoscale_ = autoscale;
-  update();
+  scheduleRepaint();
 }
 void StripChart::setPlotBackground(QColor c) {
+  if (c == plotBg_) return;
   plotBg_ = c;
-  update();
+  scheduleRepaint();
 }
 
 void StripChart::append(const double* values, int count) {
   for (int i = 0; i + traces_ <= count; i += traces_)
     for (int t = 0; t < traces_; ++t) data_[t].push_back(values[i + t]);
   trim();
-  update();
+  scheduleRepaint();
 }
 
 void StripChart::clear() {
   for (auto& d : data_) d.clear();
-  update();
+  scheduleRepaint();
 }
 
 std::vector<double> StripChart::trace(int index) const {
@@ -162,15 +172,32 @@ void StripChart::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setClipRect(area);
   const double dx = area.width() / std::max(1, pointsPerScreen_ - 1);
+  // More points than pixel columns: each column is drawn as its lowest and highest point,
+  // which looks the same and costs a fraction.
+  const bool dense = pointsPerScreen_ > 2 * int(area.width());
   for (int t = 0; t < traces_; ++t) {
     const auto& d = data_[t];
     QPolygonF line;
-    line.reserve(int(d.size()));
+    line.reserve(dense ? 2 * int(area.width()) + 2 : int(d.size()));
     const int offset = pointsPerScreen_ - int(d.size());
-    for (int i = 0; i < int(d.size()); ++i)
-      line << QPointF(area.left() + (offset + i) * dx,
-                      area.bottom() - (d[i] - min) / (max - min) * area.height());
-    p.setPen(QPen(kTraceColors[t % 4], 1.5));
+    auto y = [&](double v) { return area.bottom() - (v - min) / (max - min) * area.height(); };
+    for (int i = 0; i < int(d.size());) {
+      const double x = area.left() + (offset + i) * dx;
+      if (!dense) {
+        line << QPointF(x, y(d[i++]));
+        continue;
+      }
+      double lo = d[i], hi = d[i];
+      const int column = int(x);
+      for (++i; i < int(d.size()) && int(area.left() + (offset + i) * dx) == column; ++i) {
+        lo = std::min(lo, d[i]);
+        hi = std::max(hi, d[i]);
+      }
+      line << QPointF(column, y(lo));
+      if (hi != lo) line << QPointF(column, y(hi));
+    }
+    p.setPen(dense ? QPen(kTraceColors[t % 4], 1) : QPen(kTraceColors[t % 4], 1.5));
+    p.setRenderHint(QPainter::Antialiasing, !dense);
     p.drawPolyline(line);
   }
   p.setClipping(false);

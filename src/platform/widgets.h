@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QPolygonF>
+#include <QTimer>
 #include <QWidget>
 #include <vector>
 
@@ -67,6 +68,9 @@ class StripChart : public QWidget {
   void paintEvent(QPaintEvent*) override;
  private:
   void trim();
+  // Data changes on every frame; the screen is drawn at most once per frame interval.
+  void scheduleRepaint();
+  QTimer repaintTimer_;
   int traces_ = 1;
   int pointsPerScreen_ = 100;
   double yMin_ = 0, yMax_ = 100;

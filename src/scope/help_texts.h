@@ -1,4 +1,4 @@
-// Right-click help of the scope, calibration and connection controls.
+// Right-click help of the scope and connection controls.
 #pragma once
 
 #include <string>

@@ -49,16 +49,7 @@ bool AnswerQueue::take(unsigned char* frame) {
 }
 
 bool AnswerQueue::takeRaw(unsigned char* frame) {
-  const auto framedAtFront = [this] {
-    return size_ >= 3 && bytes_[0] == kAnswerSyncHigh && bytes_[1] == kAnswerSyncLow &&
-           bytes_[2] == 0;
-  };
-  while (framedAtFront() && size_ >= std::size_t(kFrameBytes)) {
-    std::memmove(bytes_, bytes_ + kFrameBytes, size_ - kFrameBytes);
-    size_ -= kFrameBytes;
-    dropped_ += kFrameBytes;
-  }
-  if (framedAtFront() || size_ < std::size_t(kFrameBytes)) return false;
+  if (size_ < std::size_t(kFrameBytes)) return false;
   std::memcpy(frame, bytes_, kFrameBytes);
   std::memmove(bytes_, bytes_ + kFrameBytes, size_ - kFrameBytes);
   size_ -= kFrameBytes;

@@ -26,8 +26,7 @@ class AnswerQueue {
   // Drops junk up to the next possible answer; when a whole answer stands at the front,
   // copies its 36 bytes to `frame`, removes it and returns true.
   bool take(unsigned char* frame);
-  // The same for an answer without a sync word (the version text is 36 bytes of text):
-  // framed answers that stand before it, sent unasked, are dropped whole.
+  // The version answer is 36 bytes of text without a sync word: taken as it comes.
   bool takeRaw(unsigned char* frame);
   std::size_t size() const { return size_; }
   std::size_t droppedBytes() const { return dropped_; }

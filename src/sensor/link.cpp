@@ -165,13 +165,30 @@ SensorDisconnectHook disconnectHook = nullptr;
 
 void SetSensorDisconnectHook(SensorDisconnectHook hook) { disconnectHook = hook; }
 
+namespace {
+// Reads what the socket holds into the slot's queue, as far as the queue has room; the
+// rest stays in the socket for later pulls.
+bool FillFromSocket(SensorSlot& s) {
+  const std::size_t room = AnswerQueue::kCapacity - s.rx.size();
+  if (s.tcpconSens != 1 || room == 0) return false;
+  unsigned char chunk[kBufferBytes];
+  const int got = ClientTCPRead(s.tcp_hconversationSens, chunk, std::min(room, sizeof chunk), 3000);
+  if (got <= 0) return false;
+  bytesRead = got;
+  s.rx.append(chunk, std::size_t(got));
+  return true;
+}
+}  // namespace
+
 void PullAnswer(int n) {
   SensorSlot& s = sens[n];
   if (s.bytesToReadSens <= 0) return;
-  if (s.rawAnswer ? s.rx.takeRaw(s.szReadBufTCP) : s.rx.take(s.szReadBufTCP)) {
-    s.bytesToReadSens = 0;
-    return;
-  }
+  do {
+    if (s.rawAnswer ? s.rx.takeRaw(s.szReadBufTCP) : s.rx.take(s.szReadBufTCP)) {
+      s.bytesToReadSens = 0;
+      return;
+    }
+  } while (FillFromSocket(s));
   s.bytesToReadSens = kFrameBytes - int(std::min<std::size_t>(s.rx.size(), kFrameBytes - 1));
 }
 
@@ -184,13 +201,7 @@ int ClientTCPCBSensor(unsigned handle, int event, int, void* callbackData) {
     s.tcpconSens = 0;
     if (disconnectHook) disconnectHook(n);
   } else if (event == TCP_DATAREADY && s.tcpconSens == 1) {
-    unsigned char chunk[kBufferBytes];
-    int got;
-    while ((got = ClientTCPRead(handle, chunk, sizeof chunk, 3000)) > 0) {
-      bytesRead = got;
-      s.rx.append(chunk, std::size_t(got));
-    }
-    PullAnswer(n);
+    PullAnswer(n);  // bytes beyond the awaited answer wait in the socket
   }
   return 0;
 }

@@ -46,7 +46,7 @@ struct SensorSlot {
   int bytesToReadSens = 0;
   unsigned char szReadBufTCP[1024] = {};
   AnswerQueue rx;  // bytes received and not yet taken as an answer
-  bool rawAnswer = false;  // the awaited answer is the version text, which has no sync word
+  bool rawAnswer = false;  // the awaited answer is the version text (no sync word)
 };
 extern SensorSlot sens[9];
 

@@ -168,10 +168,6 @@ TEST_F(ScopeCallbacks, HelpTextsAreKeptByteForByte) {
        "\n       is diffusely reflected from the target. Sensor should not exceed the dynamic "
        "range."},
       {"CBF_ButtonCalibrate", " Button to calibrate the sensor "},
-      {"CBF_SlideRefPower",
-       " Select the intensity of the transmitter LED. \n 0 = no intensity,  1000 = full "
-       "intensity."},
-      {"CBF_ButtonResetCalibTable", " Set all Cells to -1 (not selected) "},
       {"CBF_ButtonConnect", " Open a panel to select an interface protocol."},
       {"CBF_EditCommunicationProtocol", " Select RS232 or TCP/IP Interface. "},
       {"CBF_ButtonAssignConSetToSensor", " Accept settings and close panel."},
@@ -181,12 +177,9 @@ TEST_F(ScopeCallbacks, HelpTextsAreKeptByteForByte) {
   EXPECT_STREQ(HelpTextOf("CBF_ButtonTeachDataTo"),
                " Current measured values are assigned to the \n TEACH TABLE row selected in the "
                "No.: function field.");
-  // Every help text of the calibration, connection and connection-set panels is there too.
+  // Every help text of the connection and connection-set panels is there too.
   for (const char* name :
-       {"CBF_ButtonStartCalib", "CBF_ButtonCloseCalib", "CBF_ButtonCalibToOtherSystem",
-        "CBF_ButtonAssignCal2", "CBF_ButtonGetFileFromDisk", "CBF_ButtonSaveFileToDisk",
-        "CBF_ButtonCalcCalibData", "CBF_ButtonSendCalibData", "CBF_ButtonCloseCalibP2",
-        "CBF_GridMeasuredValues", "CBF_GraphCalibBuf", "CBF_EditSelectComPort",
+       {"CBF_EditSelectComPort",
         "CBF_StringIpAdress", "CBF_StringPortNumber", "CBF_ButtonTryToConnect",
         "CBF_ButtonAccept", "CBF_ButtonDiscard", "CBF_EditID", "CBF_EditConfComProtocol",
         "CBF_EditSelectConfComPort", "CBF_StringConfPortNumber", "CBF_ButtonConfTryToConnect"})

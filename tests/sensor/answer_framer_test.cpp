@@ -90,28 +90,3 @@ TEST(AnswerFramer, AnIncompleteAnswerWaitsAndAFullQueueDropsTheOldest) {
   EXPECT_EQ(got.back(), sent.back());
   EXPECT_LE(got.size(), AnswerQueue::kCapacity / 36);
 }
-
-// The version answer is 36 bytes of text without a sync word; data answers that a sensor
-// still sent on its own before it are dropped, and the text is taken at any cut.
-TEST(AnswerFramer, TheVersionTextIsTakenRawBehindUnaskedDataAnswers) {
-  Bytes version(36, 0);
-  const std::string text = "VEMO-SENSOR SIM V4.3";
-  std::copy(text.begin(), text.end(), version.begin());
-  Bytes stream = Answer(1);
-  const Bytes second = Answer(2);
-  stream.insert(stream.end(), second.begin(), second.end());
-  stream.insert(stream.end(), version.begin(), version.end());
-  for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
-    AnswerQueue q;
-    unsigned char frame[36];
-    q.append(stream.data(), cut);
-    bool taken = q.takeRaw(frame);
-    if (!taken) {
-      q.append(stream.data() + cut, stream.size() - cut);
-      taken = q.takeRaw(frame);
-    }
-    ASSERT_TRUE(taken) << "cut at " << cut;
-    EXPECT_EQ(Bytes(frame, frame + 36), version) << "cut at " << cut;
-    EXPECT_EQ(q.size(), 0u);
-  }
-}

@@ -1,0 +1,154 @@
+#include "calib/reference_calibration.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "calib/calib_frames.h"
+#include "calib/calib_state.h"
+#include "platform/dialogs.h"
+#include "platform/ui_runtime.h"
+#include "scope/exchanges.h"
+#include "scope/panel_values.h"
+#include "scope/visibility.h"
+#include "sensor/frame_codec.h"
+#include "sensor/link.h"
+#include "sensor/parameter_block.h"
+#include "ui/controls.h"
+#include "ui/panel_handles.h"
+
+namespace vemo {
+
+namespace {
+constexpr int kSearchRounds = 10;
+constexpr std::uint16_t kMaxPower = 1000;
+constexpr std::uint16_t kSearchAverage = 4096;
+constexpr std::uint16_t kFinalAverage = 0x8000;  // the longest average the sensor has
+constexpr double kSettleSearch = 0.4;             // seconds before each search measurement
+constexpr double kSettleFinal = 2.0;              // the long average needs longer
+
+// One data answer into the live values and calibpanel's displays; false after a time-out.
+bool MeasureChannels() {
+  order = ORD_READ_DATA;
+  FillTxBuf(ORD_READ_DATA, 0);
+  GetDataFrame();
+  if (bytesToRead != 0) {
+    SetPopupTimeout();
+    return false;
+  }
+  GetRxBufData();
+  CopyDatatoVars();
+  SetCtrlVal(calibpanel, CALIBPANEL_CHDIR, unsigned(dataChDir));
+  SetCtrlVal(calibpanel, CALIBPANEL_CHREF, unsigned(dataChRef));
+  return true;
+}
+
+void ShowPower() {
+  SetCtrlVal(calibpanel, CALIBPANEL_POWER, unsigned(power));
+  SetCtrlVal(parapanel, PARAPANEL_POWER, unsigned(power));
+}
+}  // namespace
+
+void OpenCalibration() {
+  poll = 0;
+  calibok = 0;
+  pmodold = pmod;
+  averageold = average;
+  evalmodeold = evalmode;
+  triggerold = trigger;
+  HidePanel(parapanel);
+  DisplayPanel(calibpanel);
+}
+
+void RunReferenceCalibration() {
+  SetButtonsDimmed(1);
+  SetCtrlAttribute(calibpanel, CALIBPANEL_START, ATTR_CMD_BUTTON_COLOR, VAL_RED);
+  StartCalibrationRef100();
+  if (comecho == 1 && calibok == 1) {
+    ConfirmCalibration();
+    if (comecho == 1)
+      MessagePopup("ATTENTION!",
+                   " Calibration successful! \n Calibration factors were sent to the EEPROM of "
+                   "the sensor. \n Press CLOSE CALIBRATION to leave calibration panel. \n Press "
+                   "CALIBRATE TO OTHER SYSTEM to calibrate sensor to an other system.");
+  }
+  SetCtrlAttribute(calibpanel, CALIBPANEL_START, ATTR_CMD_BUTTON_COLOR, VAL_LT_GRAY);
+  SetButtonsDimmed(0);
+}
+
+void StartCalibrationRef100() {
+  if (!ConfirmPopup("START CALIBRATION!",
+                    " Make sure that the sensor shines \n on the reference target with gloss "
+                    "factor 100 units! "))
+    return;
+  pmod = 0;
+  average = kSearchAverage;
+  evalmode = 1;
+  trigger = 0;
+  power = 512;
+  std::uint16_t step = 512;
+  SetPanelValues();
+
+  int m = 0;
+  for (int round = 0; round < kSearchRounds; ++round) {
+    SendCalibPara();
+    CheckEcho(18);
+    if (comecho == 0) return;
+    DelayWithEventProcessing(kSettleSearch);
+    if (!MeasureChannels()) return;
+    ProcessSystemEvents();
+    m = std::max(dataChRef, dataChDir);
+    // Halving steps: the tenth measurement is taken at the final power.
+    if (m > kLevelTarget) power = std::uint16_t(power - step / 2);
+    else power = std::uint16_t(power + step / 2);
+    power = std::min(power, kMaxPower);
+    step /= 2;
+    ShowPower();
+  }
+  if (m > kWindowLow && m < kWindowHigh) {
+    CalibCanBeDone();
+  } else {
+    MessagePopup("ATTENTION!",
+                 " Calibration can not be done. \n No proper power value can be find. \n Make "
+                 "sure that sensor shines on the reference \n with gloss factor 100 units. \n "
+                 "Make sure that the optical glasses are clean.");
+    calibok = 0;
+  }
+}
+
+void CalibCanBeDone() {
+  average = kFinalAverage;
+  SetPanelValues();
+  SendCalibPara();
+  CheckEcho(18);
+  if (comecho == 0) return;
+  DelayWithEventProcessing(kSettleFinal);
+  if (!MeasureChannels()) return;
+  calibok = 1;
+}
+
+void ConfirmCalibration() {
+  if (calibok != 1) return;
+  if (comprotocol == 0) FlushComQueues();
+  pp[0] = power;
+  pp[1] = dataChDir;
+  pp[2] = dataChRef;
+  WriteCalibFrame(ORD_CONFIRM_CALIB, 0);
+  if (nBytesW == kFrameBytes) CheckEcho(5);
+  else SetPopupTimeout();
+}
+
+void ChangePanelCalib() {
+  pmod = pmodold;
+  average = averageold;
+  evalmode = evalmodeold;
+  trigger = triggerold;
+  SetPanelValues();
+  SendCalibPara();
+  CheckEcho(18);
+  HidePanel(calibpanel);
+  HidePanel(calibpanel2);
+  HidePanel(scaleaxispanel);
+  DisplayPanel(parapanel);
+}
+
+}  // namespace vemo

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "monitor/acquisition.h"
+#include "monitor/record_state.h"
+#include "monitor/sensor_controls.h"
+#include "platform/panel_registry.h"
+#include "platform/ui_runtime.h"
+#include "platform/widgets.h"
+#include "sensor/parameter_block.h"
+#include "support/app_fixture.h"
+#include "ui/panel_handles.h"
+
+using namespace vemo;
+
+namespace {
+class Evaluation : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    InitDataRecVariables();
+  }
+  void Limits(int n, double setValue, double tolerance) {
+    SetCtrlVal(BlockOf(n).panel, BlockOf(n).setValue, setValue);
+    SetCtrlVal(BlockOf(n).panel, BlockOf(n).tolerance, tolerance);
+  }
+  void Feed(int n, double gf) {
+    dataGfDouble = gf;
+    SetDataSensor(n);
+  }
+  static double Val(int panel, int control) {
+    double v = 0;
+    GetCtrlVal(panel, control, &v);
+    return v;
+  }
+  static int Bg(int panel, int control) {
+    int v = 0;
+    GetCtrlAttribute(panel, control, ATTR_TEXT_BGCOLOR, &v);
+    return v;
+  }
+};
+}  // namespace
+
+TEST_F(Evaluation, StatisticsAndColoursAtTheLimits) {
+  struct Case {
+    const char* what;
+    double setValue, tolerance;
+    std::vector<double> values;
+    double mean, stdDev, badPercent;
+    int gfColour, meanColour;
+  } cases[] = {
+      {"first value, inside", 85, 5, {86}, 86, 0, 0, VAL_GREEN, VAL_GREEN},
+      {"first value, outside", 85, 5, {95}, 95, 0, 100, VAL_RED, VAL_RED},
+      {"on the upper limit", 85, 5, {90}, 90, 0, 0, VAL_GREEN, VAL_GREEN},
+      {"on the lower limit", 85, 5, {80}, 80, 0, 0, VAL_GREEN, VAL_GREEN},
+      {"lower limit cut at 0", 10, 15, {0, 25, 25.5}, 50.5 / 3, std::sqrt(((0 - 50.5 / 3) * (0 - 50.5 / 3) + 2 * (25.25 - 50.5 / 3) * (25.25 - 50.5 / 3) + 0.125) / 2), 100.0 / 3, VAL_RED, VAL_GREEN},
+      {"mean out while the last value is in", 85, 5, {100, 100, 86}, 95.333333333333, 8.0829037686, 200.0 / 3, VAL_GREEN, VAL_RED},
+  };
+  for (int n = 1; n <= 8; ++n) {  // every sensor's block, not just the first
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " on sensor " + std::to_string(n));
+      InitDataRecVariables();
+      Limits(n, c.setValue, c.tolerance);
+      for (double v : c.values) Feed(n, v);
+      const SensorBlockControls b = BlockOf(n);
+      // The displays show two decimals.
+      EXPECT_NEAR(Val(b.panel, b.mean), c.mean, 0.005);
+      EXPECT_NEAR(Val(b.panel, b.stdDev), c.stdDev, 0.005);
+      EXPECT_NEAR(Val(b.panel, b.badPercent), c.badPercent, 0.005);
+      EXPECT_EQ(Bg(b.panel, b.gf), c.gfColour);
+      EXPECT_EQ(Bg(mainpanel, b.mainGf), c.gfColour);
+      EXPECT_EQ(Bg(b.panel, b.mean), c.meanColour);
+      auto* chart = ControlAs<StripChart>(b.panel, b.chart);
+      ASSERT_NE(chart, nullptr);
+      EXPECT_EQ(chart->plotBackground().rgb() & 0xFFFFFF,
+                QRgb(c.meanColour == VAL_GREEN ? VAL_LT_GRAY : VAL_RED));
+    }
+  }
+}
+
+TEST_F(Evaluation, TheOldestValueLeavesAfterAThousandAndTheChartKeepsEachValuesLimits) {
+  Limits(3, 85, 5);
+  Feed(3, 500);  // will have left the statistics
+  for (int i = 0; i < kHistory; ++i) Feed(3, 84 + (i % 2) * 2);
+  const SensorBlockControls b = BlockOf(3);
+  EXPECT_EQ(rec[3].anzData, kHistory);
+  EXPECT_NEAR(Val(b.panel, b.mean), 85, 1e-9);
+  EXPECT_NEAR(Val(b.panel, b.badPercent), 0, 1e-9);
+
+  Limits(3, 85, 0.5);  // a new tolerance judges every stored value anew ...
+  Feed(3, 85);
+  EXPECT_NEAR(Val(b.panel, b.badPercent), 99.9, 0.005);
+  auto* chart = ControlAs<StripChart>(b.panel, b.chart);
+  ASSERT_NE(chart, nullptr);
+  const auto upper = chart->trace(1);
+  ASSERT_EQ(upper.size(), std::size_t(kHistory));
+  EXPECT_EQ(upper.back(), 85.5);  // ... while the chart keeps the limits of each value
+  EXPECT_EQ(upper[upper.size() - 2], 90);
+  EXPECT_EQ(chart->pointsPerScreen(), kHistory + 1);
+  int mode = -1;
+  double min = 0, max = 0;
+  GetAxisScalingMode(b.panel, b.chart, VAL_LEFT_YAXIS, &mode, &min, &max);
+  EXPECT_EQ(mode, VAL_MANUAL);
+  EXPECT_EQ(min, 80 - 2);   // lowest lower limit of the stored values
+  EXPECT_EQ(max, 90 - 0 + 2);
+}
+
+TEST_F(Evaluation, ResetClearsTheStatisticsButNotTheVectorNumber) {
+  Limits(6, 85, 5);
+  dataVec = 4;
+  SetCtrlVal(mainpanel, BlockOf(6).mainVector, 4);
+  Feed(6, 99);
+  const SensorBlockControls b = BlockOf(6);
+  CBF_ButtonResetSens(b.panel, b.reset, EVENT_COMMIT, nullptr, 0, 0);
+  EXPECT_EQ(rec[6].anzData, 0);
+  for (int c : {b.gf, b.pp, b.mean, b.stdDev, b.badPercent}) EXPECT_EQ(Val(b.panel, c), 0);
+  EXPECT_EQ(Bg(b.panel, b.gf), VAL_GREEN);
+  EXPECT_EQ(Bg(b.panel, b.mean), VAL_GREEN);
+  EXPECT_EQ(Val(mainpanel, b.mainVector), 4);
+  Feed(6, 86);
+  EXPECT_NEAR(Val(b.panel, b.mean), 86, 1e-9);
+}

@@ -1,0 +1,120 @@
+#include "monitor/recording_session.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "monitor/record_state.h"
+#include "monitor/sensor_controls.h"
+#include "platform/panel_registry.h"
+#include "platform/serial.h"
+#include "platform/ui_runtime.h"
+#include "sensor/link.h"
+#include "ui/controls.h"
+#include "ui/panel_handles.h"
+
+using namespace vemo;
+
+void RecordingSession::SetUp() {
+  AppFixture::SetUp();
+  sim_ = std::make_unique<vemo_sim::Simulator>();
+  std::string comPorts;
+  for (int n = 1; n <= 8; ++n) {
+    vemo_sim::SensorOptions opts;
+    opts.gfNoise = 0;
+    opts.gfLevel = 80 + n;
+    opts.seed = std::uint32_t(n);
+    opts.version = "SIM SENSOR " + std::to_string(n);
+    if (n <= 4) {
+      sensor_[n] = &sim_->addTcp(opts);
+    } else {
+      const std::string link = path("com" + std::to_string(n));
+      sensor_[n] = &sim_->addPty(opts, link);
+      comPorts += "COM" + std::to_string(n) + " = " + link + "\n";
+    }
+  }
+  QFile ini(QString::fromStdString(path("ComPorts.ini")));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write(comPorts.c_str());
+  ini.close();
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(DataDir())));
+  SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_DIRECTORY, DataDir());
+  SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_EXTENSION, "dat");
+  SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_MANUALLY, 0);
+  SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_AUTOMATICALLY, 1);
+  for (int n = 1; n <= 8; ++n) SetCtrlVal(sensconfpanel, ConfRowOf(n).enable, 0);
+}
+
+void RecordingSession::TearDown() {
+  recordPoll = 0;
+  AppFixture::TearDown();
+  for (int n = 5; n <= 8; ++n) CloseCom(n);
+  sim_.reset();
+}
+
+void RecordingSession::Configure(int n, const std::string& name, double setValue, double tolerance) {
+  const SensorConfRowControls& row = ConfRowOf(n);
+  SetCtrlVal(sensconfpanel, row.enable, 1);
+  SetCtrlVal(sensconfpanel, row.name, name);
+  SetCtrlVal(sensconfpanel, row.protocol, n <= 4 ? 1 : 0);
+  SetCtrlVal(sensconfpanel, row.comPort, n <= 4 ? 0 : n);
+  SetCtrlVal(sensconfpanel, row.ipAddress, "127.0.0.1");
+  SetCtrlVal(sensconfpanel, row.portNumber,
+             n <= 4 ? std::to_string(sim_->tcpPort(*sensor_[n])) : std::string("10001"));
+  const SensorBlockControls b = BlockOf(n);
+  SetCtrlVal(b.panel, b.name, name);
+  SetCtrlVal(b.panel, b.setValue, setValue);
+  SetCtrlVal(b.panel, b.tolerance, tolerance);
+}
+
+void RecordingSession::SetRecordMode(int mode, int interval, int values) {
+  SetCtrlVal(recordconfpanel, RECORDCONFPANEL_MODE, mode);
+  SetCtrlVal(recordconfpanel, RECORDCONFPANEL_INTERVAL, interval);
+  SetCtrlVal(recordconfpanel, RECORDCONFPANEL_VALUES, values);
+}
+
+void RecordingSession::SetColumns(const std::vector<int>& on) {
+  const int controls[] = {RECORDCONFPANEL_SAVE_CH_REF, RECORDCONFPANEL_SAVE_CH_DIR,
+                          RECORDCONFPANEL_SAVE_CH_DIF, RECORDCONFPANEL_SAVE_NORM,
+                          RECORDCONFPANEL_SAVE_INT,    RECORDCONFPANEL_SAVE_GF,
+                          RECORDCONFPANEL_SAVE_PP,     RECORDCONFPANEL_SAVE_VECTOR,
+                          RECORDCONFPANEL_SAVE_TEMP};
+  for (int i = 0; i < 9; ++i) SetCtrlVal(recordconfpanel, controls[i], i < int(on.size()) ? on[i] : 0);
+}
+
+void RecordingSession::Menu(int item) {
+  auto* action = PanelOf(mainpanel)->root->findChild<QAction*>(CtrlInfoOf(item)->name);
+  ASSERT_NE(action, nullptr);
+  action->trigger();
+}
+
+bool RecordingSession::Dimmed(int item) {
+  int v = -1;
+  GetMenuBarAttribute(mainpanelmenubar, item, ATTR_DIMMED, &v);
+  return v == 1;
+}
+
+void RecordingSession::After(double seconds, std::function<void()> what) {
+  QTimer::singleShot(int(seconds * 1000), std::move(what));
+}
+
+std::string RecordingSession::ReadFile(const std::string& p) {
+  QFile f(QString::fromStdString(p));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QByteArray b = f.readAll();
+  return std::string(b.constData(), std::size_t(b.size()));
+}
+
+std::vector<std::string> RecordingSession::Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
+    out.push_back(text.substr(from, at - from));
+  if (from < text.size()) out.push_back(text.substr(from));
+  return out;
+}
+
+bool RecordingSession::Visible(int panel, int control) {
+  int v = 0;
+  GetCtrlAttribute(panel, control, ATTR_VISIBLE, &v);
+  return v == 1;
+}

@@ -1,0 +1,45 @@
+// A monitoring station with eight simulated sensors: 1 to 4 over TCP on loopback, 5 to 8
+// over pseudo-terminals that ComPorts.ini maps to COM 5 to 8. The configuration is typed
+// into the configuration panels; runs are driven through the Data recording menu.
+#pragma once
+
+#include <QAction>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+#include <vemo_sim/simulator.h>
+
+#include "support/app_fixture.h"
+
+class RecordingSession : public AppFixture {
+ public:
+  void SetUp() override;
+  void TearDown() override;
+  using AppFixture::dialogs;
+  using AppFixture::path;
+
+  // Sensor n's row on the configuration panel: enabled, named, its connection.
+  void Configure(int n, const std::string& name, double setValue = 85, double tolerance = 5);
+  void SetRecordMode(int mode, int interval, int values);
+  // Columns: CH_REF CH_DIR CH_DIF NORM INT GF PP VECTOR TEMP, in file order.
+  void SetColumns(const std::vector<int>& on);
+  std::string DataDir() const { return path("data"); }
+  std::string FileOf(const std::string& sensorName) const {
+    return DataDir() + "/_" + sensorName + ".dat";
+  }
+
+  // Triggers a menu item as the user does (a dimmed item does nothing).
+  static void Menu(int item);
+  static bool Dimmed(int item);
+  // Runs `what` from the event loop after `seconds`, while the run goes on.
+  static void After(double seconds, std::function<void()> what);
+
+  static std::string ReadFile(const std::string& path);
+  static std::vector<std::string> Lines(const std::string& text);  // split at CR LF
+  static bool Visible(int panel, int control);
+
+  std::unique_ptr<vemo_sim::Simulator> sim_;
+  vemo_sim::Sensor* sensor_[9] = {};
+};
