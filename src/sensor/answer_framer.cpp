@@ -49,7 +49,17 @@ bool AnswerQueue::take(unsigned char* frame) {
 }
 
 bool AnswerQueue::takeRaw(unsigned char* frame) {
-  if (size_ < std::size_t(kFrameBytes)) return false;
+  // Data answers a sensor sent on its own before the text are dropped whole; a text never
+  // begins with the answer sync word.
+  const auto framedAtFront = [this] {
+    return size_ >= 3 && bytes_[0] == kAnswerSyncHigh && bytes_[1] == kAnswerSyncLow && bytes_[2] == 0;
+  };
+  while (framedAtFront() && size_ >= std::size_t(kFrameBytes)) {
+    std::memmove(bytes_, bytes_ + kFrameBytes, size_ - kFrameBytes);
+    size_ -= kFrameBytes;
+    dropped_ += kFrameBytes;
+  }
+  if (framedAtFront() || size_ < std::size_t(kFrameBytes)) return false;
   std::memcpy(frame, bytes_, kFrameBytes);
   std::memmove(bytes_, bytes_ + kFrameBytes, size_ - kFrameBytes);
   size_ -= kFrameBytes;

@@ -90,3 +90,24 @@ TEST(AnswerFramer, AnIncompleteAnswerWaitsAndAFullQueueDropsTheOldest) {
   EXPECT_EQ(got.back(), sent.back());
   EXPECT_LE(got.size(), AnswerQueue::kCapacity / 36);
 }
+
+TEST(AnswerFramer, TheVersionTextIsTakenAsItComesBehindDataAnswersSentUnasked) {
+  Bytes text(36, 'V');
+  text[0] = 0x00;  // a text may begin with anything but the sync word
+  const Bytes data = Answer(7);
+  Bytes stream = data;
+  stream.insert(stream.end(), data.begin(), data.end());
+  stream.insert(stream.end(), text.begin(), text.end());
+  for (std::size_t cut : {std::size_t(0), std::size_t(40), std::size_t(80), stream.size()}) {
+    AnswerQueue q;
+    q.append(stream.data(), cut);
+    unsigned char frame[36];
+    bool got = q.takeRaw(frame);
+    if (!got) {
+      q.append(stream.data() + cut, stream.size() - cut);
+      got = q.takeRaw(frame);
+    }
+    ASSERT_TRUE(got) << "cut at " << cut;
+    EXPECT_EQ(Bytes(frame, frame + 36), text) << "cut at " << cut;
+  }
+}
