@@ -1,9 +1,11 @@
+#include "ui/controls.h"
 #include "ui/panel_handles.h"
 #include "app/menu_bar.h"
 #include "app/startup.h"
 #include "monitor/recording_run.h"
 #include "platform/dialogs.h"
 #include "platform/ui_runtime.h"
+#include "publish/publish_panel.h"
 #include "scope/connection_panel.h"
 #include "scope/scope_callbacks.h"
 
@@ -53,6 +55,11 @@ int PendingPanel(int panel, int event, void*, int, int) {
 void PendingMenu(int, int, void*, int) {
   MessagePopup("INFO!", "This function is not available in this version of the program.");
 }
+// Until the Configure menu has its own handler: the publishing item, the others pending.
+void ConfigureMenuForNow(int menuBar, int menuItem, void* data, int panel) {
+  if (menuItem == MENUBAR_CONFIGURE_PUBLISH) CBF_MenuBarConfigurePublish(menuBar, menuItem, data, panel);
+  else PendingMenu(menuBar, menuItem, data, panel);
+}
 }  // namespace
 
 void RegisterAllCallbacks() {
@@ -77,6 +84,8 @@ void RegisterAllCallbacks() {
 
   RegisterScopeCallbacks();
   RegisterRecordingCallbacks();
+  RegisterPublishCallbacks();
+  RegisterMenuCallback("CBF_MenuBarConfigure", ConfigureMenuForNow);
 }
 
 }  // namespace vemo

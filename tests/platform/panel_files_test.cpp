@@ -68,7 +68,7 @@ int PanelHandleByName(const std::string& name) {
       {"calibpanel2", &vemo::calibpanel2}, {"gfpanel", &vemo::gfpanel},
       {"vecpanel", &vemo::vecpanel}, {"interfacepanel", &vemo::interfacepanel},
       {"scaleaxispanel", &vemo::scaleaxispanel}, {"passwordpanel", &vemo::passwordpanel},
-      {"changepwpanel", &vemo::changepwpanel}};
+      {"changepwpanel", &vemo::changepwpanel}, {"publishpanel", &vemo::publishpanel}};
   for (const auto& [n, h] : panels)
     if (name == n) return *h;
   return 0;
@@ -112,7 +112,7 @@ TEST_F(PanelFiles, EveryNamedObjectIsAConstantAndEveryCallbackIsRegistered) {
   const QRegularExpression callback(
       "<property name=\"callback\"[^>]*>\\s*<string>([^<]*)</string>");
   const QStringList files = UiFiles();
-  ASSERT_EQ(files.size(), 17);
+  ASSERT_EQ(files.size(), 18);
   QSet<QString> callbacks;
   for (const QString& file : files) {
     QFile f(file);
