@@ -12,13 +12,14 @@ check() {  # folder, then the folders it must not include
     fi
   done
 }
-check platform sensor scope calib monitor security report app
+check platform sensor scope calib monitor security report publish app
 # The run-time layer knows the control list (it resolves constants to widgets), nothing else.
 if grep -rn --include='*.h' --include='*.cpp' '#include "ui/' platform | grep -v '"ui/controls.h"'; then
   echo "^ platform/ includes ui/ beyond the control list"
   status=1
 fi
-check ui sensor scope calib monitor security report app
-check sensor scope calib monitor security report app
-for mid in scope calib monitor security report; do check "$mid" app; done
+check ui sensor scope calib monitor security report publish app
+check sensor scope calib monitor security report publish app
+for mid in scope calib monitor security report; do check "$mid" publish app; done
+check publish app
 exit $status

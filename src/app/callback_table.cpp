@@ -1,11 +1,14 @@
+#include "ui/controls.h"
 #include "ui/panel_handles.h"
 #include "app/menu_bar.h"
 #include "app/startup.h"
 #include "calib/calib_callbacks.h"
 #include "monitor/config/config_callbacks.h"
+#include "monitor/config/config_menus.h"
 #include "monitor/recording_run.h"
 #include "platform/dialogs.h"
 #include "platform/ui_runtime.h"
+#include "publish/publish_panel.h"
 #include "report/print_reports.h"
 #include "scope/connection_panel.h"
 #include "scope/scope_callbacks.h"
@@ -35,6 +38,12 @@ void RegisterAllCallbacks() {
   RegisterPasswordCallbacks();
   RegisterPrintCallbacks();
   RegisterConfigurationCallbacks();
+  RegisterPublishCallbacks();
+  // The Configure menu also opens the publishing settings, which live above the monitor.
+  RegisterMenuCallback("CBF_MenuBarConfigure", [](int menuBar, int menuItem, void* data, int panel) {
+    if (menuItem == MENUBAR_CONFIGURE_PUBLISH) CBF_MenuBarConfigurePublish(menuBar, menuItem, data, panel);
+    else CBF_MenuBarConfigure(menuBar, menuItem, data, panel);
+  });
 }
 
 }  // namespace vemo

@@ -8,6 +8,7 @@
 #include "monitor/recording_run.h"
 #include "platform/files.h"
 #include "platform/ui_runtime.h"
+#include "publish/publisher.h"
 #include "scope/connection_panel.h"
 #include "sensor/ip_history.h"
 #include "scope/exchanges.h"
@@ -47,6 +48,7 @@ const PanelLoad kPanels[] = {
     {&scaleaxispanel, "VemoMonitoringToolsV43.rcc", 6, nullptr},
     {&passwordpanel, "VemoMonitoringPWCtrlV43.rcc", 2, nullptr},
     {&changepwpanel, "VemoMonitoringPWCtrlV43.rcc", 1, nullptr},
+    {&publishpanel, "VemoMonitoringConfV43.rcc", 6, nullptr},
 };
 }  // namespace
 
@@ -85,6 +87,7 @@ void InitAll() {
   LoadStartupConfiguration();
   InitConfigurationPanel();
   InitRecordMenus();
+  StartPublishing();
 }
 
 int WinMain(int argc, char** argv) {
@@ -99,6 +102,7 @@ int WinMain(int argc, char** argv) {
   DisplayPanel(sens1234panel);
   HidePanel(sens5678panel);
   RunUserInterface();
+  StopPublishing();
   DiscardPanel(mainpanel);
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "monitor/output_files.h"
 #include "monitor/record_state.h"
+#include "monitor/run_observer.h"
 #include "monitor/sensor_controls.h"
 #include "platform/serial.h"
 #include "platform/timeutil.h"
@@ -80,7 +81,7 @@ bool ReadDataFromSensor(int n) {
     GetRxBufData();
     CopyDatatoVars();
     SetDataSensor(n);
-    WriteDataToFile(n);
+    NotifyValueRecorded(n, WriteDataToFile(n));
     if (rec[n].failureShown) ShowFailure(n, false);
     return true;
   }
@@ -145,6 +146,7 @@ void SetDataSensor(int n) {
     deviation = std::sqrt(squares / (count - 1));
   }
   SetCtrlVal(b.panel, b.stdDev, deviation);
+  r.evaluation = {setValue, tolerance, upper, lower, mean, deviation, 100.0 * bad / (bad + good), gfGood};
 
   SetAxisScalingMode(b.panel, b.chart, VAL_LEFT_YAXIS, VAL_MANUAL, min - 2, max + 2);
   PlotHistory(n);

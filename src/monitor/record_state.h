@@ -29,6 +29,13 @@ extern int saveCH_REF, saveCH_DIR, saveCH_DIF, saveNORM, saveINT, saveGF, savePP
 // Product parameters of the current run, 1 to 10 (index 0 unused).
 extern std::string prodParaBuf[11];
 
+// The evaluation of a sensor's latest value, as its block shows it.
+struct ValueEvaluation {
+  double setValue = 0, tolerance = 0, upper = 0, lower = 0;
+  double mean = 0, stdDev = 0, badPercent = 0;
+  bool inTolerance = true;
+};
+
 // One monitored sensor's part of the run, indexed by sensor number 1 to 8.
 struct SensorRecord {
   double gfBuf[kHistory] = {};         // GF history, newest first
@@ -41,6 +48,7 @@ struct SensorRecord {
   long linesFailed = 0;
   bool failureShown = false;
   bool writeFailureShown = false;
+  ValueEvaluation evaluation;
 };
 extern SensorRecord rec[9];
 

@@ -7,6 +7,7 @@
 #include "monitor/config/connection_sets.h"
 #include "monitor/output_files.h"
 #include "monitor/record_state.h"
+#include "monitor/run_observer.h"
 #include "monitor/sensor_controls.h"
 #include "platform/dialogs.h"
 #include "platform/serial.h"
@@ -92,8 +93,10 @@ void StartRun() {
     MessagePopup("ATTENTION!", "Can not create Output File.");
     return;
   }
+  NotifyRunState(RunState::Started);
   if (recordMode == 2) StartTriggeredRecording();
   else StartIntervalRecording();
+  NotifyRunState(RunState::Stopped);
 }
 }  // namespace
 
@@ -109,6 +112,7 @@ void CBF_MenuBarRunDataRec(int, int menuItem, void*, int) {
       Dim(MENUBAR_DATAREC_STOP, 0);
       Dim(MENUBAR_PRINT, 0);
       recordPause = 1;
+      NotifyRunState(RunState::Paused);
       break;
     case MENUBAR_DATAREC_CONTINUE:
       Dim(MENUBAR_DATAREC_PAUSE, 0);
@@ -116,6 +120,7 @@ void CBF_MenuBarRunDataRec(int, int menuItem, void*, int) {
       Dim(MENUBAR_DATAREC_STOP, 0);
       Dim(MENUBAR_PRINT, 1);
       recordPause = 0;
+      NotifyRunState(RunState::Continued);
       break;
     case MENUBAR_DATAREC_STOP:
       DisconnectTcpIp();

@@ -10,6 +10,7 @@ extern int mainpanel, sens1234panel, sens5678panel;
 extern int sensconfpanel, prodparaconfpanel, outputpathconfpanel, recordconfpanel, comconfpanel;
 extern int parapanel, calibpanel, calibpanel2, gfpanel, vecpanel, interfacepanel, scaleaxispanel;
 extern int passwordpanel, changepwpanel;
+extern int publishpanel;
 extern int mainpanelmenubar;
 
 // The program's directory, home of every file the program keeps.

@@ -68,7 +68,7 @@ int PanelHandleByName(const std::string& name) {
       {"calibpanel2", &vemo::calibpanel2}, {"gfpanel", &vemo::gfpanel},
       {"vecpanel", &vemo::vecpanel}, {"interfacepanel", &vemo::interfacepanel},
       {"scaleaxispanel", &vemo::scaleaxispanel}, {"passwordpanel", &vemo::passwordpanel},
-      {"changepwpanel", &vemo::changepwpanel}};
+      {"changepwpanel", &vemo::changepwpanel}, {"publishpanel", &vemo::publishpanel}};
   for (const auto& [n, h] : panels)
     if (name == n) return *h;
   return 0;
@@ -112,7 +112,7 @@ TEST_F(PanelFiles, EveryNamedObjectIsAConstantAndEveryCallbackIsRegistered) {
   const QRegularExpression callback(
       "<property name=\"callback\"[^>]*>\\s*<string>([^<]*)</string>");
   const QStringList files = UiFiles();
-  ASSERT_EQ(files.size(), 17);
+  ASSERT_EQ(files.size(), 18);
   QSet<QString> callbacks;
   for (const QString& file : files) {
     QFile f(file);
@@ -120,8 +120,9 @@ TEST_F(PanelFiles, EveryNamedObjectIsAConstantAndEveryCallbackIsRegistered) {
     const QString text = QString::fromUtf8(f.readAll());
     for (auto m = objectName.globalMatch(text); m.hasNext();) {
       const QString name = m.next().captured(1);
-      if (constantName.match(name).hasMatch())
+      if (constantName.match(name).hasMatch()) {
         EXPECT_NE(CtrlIdOf(name.toUtf8().constData()), CTRL_NONE) << name.toStdString() << " in " << file.toStdString();
+      }
     }
     for (auto m = callback.globalMatch(text); m.hasNext();) callbacks << m.next().captured(1);
   }

@@ -57,7 +57,7 @@ void AppFixture::TearDown() {
                  &vemo::outputpathconfpanel, &vemo::recordconfpanel, &vemo::comconfpanel,
                  &vemo::parapanel, &vemo::calibpanel, &vemo::calibpanel2, &vemo::gfpanel,
                  &vemo::vecpanel, &vemo::interfacepanel, &vemo::scaleaxispanel,
-                 &vemo::passwordpanel, &vemo::changepwpanel})
+                 &vemo::passwordpanel, &vemo::changepwpanel, &vemo::publishpanel})
     DiscardPanel(*h);
   SetDialogProvider(nullptr);
   dialogs_ = nullptr;

@@ -1,0 +1,219 @@
+// The triggered recording run of eight simulated TCP sensors at 200 frames/s each, first
+// without publishing, then publishing every value at QoS 1 to a local broker that this
+// program starts. Frames sent against lines written and messages received, and the
+// program's CPU (its own thread: the simulator, the broker and the counting subscriber
+// run elsewhere) with publishing as a ratio of the CPU without.
+// Argument: seconds per run (default 30).
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <mosquitto.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+#include <vemo_sim/simulator.h>
+
+#include "app/startup.h"
+#include "monitor/record_state.h"
+#include "monitor/recording_run.h"
+#include "monitor/sensor_controls.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/timeutil.h"
+#include "platform/ui_runtime.h"
+#include "publish/publisher.h"
+#include "sensor/link.h"
+#include "ui/controls.h"
+#include "ui/panel_handles.h"
+
+using namespace vemo;
+
+namespace {
+constexpr int kPort = 18830;  // loopback only; never the broker's usual port
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+long CountLines(const std::string& path) {
+  QFile f(QString::fromStdString(path));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  return long(f.readAll().count("\r\n")) - 3;
+}
+
+pid_t StartBroker(const std::string& dir) {
+  std::ofstream conf(dir + "/mosquitto.conf");
+  if (const passwd* me = ::getpwuid(::getuid())) conf << "user " << me->pw_name << "\n";
+  conf << "listener " << kPort << " 127.0.0.1\nallow_anonymous true\nmax_queued_messages 0\n"
+       << "log_dest none\n";
+  conf.close();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+    const std::string path = dir + "/mosquitto.conf";
+    ::execl("/usr/sbin/mosquitto", "mosquitto", "-c", path.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  DelayWithEventProcessing(0.5);
+  return pid;
+}
+
+// Counts value messages per sensor and sequence numbers that do not follow the last one.
+struct Counter {
+  std::atomic<long> values[kSensors + 1] = {};
+  std::atomic<long> outOfOrder{0};
+  long lastSeq[kSensors + 1] = {};
+};
+
+void OnMessage(mosquitto*, void* self, const mosquitto_message* m) {
+  auto* c = static_cast<Counter*>(self);
+  int n = 0;
+  if (std::sscanf(m->topic, "vemo/bench/sensor/%d/value", &n) != 1 || n < 1 || n > kSensors) return;
+  const std::string payload(static_cast<const char*>(m->payload), std::size_t(m->payloadlen));
+  const std::size_t at = payload.find("\"seq\":");
+  const long seq = at == std::string::npos ? -1 : std::atol(payload.c_str() + at + 6);
+  if (seq != c->lastSeq[n] + 1) ++c->outOfOrder;
+  c->lastSeq[n] = seq;
+  ++c->values[n];
+}
+
+struct Figures {
+  double cpu = 0, wall = 0;
+  long sent = 0, written = 0;
+};
+
+Figures Run(double seconds, std::vector<vemo_sim::Sensor*>& sensors) {
+  for (auto* s : sensors) s->setFaults(vemo_sim::Faults{});
+  const long before = [&] {
+    long a = 0;
+    for (auto* s : sensors) a += long(s->answersSent());
+    return a;
+  }();
+  QTimer::singleShot(int(seconds * 1000), [&] {
+    for (auto* s : sensors) {
+      vemo_sim::Faults f = s->faults();
+      f.silenceAfterAnswers = 0;
+      s->setFaults(f);
+    }
+  });
+  QTimer::singleShot(int((seconds + 1) * 1000),
+                     [] { CBF_MenuBarRunDataRec(mainpanelmenubar, MENUBAR_DATAREC_STOP, nullptr, mainpanel); });
+  static_cast<ScriptedDialogs&>(Dialogs()).confirmAnswers = {1};  // overwrite the last run's files
+  Figures f;
+  const double cpu0 = ThreadCpuSeconds(), t0 = Timer();
+  CBF_MenuBarRunDataRec(mainpanelmenubar, MENUBAR_DATAREC_START, nullptr, mainpanel);
+  f.cpu = ThreadCpuSeconds() - cpu0;
+  f.wall = Timer() - t0;
+  for (auto* s : sensors) f.sent += long(s->answersSent());
+  f.sent -= before + long(sensors.size());  // less the version answers
+  for (int n = 1; n <= kSensors; ++n) f.written += CountLines(rec[n].recordFileName);
+  return f;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 30;
+  QTemporaryDir dir;
+  SetProjectDir(dir.path().toStdString());
+  for (const char* b : {"VemoMonitoringV43.rcc", "VemoMonitoringConfV43.rcc", "VemoMonitoringToolsV43.rcc",
+                        "VemoMonitoringPWCtrlV43.rcc"})
+    QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(b), dir.filePath(b));
+  SetDialogProvider(std::make_unique<ScriptedDialogs>());
+  RegisterAllCallbacks();
+  if (!LoadAllPanels()) {
+    std::fprintf(stderr, "panels not found next to the program\n");
+    return 1;
+  }
+  InitAll();
+
+  vemo_sim::Simulator sim;
+  std::vector<vemo_sim::Sensor*> sensors;
+  for (int n = 1; n <= kSensors; ++n) {
+    vemo_sim::SensorOptions o;
+    o.triggerRateHz = 200;
+    o.seed = std::uint32_t(n);
+    sensors.push_back(&sim.addTcp(o));
+    const SensorConfRowControls& row = ConfRowOf(n);
+    SetCtrlVal(sensconfpanel, row.enable, 1);
+    SetCtrlVal(sensconfpanel, row.name, "Line" + std::to_string(n));
+    SetCtrlVal(sensconfpanel, row.protocol, 1);
+    SetCtrlVal(sensconfpanel, row.ipAddress, "127.0.0.1");
+    SetCtrlVal(sensconfpanel, row.portNumber, std::to_string(sim.tcpPort(*sensors.back())));
+    SetCtrlVal(BlockOf(n).panel, BlockOf(n).name, "Line" + std::to_string(n));
+    SetCtrlVal(BlockOf(n).panel, BlockOf(n).setValue, 85.0);
+    SetCtrlVal(BlockOf(n).panel, BlockOf(n).tolerance, 1.0);
+  }
+  const std::string data = dir.filePath("data").toStdString();
+  QDir().mkpath(QString::fromStdString(data));
+  SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_DIRECTORY, data);
+  SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_MANUALLY, 0);
+  for (int c : {RECORDCONFPANEL_SAVE_GF, RECORDCONFPANEL_SAVE_PP, RECORDCONFPANEL_SAVE_VECTOR})
+    SetCtrlVal(recordconfpanel, c, 1);
+  SetCtrlVal(recordconfpanel, RECORDCONFPANEL_MODE, 2);
+  DisplayPanel(mainpanel);
+  DisplayPanel(sens1234panel);
+
+  const Figures plain = Run(seconds, sensors);
+
+  const pid_t broker = StartBroker(dir.path().toStdString());
+  Counter counter;
+  mosquitto_lib_init();
+  mosquitto* sub = mosquitto_new("bench-subscriber", true, &counter);
+  mosquitto_message_callback_set(sub, OnMessage);
+  mosquitto_connect(sub, "127.0.0.1", kPort, 30);
+  mosquitto_subscribe(sub, nullptr, "vemo/bench/#", 1);
+  mosquitto_loop_start(sub);
+  PublishSettings s;
+  s.enabled = true;
+  s.host = "127.0.0.1";
+  s.port = kPort;
+  s.station = "bench";
+  s.qos = 1;
+  ApplyPublishSettings(s);
+  for (int i = 0; i < 200 && PublishingLink()->CurrentStatus().state != BrokerLink::State::Connected; ++i)
+    DelayWithEventProcessing(0.01);
+  const Figures published = Run(seconds, sensors);
+  // Let the last messages arrive.
+  const double end = Timer() + 10;
+  while (Timer() < end && PublishingLink()->CurrentStatus().queued > 0) ProcessSystemEventsWaiting();
+  DelayWithEventProcessing(0.5);
+  long received = 0;
+  for (int n = 1; n <= kSensors; ++n) received += counter.values[n];
+  const BrokerLink::Status st = PublishingLink()->CurrentStatus();
+
+  std::printf("triggered, 8 TCP sensors x 200 frames/s, %.0f s per run\n", seconds);
+  std::printf("  without publishing: frames sent %ld, lines written %ld, lost %ld, CPU %.1f %% of a core\n",
+              plain.sent, plain.written, plain.sent - plain.written, 100 * plain.cpu / plain.wall);
+  std::printf("  publishing, QoS 1:  frames sent %ld, lines written %ld, lost %ld, CPU %.1f %% of a core\n",
+              published.sent, published.written, published.sent - published.written,
+              100 * published.cpu / published.wall);
+  std::printf("  messages received %ld of %ld lines (lost %ld, out of order %ld), dropped %ld, still queued %zu\n",
+              received, published.written, published.written - received, counter.outOfOrder.load(), st.dropped,
+              st.queued);
+  std::printf("  CPU with publishing / without: %.2fx (target <= 1.3x)\n",
+              (published.cpu / published.wall) / (plain.cpu / plain.wall));
+
+  StopPublishing();
+  mosquitto_disconnect(sub);
+  mosquitto_loop_stop(sub, true);
+  mosquitto_destroy(sub);
+  ::kill(broker, SIGTERM);
+  ::waitpid(broker, nullptr, 0);
+  DisconnectTcpIp();
+  return 0;
+}

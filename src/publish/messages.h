@@ -1,0 +1,24 @@
+// Topics and JSON payloads of what the station publishes.
+#pragma once
+
+#include <string>
+
+#include "monitor/run_observer.h"
+
+namespace vemo {
+
+std::string ValueTopic(const std::string& prefix, int n);  // <prefix>/sensor/<n>/value
+std::string RunTopic(const std::string& prefix);           // <prefix>/run
+std::string StatusTopic(const std::string& prefix);        // <prefix>/status
+
+// Local wall-clock time as 2024-05-17T14:03:07.123+02:00.
+std::string IsoTimeNow();
+
+// Sensor n's latest value: its name, time, the channels the run records (GF and PP
+// always), the evaluation, and its number within the run.
+std::string ValuePayload(int n, long sequence, bool lineWritten, const std::string& time);
+// The run's state with its mode, product parameters, and the names and files of the
+// sensors that took part (inRun[n], n from 1 to 8).
+std::string RunPayload(RunState state, const bool inRun[9], const std::string& time);
+
+}  // namespace vemo

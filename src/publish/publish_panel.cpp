@@ -1,0 +1,94 @@
+#include "publish/publish_panel.h"
+
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/ui_runtime.h"
+#include "publish/publisher.h"
+#include "ui/controls.h"
+#include "ui/panel_handles.h"
+
+namespace vemo {
+
+namespace {
+struct TextField {
+  int control;
+  std::string PublishSettings::*field;
+};
+const TextField kTexts[] = {
+    {PUBLISHPANEL_HOST, &PublishSettings::host},         {PUBLISHPANEL_USER, &PublishSettings::userName},
+    {PUBLISHPANEL_PASSWORD, &PublishSettings::password}, {PUBLISHPANEL_CAFILE, &PublishSettings::caFile},
+    {PUBLISHPANEL_STATION, &PublishSettings::station},   {PUBLISHPANEL_CLIENTID, &PublishSettings::clientId},
+    {PUBLISHPANEL_PREFIX, &PublishSettings::topicPrefix},
+};
+
+void ShowSettings(const PublishSettings& s) {
+  SetCtrlVal(publishpanel, PUBLISHPANEL_ENABLE, s.enabled ? 1 : 0);
+  SetCtrlVal(publishpanel, PUBLISHPANEL_PORT, s.port);
+  SetCtrlVal(publishpanel, PUBLISHPANEL_QOS, s.qos);
+  SetCtrlVal(publishpanel, PUBLISHPANEL_TLS, s.tls ? 1 : 0);
+  for (const TextField& t : kTexts) SetCtrlVal(publishpanel, t.control, s.*t.field);
+  SetCtrlVal(publishpanel, PUBLISHPANEL_STATE, PublishingStatusText());
+}
+
+PublishSettings SettingsOnPanel() {
+  PublishSettings s;
+  int flag = 0;
+  GetCtrlVal(publishpanel, PUBLISHPANEL_ENABLE, &flag);
+  s.enabled = flag == 1;
+  GetCtrlVal(publishpanel, PUBLISHPANEL_TLS, &flag);
+  s.tls = flag == 1;
+  GetCtrlVal(publishpanel, PUBLISHPANEL_PORT, &s.port);
+  GetCtrlVal(publishpanel, PUBLISHPANEL_QOS, &s.qos);
+  for (const TextField& t : kTexts) GetCtrlVal(publishpanel, t.control, &(s.*t.field));
+  return s;
+}
+
+void Close() {
+  RemovePopup(publishpanel);
+  HidePanel(publishpanel);
+}
+}  // namespace
+
+void CBF_MenuBarConfigurePublish(int, int menuItem, void*, int) {
+  if (menuItem != MENUBAR_CONFIGURE_PUBLISH) return;
+  ShowSettings(CurrentPublishSettings());
+  InstallPopup(publishpanel);
+}
+
+int CBF_ButtonPublishOk(int, int, int event, void*, int, int) {
+  if (event != EVENT_COMMIT) return 0;
+  const PublishSettings s = SettingsOnPanel();
+  // On any problem the panel stays open with what was typed.
+  const std::string problem = ValidatePublishSettings(s);
+  if (!problem.empty()) {
+    MessagePopup("ATTENTION!", problem);
+    return 0;
+  }
+  const std::string path = MakePathname(GetProjectDir(), kPublishIniName);
+  const std::string failure = SavePublishSettings(path, s);
+  if (!failure.empty()) {
+    MessagePopup("ATTENTION!", failure + "\nThe settings were not changed.");
+    return 0;
+  }
+  ApplyPublishSettings(s);
+  Close();
+  return 0;
+}
+
+int CBF_ButtonPublishCancel(int, int, int event, void*, int, int) {
+  if (event == EVENT_COMMIT) Close();
+  return 0;
+}
+
+int CBF_PUBLISHP(int, int event, void*, int, int) {
+  if (event == EVENT_CLOSE) Close();
+  return 0;
+}
+
+void RegisterPublishCallbacks() {
+  RegisterCtrlCallback("CBF_ButtonPublishOk", CBF_ButtonPublishOk);
+  RegisterCtrlCallback("CBF_ButtonPublishCancel", CBF_ButtonPublishCancel);
+  RegisterPanelCallback("CBF_PUBLISHP", CBF_PUBLISHP);
+}
+
+}  // namespace vemo

@@ -1,0 +1,36 @@
+// Where and how the station publishes: kept in Publish.ini in the program's folder, apart
+// from the configuration file (whose format is fixed).
+#pragma once
+
+#include <string>
+
+namespace vemo {
+
+struct PublishSettings {
+  bool enabled = false;
+  std::string host = "127.0.0.1";
+  int port = 1883;
+  std::string clientId;     // empty: "vemo-" + station
+  std::string station = "station1";
+  std::string topicPrefix;  // empty: "vemo/" + station
+  int qos = 1;              // 0 or 1
+  std::string userName;     // empty: no log-in
+  std::string password;
+  bool tls = false;
+  std::string caFile;       // certificate authority that signed the broker's certificate
+
+  std::string EffectiveClientId() const;
+  std::string EffectivePrefix() const;
+};
+
+extern const char* const kPublishIniName;  // "Publish.ini"
+
+// Reads the file; a missing file gives the defaults (publishing off). Returns "" or a
+// message naming what is wrong; on error *settings keeps the defaults for what is missing.
+std::string LoadPublishSettings(const std::string& path, PublishSettings* settings);
+// Writes the file readable by its owner only (it may hold a password). Returns "" or why not.
+std::string SavePublishSettings(const std::string& path, const PublishSettings& settings);
+// "" when the settings can be used, else a message for the user.
+std::string ValidatePublishSettings(const PublishSettings& settings);
+
+}  // namespace vemo

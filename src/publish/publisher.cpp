@@ -1,0 +1,111 @@
+#include "publish/publisher.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "monitor/run_observer.h"
+#include "monitor/sensor_controls.h"
+#include "platform/files.h"
+#include "platform/socket_watch.h"
+#include "platform/ui_runtime.h"
+#include "publish/messages.h"
+#include "sensor/link.h"
+#include "ui/controls.h"
+#include "ui/panel_handles.h"
+
+namespace vemo {
+
+namespace {
+constexpr double kDisplaySeconds = 0.25;
+
+PublishSettings g_settings;
+std::string g_settingsProblem;
+std::unique_ptr<BrokerLink> g_link;
+long g_sequence[kSensors + 1] = {};
+bool g_inRun[kSensors + 1] = {};
+int g_displayTimer = 0;
+std::string g_shown;
+
+void ValueRecorded(int n, bool lineWritten) {
+  if (!g_link) return;
+  g_link->Publish(ValueTopic(g_settings.EffectivePrefix(), n),
+                  ValuePayload(n, ++g_sequence[n], lineWritten, IsoTimeNow()), false);
+}
+
+void RunStateChanged(RunState state) {
+  if (state == RunState::Started)
+    for (int n = 1; n <= kSensors; ++n) {
+      g_sequence[n] = 0;
+      g_inRun[n] = sens[n].enableSensor == 1;
+    }
+  if (g_link) g_link->Publish(RunTopic(g_settings.EffectivePrefix()), RunPayload(state, g_inRun, IsoTimeNow()), true);
+}
+
+const RunObserver kObserver{ValueRecorded, RunStateChanged};
+
+void ShowStatus() {
+  const std::string text = PublishingStatusText();
+  if (text == g_shown) return;
+  g_shown = text;
+  if (mainpanel > 0) SetCtrlVal(mainpanel, MAINPANEL_PUBLISH_STATE, text);
+  if (publishpanel > 0) SetCtrlVal(publishpanel, PUBLISHPANEL_STATE, text);
+}
+
+const char* StateName(BrokerLink::State s) {
+  switch (s) {
+    case BrokerLink::State::Resolving: return "looking up the host";
+    case BrokerLink::State::Connecting: return "connecting";
+    case BrokerLink::State::Connected: return "connected";
+    case BrokerLink::State::Waiting: return "waiting";
+  }
+  return "";
+}
+}  // namespace
+
+void StartPublishing() {
+  StopPublishing();
+  g_settingsProblem = LoadPublishSettings(MakePathname(GetProjectDir(), kPublishIniName), &g_settings);
+  if (!g_settingsProblem.empty()) g_settings.enabled = false;
+  SetRunObserver(&kObserver);
+  g_displayTimer = NewRepeatingTimer(kDisplaySeconds, ShowStatus);
+  ApplyPublishSettings(g_settings);
+}
+
+void StopPublishing() {
+  g_link.reset();
+  SetRunObserver(nullptr);
+  if (g_displayTimer) DiscardRepeatingTimer(g_displayTimer);
+  g_displayTimer = 0;
+  g_shown.clear();
+}
+
+void ApplyPublishSettings(const PublishSettings& settings) {
+  g_link.reset();
+  g_settings = settings;
+  if (settings.enabled) {
+    g_settingsProblem.clear();
+    g_link = std::make_unique<BrokerLink>(settings);
+  }
+  ShowStatus();
+}
+
+const PublishSettings& CurrentPublishSettings() { return g_settings; }
+
+const BrokerLink* PublishingLink() { return g_link.get(); }
+
+std::string PublishingStatusText() {
+  if (!g_link) return "Publishing: off" + (g_settingsProblem.empty() ? "" : " (" + g_settingsProblem + ")");
+  const BrokerLink::Status s = g_link->CurrentStatus();
+  std::string text = "Publishing to " + g_settings.host + ":" + std::to_string(g_settings.port) + ": " +
+                     StateName(s.state);
+  if (s.state == BrokerLink::State::Waiting) {
+    char retry[32];
+    std::snprintf(retry, sizeof retry, ", next try in %.0f s", std::ceil(s.retryIn));
+    text += retry;
+  }
+  if (!s.detail.empty()) text += " (" + s.detail + ")";
+  return text + ", " + std::to_string(s.queued) + " queued, " + std::to_string(s.dropped) + " dropped";
+}
+
+}  // namespace vemo

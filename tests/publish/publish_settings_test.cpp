@@ -1,0 +1,149 @@
+// The Publishing panel and Publish.ini: what is typed is checked before it is saved and
+// used, a bad entry is named and loses nothing, and the password stays out of sight.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <cmath>
+#include <functional>
+#include <sys/stat.h>
+
+#include "platform/files.h"
+#include "platform/panel_registry.h"
+#include "platform/ui_runtime.h"
+#include "publish/json_object.h"
+#include "publish/publish_panel.h"
+#include "publish/publisher.h"
+#include "support/app_fixture.h"
+#include "ui/controls.h"
+#include "ui/panel_handles.h"
+
+using namespace vemo;
+
+namespace {
+class PublishPanel : public AppFixture {
+ protected:
+  void TearDown() override {
+    StopPublishing();
+    AppFixture::TearDown();
+  }
+  static void Open() {
+    auto* item = PanelOf(mainpanel)->root->findChild<QAction*>("MENUBAR_CONFIGURE_PUBLISH");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+  }
+  static void Ok() { CBF_ButtonPublishOk(publishpanel, PUBLISHPANEL_OK, EVENT_COMMIT, nullptr, 0, 0); }
+  // A valid entry: publishing on to a broker on this machine.
+  static void TypeValid() {
+    SetCtrlVal(publishpanel, PUBLISHPANEL_ENABLE, 1);
+    SetCtrlVal(publishpanel, PUBLISHPANEL_HOST, "127.0.0.1");
+    SetCtrlVal(publishpanel, PUBLISHPANEL_PORT, 1);  // nothing listens: the link keeps trying
+    SetCtrlVal(publishpanel, PUBLISHPANEL_STATION, "press 7");
+    SetCtrlVal(publishpanel, PUBLISHPANEL_USER, "station");
+    SetCtrlVal(publishpanel, PUBLISHPANEL_PASSWORD, "s3cret\"=;x");
+    SetCtrlVal(publishpanel, PUBLISHPANEL_QOS, 0);
+  }
+  std::string IniPath() const { return path("Publish.ini"); }
+};
+}  // namespace
+
+TEST_F(PublishPanel, ValidSettingsAreSavedForTheOwnerOnlyUsedAndReadBackTheSame) {
+  Open();
+  EXPECT_TRUE(IsPanelVisible(publishpanel));
+  auto* password = qobject_cast<QLineEdit*>(widget(publishpanel, PUBLISHPANEL_PASSWORD));
+  ASSERT_NE(password, nullptr);
+  EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+  TypeValid();
+  Ok();
+
+  EXPECT_TRUE(dialogs().shown.empty());
+  EXPECT_FALSE(IsPanelVisible(publishpanel));
+  struct stat st {};
+  ASSERT_EQ(::stat(IniPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const PublishSettings used = CurrentPublishSettings();
+  EXPECT_TRUE(used.enabled);
+  EXPECT_EQ(used.station, "press 7");
+  EXPECT_EQ(used.password, "s3cret\"=;x");
+  EXPECT_EQ(used.qos, 0);
+  EXPECT_EQ(used.EffectivePrefix(), "vemo/press 7");
+  EXPECT_EQ(used.EffectiveClientId(), "vemo-press 7");
+  ASSERT_NE(PublishingLink(), nullptr);
+
+  StartPublishing();  // as at the next program start
+  const PublishSettings read = CurrentPublishSettings();
+  EXPECT_EQ(read.password, used.password);
+  EXPECT_EQ(read.userName, "station");
+  EXPECT_EQ(read.port, 1);
+  EXPECT_EQ(read.qos, 0);
+  EXPECT_TRUE(read.enabled);
+  std::string shown;
+  GetCtrlVal(mainpanel, MAINPANEL_PUBLISH_STATE, &shown);
+  EXPECT_NE(shown.find("Publishing to 127.0.0.1:1"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("s3cret"), std::string::npos);
+}
+
+TEST_F(PublishPanel, AnEntryThatCannotBeUsedIsNamedAndTheTypedSettingsStay) {
+  const struct {
+    std::function<void()> type;
+    std::string message;
+  } cases[] = {
+      {[] { SetCtrlVal(publishpanel, PUBLISHPANEL_HOST, ""); }, "Publishing needs the broker's host."},
+      {[] { SetCtrlVal(publishpanel, PUBLISHPANEL_STATION, ""); }, "The station needs a name."},
+      {[] { SetCtrlVal(publishpanel, PUBLISHPANEL_STATION, "a/b"); }, "The station's name may not hold / + or #."},
+      {[] { SetCtrlVal(publishpanel, PUBLISHPANEL_PREFIX, "plant/#"); }, "The topic prefix may not hold + or #."},
+      {[] { SetCtrlVal(publishpanel, PUBLISHPANEL_PREFIX, "plant/"); }, "The topic prefix may not end with /."},
+      {[] { SetCtrlVal(publishpanel, PUBLISHPANEL_USER, ""); }, "A password needs a user name."},
+      {[] { SetCtrlVal(publishpanel, PUBLISHPANEL_TLS, 1); }, "TLS needs the CA file that signed the broker's certificate."},
+      {[] {
+         SetCtrlVal(publishpanel, PUBLISHPANEL_TLS, 1);
+         SetCtrlVal(publishpanel, PUBLISHPANEL_CAFILE, "/nonexistent/ca.pem");
+       },
+       "The CA file /nonexistent/ca.pem does not exist."},
+  };
+  for (const auto& c : cases) {
+    Open();
+    TypeValid();
+    SetCtrlVal(publishpanel, PUBLISHPANEL_PREFIX, "");
+    SetCtrlVal(publishpanel, PUBLISHPANEL_TLS, 0);
+    SetCtrlVal(publishpanel, PUBLISHPANEL_CAFILE, "");
+    c.type();
+    dialogs().shown.clear();
+    Ok();
+    ASSERT_EQ(dialogs().shown.size(), 1u) << c.message;
+    EXPECT_EQ(dialogs().shown[0].text, c.message);
+    EXPECT_TRUE(IsPanelVisible(publishpanel)) << c.message;
+    std::string password;
+    GetCtrlVal(publishpanel, PUBLISHPANEL_PASSWORD, &password);
+    EXPECT_EQ(password, "s3cret\"=;x") << c.message;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(IniPath()))) << c.message;
+    EXPECT_EQ(PublishingLink(), nullptr) << c.message;
+  }
+}
+
+TEST_F(PublishPanel, AFaultyPublishIniLeavesPublishingOffAndSaysWhy) {
+  QFile f(QString::fromStdString(IniPath()));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[Publish]\r\nEnabled = 1\r\nHost = \"127.0.0.1\"\r\nPort = 70000\r\n");
+  f.close();
+  StartPublishing();
+  EXPECT_EQ(PublishingLink(), nullptr);
+  EXPECT_EQ(PublishingStatusText(),
+            "Publishing: off (" + IniPath() + ": The broker's port must be between 1 and 65535.)");
+}
+
+TEST(JsonObject, TextsAreEscapedAndNumbersReadBackExactly) {
+  const struct {
+    std::string in, out;
+  } texts[] = {{"plain", "\"plain\""},
+               {"quote \" and \\", "\"quote \\\" and \\\\\""},
+               {"tab\tline\r\n", "\"tab\\tline\\r\\n\""},
+               {std::string("\x01", 1), "\"\\u0001\""},
+               {"Glanz 95 °", "\"Glanz 95 °\""}};
+  for (const auto& t : texts) EXPECT_EQ(JsonString(t.in), t.out);
+  EXPECT_EQ(JsonObject().Add("gf", 81.3).Add("n", 3).Add("ok", true).Text(), R"({"gf":81.3,"n":3,"ok":true})");
+  EXPECT_EQ(JsonObject().Add("x", 0.1 + 0.2).Text(), R"({"x":0.30000000000000004})");
+  EXPECT_EQ(JsonObject().Add("mean", std::nan("")).Text(), R"({"mean":null})");
+  EXPECT_EQ(JsonObject().Add("o", JsonObject().Add("a", "b")).Text(), R"({"o":{"a":"b"}})");
+}
