@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/ui_runtime.h"
 #include "scope/connection_panel.h"
+#include "scope/help_texts.h"
 #include "scope/scope_callbacks.h"
 
 namespace vemo {
@@ -60,6 +61,7 @@ void RegisterAllCallbacks() {
   for (const char* name : kPendingControls) RegisterCtrlCallback(name, PendingControl);
   for (const char* name : kPendingPanels) RegisterPanelCallback(name, PendingPanel);
   for (const char* name : kPendingMenus) RegisterMenuCallback(name, PendingMenu);
+  RegisterHelpCallbacks();
 
   RegisterPanelCallback("CBF_P", CBF_P);
   RegisterMenuCallback("CBF_MenuBarVemoScope", CBF_MenuBarVemoScope);

@@ -78,6 +78,8 @@ enum {
   ATTR_LABEL_COLOR,      // table row label colour
   ATTR_MAX_ENTRY_LENGTH,
   ATTR_FRAME_COLOR,      // background of a decoration
+  ATTR_MIN_VALUE,        // (double) smallest value a table column's editor accepts
+  ATTR_MAX_VALUE,        // (double) largest value a table column's editor accepts
 };
 enum { VAL_HOT = 0, VAL_INDICATOR = 1 };
 enum { VAL_LEFT_YAXIS = 1, VAL_XAXIS = 2 };
@@ -140,6 +142,7 @@ int SetTableCellVal(int panel, int control, Point cell, double value);
 int GetTableCellVal(int panel, int control, Point cell, double* value);
 int SetTableCellAttribute(int panel, int control, Point cell, int attribute, int value);
 int SetTableColumnAttribute(int panel, int control, int column, int attribute, const char* text);
+int SetTableColumnAttribute(int panel, int control, int column, int attribute, double value);
 int SetTableRowAttribute(int panel, int control, int row, int attribute, int value);
 int GetTableRowAttribute(int panel, int control, int row, int attribute, int* value);
 int GetActiveTableCell(int panel, int control, Point* cell);
