@@ -16,12 +16,16 @@ struct Port {
 std::map<int, Port> g_ports;
 
 // ComPorts.ini: "COMn = device" lines; blank lines, ';' comments and [sections] ignored.
+// A few lines per port; a file far larger than that, or not a regular file, is not read.
+constexpr long kPortMapMaxBytes = 64 * 1024;
+
 std::map<int, std::string> ReadPortMap() {
   std::map<int, std::string> map;
-  QFile f(QString::fromStdString(MakePathname(GetProjectDir(), "ComPorts.ini")));
-  if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return map;
-  while (!f.atEnd()) {
-    const QString line = QString::fromUtf8(f.readLine()).trimmed();
+  std::string text;
+  if (ReadRegularFile(MakePathname(GetProjectDir(), "ComPorts.ini"), kPortMapMaxBytes, &text) != 0)
+    return map;
+  for (const QByteArray& raw : QByteArray::fromStdString(text).split('\n')) {
+    const QString line = QString::fromUtf8(raw).trimmed();
     if (line.isEmpty() || line.startsWith(';') || line.startsWith('[')) continue;
     const int eq = line.indexOf('=');
     if (eq < 0) continue;

@@ -78,8 +78,8 @@ enum {
   ATTR_LABEL_COLOR,      // table row label colour
   ATTR_MAX_ENTRY_LENGTH,
   ATTR_FRAME_COLOR,      // background of a decoration
-  ATTR_MIN_VALUE,        // (double) smallest value a table column's editor accepts
-  ATTR_MAX_VALUE,        // (double) largest value a table column's editor accepts
+  ATTR_MIN_VALUE,        // smallest value a control holds (a table column: its editor takes)
+  ATTR_MAX_VALUE,        // largest value a control holds (a table column: its editor takes)
 };
 enum { VAL_HOT = 0, VAL_INDICATOR = 1 };
 enum { VAL_LEFT_YAXIS = 1, VAL_XAXIS = 2 };

@@ -6,6 +6,7 @@
 #include "platform/panel_registry.h"
 
 #include "integration/scope_session.h"
+#include "support/special_files.h"
 #include "scope/connection_panel.h"
 #include "sensor/ip_history.h"
 #include "scope/exchanges.h"
@@ -127,6 +128,20 @@ TEST_F(IpHistory, MostRecentFirstTenAtMostBothListsAlike) {
   EXPECT_EQ(items[2], "host10");
   EXPECT_EQ(Items(comconfpanel, COMCONFPANEL_IPADDRESS), items);
   EXPECT_EQ(FileBytes().size(), 1010);
+}
+
+// The history is read and written only as a regular file; a FIFO in its place neither
+// blocks the start nor the commit, and receives nothing.
+TEST_F(IpHistory, AFifoInPlaceOfTheFileIsLeftAlone) {
+  {
+    Fifo fifo(path("IPComboBox.ini"), false);
+    InitIpComboBox();
+    EXPECT_TRUE(Items(interfacepanel, INTERFACEPANEL_IPADDRESS).empty());
+  }
+  Fifo fifo(path("IPComboBox.ini"), true);
+  CommitAddress("10.1.1.1");
+  EXPECT_EQ(Items(interfacepanel, INTERFACEPANEL_IPADDRESS), std::vector<std::string>{"10.1.1.1"});
+  EXPECT_EQ(fifo.drain(), 0);
 }
 
 TEST_F(IpHistory, FileIsReadAtStartSkippingEmptyLines) {

@@ -11,6 +11,7 @@
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
 #include "support/app_fixture.h"
+#include "support/special_files.h"
 
 namespace {
 
@@ -48,6 +49,23 @@ class SerialPort : public ::testing::Test {
 TEST_F(SerialPort, ComPortsIniMapsTheNumberToADevice) {
   EXPECT_EQ(ComPortDevice(7), name_);
   EXPECT_EQ(ComPortDevice(3), "/dev/ttyS2");
+}
+
+// ComPorts.ini is read only as a regular file of a size that fits its few lines; anything
+// else is not read and the ports keep their default devices.
+TEST_F(SerialPort, ComPortsIniThatIsNoPlainSmallFileIsNotRead) {
+  const QString ini = dir_.filePath("ComPorts.ini");
+  QFile::remove(ini);
+  {
+    Fifo fifo(ini.toStdString(), false);
+    EXPECT_EQ(ComPortDevice(7), "/dev/ttyS6");
+  }
+  QFile big(ini);
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+  big.write(QString("COM7 = %1\n").arg(name_).toUtf8());
+  big.write(QByteArray(70 * 1024, ';'));
+  big.close();
+  EXPECT_EQ(ComPortDevice(7), "/dev/ttyS6");
 }
 
 TEST_F(SerialPort, BytesBothWaysAndQueueLength) {
