@@ -156,6 +156,7 @@ void CheckComLine() {
   DelayWithEventProcessing(0.1);
   order = ORD_READ_VERSION;
   FillTxBuf(ORD_READ_VERSION, 0);
+  ExpectTextAnswer();
   if (comprotocol == 0) {
     FlushComQueues();
     dataSize = 0;

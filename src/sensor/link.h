@@ -64,8 +64,11 @@ int ClientTCPCBSensor(unsigned handle, int event, int error, void* callbackData)
 void WriteFrame(int tcpTimeoutMs);
 // Empties both serial queues of comport (RS-232 only).
 void FlushComQueues();
+// Answers are taken from their sync word on: junk before it is skipped.
 void AwaitAnswerSerial();
 void AwaitAnswerTcp();
+// The next answer is text (the version), taken as its 36 bytes come.
+void ExpectTextAnswer();
 // Order 50 with index 0 to the link selected by comprotocol and aktSensor; no answer.
 void StopAutoSend();
 // The version answer as text: at most 36 characters, ending at the first zero byte.
