@@ -60,6 +60,10 @@ void DelayWithEventProcessing(double seconds) {
   while (Timer() - start < seconds) ProcessSystemEventsWaiting();
 }
 
+void PostDelayedCall(void (*fn)(void* data), void* data, double seconds) {
+  QTimer::singleShot(int(seconds * 1000), QCoreApplication::instance(), [fn, data] { fn(data); });
+}
+
 namespace {
 int g_signalPipe[2] = {-1, -1};
 void (*g_terminationHandler)() = nullptr;

@@ -43,6 +43,8 @@ void ProcessSystemEventsWaiting();
 void SetTerminationHandler(void (*handler)());
 // Waits the given seconds while handling events.
 void DelayWithEventProcessing(double seconds);
+// Calls fn(data) from the event loop once `seconds` have passed.
+void PostDelayedCall(void (*fn)(void* data), void* data, double seconds);
 
 // ---- panels ----------------------------------------------------------------
 // Loads panel `number` of the bundle file `bundle` (in the program's directory).

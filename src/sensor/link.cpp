@@ -30,6 +30,7 @@ double tstart, tdiff;
 SensorSlot sens[9];
 
 std::uint16_t poll = 0;
+std::uint16_t scopeClosed = 0;
 
 namespace {
 LinkStatusHook statusHook = nullptr;
@@ -79,7 +80,7 @@ void AwaitTextAnswerSerial() {
     ProcessSystemEventsWaiting();
     dataSize = GetInQLen(comport);
     tdiff = Timer() - tstart;
-  } while (tdiff <= kReplyTimeout && dataSize < kFrameBytes);
+  } while (tdiff <= kReplyTimeout && dataSize < kFrameBytes && !scopeClosed);
   if (dataSize > 0) {
     const int n = ComRd(comport, szReadBuf, std::min(dataSize, kBufferBytes));
     if (n < 0) dataSize = 0;
@@ -258,14 +259,14 @@ void AwaitAnswerSerial() {
     TakeScopeAnswer();
     dataSize = kFrameBytes - bytesToRead;
     tdiff = Timer() - tstart;
-  } while (tdiff <= kReplyTimeout && bytesToRead > 0);
+  } while (tdiff <= kReplyTimeout && bytesToRead > 0 && !scopeClosed);
 }
 
 void AwaitAnswerTcp() {
   tstart = Timer();
   // Arrived while the frame was being written.
   if (bytesToRead > 0 && !textAnswerAwaited) TakeScopeAnswer();
-  while (bytesToRead > 0) {
+  while (bytesToRead > 0 && !scopeClosed) {
     ProcessSystemEventsWaiting();
     tdiff = Timer() - tstart;
     if (tdiff > kReplyTimeout) break;

@@ -48,6 +48,9 @@ extern SensorSlot sens[9];
 
 // The scope's live loop runs while 1; opening a link stops it.
 extern std::uint16_t poll;
+// 1 from closing the scope until its next connection check: the scope's answer waits then
+// end at once, incomplete, so that an exchange sequence still running ends at its next wait.
+extern std::uint16_t scopeClosed;
 
 // Where opening errors are shown (the scope's status lines); set at start.
 using LinkStatusHook = void (*)(const std::string& text);
