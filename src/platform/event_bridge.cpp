@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -152,6 +153,9 @@ void WireControl(int panel, int control, QWidget* w, CtrlCallbackPtr callback) {
   } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
     if (combo->isEditable()) {
       combo->setInsertPolicy(QComboBox::NoInsert);
+      // Return commits the text as typed: a list item differing only in case is not
+      // taken in its place.
+      if (combo->completer()) combo->completer()->setCaseSensitivity(Qt::CaseSensitive);
       QLineEdit* edit = combo->lineEdit();
       QObject::connect(edit, &QLineEdit::editingFinished, w, [b, edit] {
         if (!edit->isModified()) return;

@@ -298,7 +298,18 @@ void StopAutoSend() {
 std::string VersionText() {
   const void* zero = std::memchr(version, 0, sizeof version);
   const size_t n = zero ? size_t(static_cast<const unsigned char*>(zero) - version) : sizeof version;
-  return std::string(reinterpret_cast<const char*>(version), n);
+  // The sensor's text is 8-bit: each byte is one character (Latin-1), passed on as UTF-8.
+  std::string text;
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = version[i];
+    if (c < 0x80) {
+      text += char(c);
+    } else {
+      text += char(0xC0 | (c >> 6));
+      text += char(0x80 | (c & 0x3F));
+    }
+  }
+  return text;
 }
 
 

@@ -74,7 +74,8 @@ void AwaitAnswerTcp();
 void ExpectTextAnswer();
 // Order 50 with index 0 to the link selected by comprotocol and aktSensor; no answer.
 void StopAutoSend();
-// The version answer as text: at most 36 characters, ending at the first zero byte.
+// The version answer as text: at most 36 characters, ending at the first zero byte; each
+// byte one character (Latin-1), in UTF-8 as the run-time's texts are.
 std::string VersionText();
 
 std::string SerialErrorText(int code);

@@ -128,6 +128,21 @@ TEST_F(ProgramProcess, AMissingBundleEndsTheProgramWithMinusOne) {
   }
 }
 
+TEST_F(ProgramProcess, WithoutADisplayItSaysSoAndEndsWithMinusOne) {
+  ASSERT_TRUE(CopyBundles(dir_.path().toStdString()));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(program_, {});
+  ASSERT_TRUE(p.waitForFinished(20000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 255);
+  const QString err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+  EXPECT_TRUE(err.contains("display")) << err.toStdString();
+  EXPECT_EQ(err.count('\n'), 0) << err.toStdString();
+}
+
 TEST_F(ProgramProcess, WithAllBundlesItKeepsRunning) {
   ASSERT_TRUE(CopyBundles(dir_.path().toStdString()));
   QProcess p;

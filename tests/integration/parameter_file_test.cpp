@@ -199,6 +199,18 @@ TEST_F(ParameterFiles, WhatFollowsTheFirst140NumbersIsNotLookedAt) {
   EXPECT_NE(Load(path("extra.ini")).find("Number 1 is not a number"), std::string::npos);
 }
 
+// Only .ini files: another typed extension gets .ini appended, on saving and on loading.
+TEST_F(ParameterFiles, AnotherExtensionGetsIniAppended) {
+  dialogs().fileAnswers.push_back(path("p.txt"));
+  ClickButton(parapanel, PARAPANEL_SEND);
+  EXPECT_EQ(file_name, path("p.txt.ini"));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(path("p.txt.ini"))));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(path("p.txt"))));
+  WriteFile("other.txt", GoodFile());
+  EXPECT_NE(Load(path("other.txt")).find("cannot be opened"), std::string::npos);
+  EXPECT_EQ(file_name, path("other.txt.ini"));
+}
+
 TEST_F(ParameterFiles, UnwritableFileIsReportedAndCancelWritesNothing) {
   dialogs().fileAnswers.push_back(path("no-such-folder/p.ini"));
   ClickButton(parapanel, PARAPANEL_SEND);
