@@ -55,6 +55,10 @@ int main(int argc, char** argv) {
   GetData();
   DelayWithEventProcessing(0.3);
   PanelOf(parapanel)->root->grab().save(outDir + "/scope.png");
+  // On a 1024 x 768 panel PC: the window less its title bar.
+  PanelOf(parapanel)->root->resize(1024, 728);
+  DelayWithEventProcessing(0.3);
+  PanelOf(parapanel)->root->grab().save(outDir + "/scope-1024x768.png");
 
   // The calibration to another system: five pairs, the curve zoomed onto the range where
   // the sensor applies it.

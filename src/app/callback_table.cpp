@@ -11,12 +11,15 @@
 #include "publish/publish_panel.h"
 #include "report/print_reports.h"
 #include "scope/connection_panel.h"
+#include "scope/help_texts.h"
 #include "scope/scope_callbacks.h"
 #include "security/password_panels.h"
 
 namespace vemo {
 
 void RegisterAllCallbacks() {
+  // Help-only callbacks first: the controls' own callbacks registered below replace them.
+  RegisterHelpCallbacks();
   RegisterPanelCallback("CBF_P", CBF_P);
   RegisterMenuCallback("CBF_MenuBarVemoScope", CBF_MenuBarVemoScope);
   RegisterMenuCallback("CBF_MenuBarViewData", CBF_MenuBarViewData);

@@ -80,6 +80,9 @@ void InitAll() {
   DispVis();
   ShowLogo(0);
   GetPanelValues();
+  // The panel's design-time modes get the same table places, ranges, row colours and
+  // shown controls as after any later change of mode.
+  InitEval();
   SetLinkStatusHook(ShowScopeStatus);
   InitIpComboBox();
   InitPasswordPanel();

@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/panel_registry.h"
@@ -46,6 +47,23 @@ int SetNumber(QWidget* w, double v) {
   } else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(QString::number(v));
   else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(QString::number(v));
   else return kUiBadControl;
+  return 0;
+}
+
+// The smallest or largest value a control holds: a numeric's range, the lowest or highest
+// item value of a ring, 0 and 1 for a switch.
+int ValueRange(QWidget* w, bool max, int* value) {
+  if (auto* s = qobject_cast<QSpinBox*>(w)) *value = max ? s->maximum() : s->minimum();
+  else if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) *value = int(max ? d->maximum() : d->minimum());
+  else if (auto* sl = qobject_cast<SlideControl*>(w)) *value = max ? sl->maximum() : sl->minimum();
+  else if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable()) *value = max ? 1 : 0;
+  else if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable() && c->count() > 0) {
+    *value = c->itemData(0).toInt();
+    for (int i = 1; i < c->count(); ++i)
+      *value = max ? std::max(*value, c->itemData(i).toInt()) : std::min(*value, c->itemData(i).toInt());
+  } else {
+    return kUiBadControl;
+  }
   return 0;
 }
 
@@ -234,6 +252,9 @@ int GetCtrlAttribute(int panel, int control, int attribute, int* value) {
       else if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit()) *value = c->lineEdit()->maxLength();
       else return kUiBadControl;
       break;
+    case ATTR_MIN_VALUE:
+    case ATTR_MAX_VALUE:
+      return ValueRange(w, attribute == ATTR_MAX_VALUE, value);
     default: return kUiBadValue;
   }
   return 0;

@@ -153,7 +153,19 @@ int FileSelectPopup(const std::string& defaultDirectory, const std::string& defa
                     std::string* path) {
   FileSelectRequest r{defaultDirectory, defaultFileSpec, fileTypeList, title,
                       restrictToExtension, allowCancel, allowMakeDirectory};
-  return Dialogs().fileSelect(r, path);
+  const int rc = Dialogs().fileSelect(r, path);
+  // Only files of the list's extension may be chosen: another typed extension gets it
+  // appended ("p.txt" becomes "p.txt.ini").
+  const QString pattern = QString::fromStdString(fileTypeList);
+  if (rc > 0 && restrictToExtension && pattern.startsWith("*.") && !pattern.contains(';')) {
+    const QString suffix = pattern.mid(1);
+    if (!QString::fromStdString(*path).endsWith(suffix, Qt::CaseInsensitive)) {
+      *path += suffix.toStdString();
+      return QFileInfo::exists(QString::fromStdString(*path)) ? VAL_EXISTING_FILE_SELECTED
+                                                              : VAL_NEW_FILE_SELECTED;
+    }
+  }
+  return rc;
 }
 int DirSelectPopup(const std::string& start, const std::string& title, bool, bool,
                    std::string* path) {

@@ -1,9 +1,12 @@
 // Maps Qt signals and mouse/close events of panels and controls onto the callbacks'
 // event codes, in one place.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -19,10 +22,22 @@ struct Binding {
   int panel;
   int control;
   CtrlCallbackPtr callback;
+  QWidget* widget;  // the control's widget; its connections die with it
 };
 
 void Fire(const Binding& b, int event, int data1 = 0, int data2 = 0) {
-  if (b.callback) b.callback(b.panel, b.control, event, nullptr, data1, data2);
+  if (!b.callback) return;
+  CommitPendingEdit(b.widget);
+  b.callback(b.panel, b.control, event, nullptr, data1, data2);
+}
+
+// The open editor of an item view that holds `w`, or nullptr.
+QWidget* OpenItemEditor(QWidget* w) {
+  for (QWidget* editor = w; editor && editor->parentWidget(); editor = editor->parentWidget()) {
+    auto* view = qobject_cast<QAbstractItemView*>(editor->parentWidget()->parentWidget());
+    if (view && editor->parentWidget() == view->viewport()) return editor;
+  }
+  return nullptr;
 }
 
 // Mouse events of a control and of the widgets inside it (a spin box's editor, a table's
@@ -87,8 +102,31 @@ void WatchMouse(QWidget* w, QObject* filter) {
 }
 }  // namespace
 
+void CommitPendingEdit(const QWidget* source) {
+  static bool committing = false;  // the commit fires the edited control's own callback
+  QWidget* focus = QApplication::focusWidget();
+  if (committing || !focus) return;
+  if (source && (focus == source || source->isAncestorOf(focus))) return;
+  committing = true;
+  if (QWidget* editor = OpenItemEditor(focus)) {
+    auto* view = static_cast<QAbstractItemView*>(editor->parentWidget()->parentWidget());
+    QAbstractItemDelegate* delegate = view->itemDelegateForIndex(view->currentIndex());
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+  } else {
+    QWidget* w = focus;
+    while (w && !qobject_cast<QAbstractSpinBox*>(w)) w = w->parentWidget();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
+      spin->interpretText();
+    } else if (auto* edit = qobject_cast<QLineEdit*>(focus); edit && edit->isModified()) {
+      emit edit->editingFinished();
+    }
+  }
+  committing = false;
+}
+
 void WireControl(int panel, int control, QWidget* w, CtrlCallbackPtr callback) {
-  const Binding b{panel, control, callback};
+  const Binding b{panel, control, callback, w};
   WatchMouse(w, new ControlMouseFilter(b, w));
   if (!callback) return;
   // Values set by the program block signals, so only the user's changes arrive here.
@@ -115,6 +153,9 @@ void WireControl(int panel, int control, QWidget* w, CtrlCallbackPtr callback) {
   } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
     if (combo->isEditable()) {
       combo->setInsertPolicy(QComboBox::NoInsert);
+      // Return commits the text as typed: a list item differing only in case is not
+      // taken in its place.
+      if (combo->completer()) combo->completer()->setCaseSensitivity(Qt::CaseSensitive);
       QLineEdit* edit = combo->lineEdit();
       QObject::connect(edit, &QLineEdit::editingFinished, w, [b, edit] {
         if (!edit->isModified()) return;

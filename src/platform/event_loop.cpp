@@ -5,14 +5,30 @@
 
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
 
+namespace {
+// Qt aborts the process when it finds no platform to show windows on; that is checked
+// first, so that the program can end with its own code and say why.
+bool PlatformAvailable() {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  std::fprintf(stderr, "vemo-monitoring: no display to open the windows on (DISPLAY is not set)\n");
+  return false;
+}
+}  // namespace
+
 int InitUserInterface(int argc, char** argv) {
   if (QApplication::instance()) return 0;
+  if (!PlatformAvailable()) return -1;
   static int s_argc = argc;
   // QApplication keeps the reference; it must outlive the call.
   static QApplication* app = new QApplication(s_argc, argv);
@@ -74,6 +90,10 @@ void ProcessSystemEventsUntil(double deadline) {
 void DelayWithEventProcessing(double seconds) {
   const double start = Timer();
   while (Timer() - start < seconds) ProcessSystemEventsWaiting();
+}
+
+void PostDelayedCall(void (*fn)(void* data), void* data, double seconds) {
+  QTimer::singleShot(int(seconds * 1000), QCoreApplication::instance(), [fn, data] { fn(data); });
 }
 
 namespace {

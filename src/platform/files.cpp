@@ -7,8 +7,11 @@
 #include <QSaveFile>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <map>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 std::string& ProjectDirOverride() {
@@ -45,18 +48,69 @@ int GetFileInfo(const std::string& path, long* size) {
 bool DirectoryExists(const std::string& path) {
   return !path.empty() && QFileInfo(QString::fromStdString(path)).isDir();
 }
+namespace {
+// Opens without waiting (O_NONBLOCK: a FIFO without a peer would block an open for good)
+// and keeps the descriptor only for a regular file, which never blocks afterwards.
+// Returns the descriptor or a negative code; *size gets the file's size.
+int OpenRegular(const std::string& path, int flags, long* size) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return kFileCannotOpen;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return kFileNotRegular;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (size) *size = long(st.st_size);
+  return fd;
+}
+}  // namespace
 
 int OpenFile(const std::string& path, int mode, int action, int /*type*/) {
-  auto file = std::make_unique<QFile>(QString::fromStdString(path));
+  int flags;
   QIODevice::OpenMode m;
-  if (mode == VAL_READ_ONLY) m = QIODevice::ReadOnly;
-  else if (mode == VAL_WRITE_ONLY) m = QIODevice::WriteOnly;
-  else m = QIODevice::ReadWrite;
-  if (mode != VAL_READ_ONLY) m |= action == VAL_APPEND ? QIODevice::Append : QIODevice::Truncate;
-  if (!file->open(m)) return -1;
+  if (mode == VAL_READ_ONLY) flags = O_RDONLY, m = QIODevice::ReadOnly;
+  else if (mode == VAL_WRITE_ONLY) flags = O_WRONLY | O_CREAT, m = QIODevice::WriteOnly;
+  else flags = O_RDWR | O_CREAT, m = QIODevice::ReadWrite;
+  if (mode != VAL_READ_ONLY) {
+    flags |= action == VAL_APPEND ? O_APPEND : O_TRUNC;
+    m |= action == VAL_APPEND ? QIODevice::Append : QIODevice::Truncate;
+  }
+  const int fd = OpenRegular(path, flags, nullptr);
+  if (fd < 0) return -1;
+  auto file = std::make_unique<QFile>();
+  if (!file->open(fd, m, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return -1;
+  }
   const int handle = g_nextFile++;
   g_files[handle] = std::move(file);
   return handle;
+}
+
+int ReadRegularFile(const std::string& path, long maxBytes, std::string* bytes) {
+  bytes->clear();
+  long size = 0;
+  const int fd = OpenRegular(path, O_RDONLY, &size);
+  if (fd < 0) return fd;
+  if (size > maxBytes) {
+    ::close(fd);
+    return kFileTooLarge;
+  }
+  // The size may change while reading: never take more than the cap.
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n == 0) break;
+    if (n < 0 || long(bytes->size()) + n > maxBytes) {
+      ::close(fd);
+      bytes->clear();
+      return n < 0 ? kFileReadError : kFileTooLarge;
+    }
+    bytes->append(chunk, size_t(n));
+  }
+  ::close(fd);
+  return 0;
 }
 
 int CloseFile(int handle) {
@@ -95,30 +149,28 @@ int WriteFile(int handle, const std::string& bytes) {
 
 int DeleteFile(const std::string& path) { return QFile::remove(QString::fromStdString(path)) ? 0 : -1; }
 
-int FileToArray(const std::string& path, std::vector<double>* values, int wanted, bool* bad) {
-  QFile f(QString::fromStdString(path));
+int FileToArray(const std::string& path, std::vector<double>* values, int wanted, bool* bad,
+                long maxBytes) {
   if (bad) *bad = false;
   values->clear();
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  const QByteArray text = f.readAll();
-  if (f.error() != QFileDevice::NoError) return -1;
-  QByteArray token;
-  auto flush = [&] {
-    if (token.isEmpty()) return;
+  std::string text;
+  const int rc = ReadRegularFile(path, maxBytes, &text);
+  if (rc < 0) return rc;
+  std::size_t i = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  auto separator = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n'; };
+  while (int(values->size()) < wanted) {
+    while (i < text.size() && separator(text[i])) ++i;
+    if (i == text.size()) break;
+    const std::size_t start = i;
+    while (i < text.size() && !separator(text[i])) ++i;
     bool ok = false;
-    const double v = token.toDouble(&ok);
+    const double v = QByteArray(text.data() + start, qsizetype(i - start)).toDouble(&ok);
     if (!ok || !std::isfinite(v)) {
       if (bad) *bad = true;
-    } else if (int(values->size()) < wanted) {
-      values->push_back(v);
+      break;
     }
-    token.clear();
-  };
-  for (char c : text) {
-    if (c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n') flush();
-    else token.append(c);
+    values->push_back(v);
   }
-  flush();
   return int(values->size());
 }
 

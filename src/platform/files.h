@@ -18,8 +18,15 @@ bool DirectoryExists(const std::string& path);
 enum { VAL_READ_ONLY = 1, VAL_WRITE_ONLY = 2, VAL_READ_WRITE = 3 };
 enum { VAL_TRUNCATE = 1, VAL_APPEND = 2 };
 enum { VAL_BINARY = 0, VAL_ASCII = 1 };
-// A handle >= 0, or -1.
+// A handle >= 0, or -1. Only regular files are opened (a new one is created for writing),
+// and opening never waits: a FIFO or a device is refused at once.
 int OpenFile(const std::string& path, int mode, int action, int type);
+
+// Why a file was not read.
+enum { kFileCannotOpen = -1, kFileNotRegular = -2, kFileTooLarge = -3, kFileReadError = -4 };
+// The whole content of a regular file of at most maxBytes, read without ever blocking:
+// 0, or one of the codes above. A file above the cap is not read at all.
+int ReadRegularFile(const std::string& path, long maxBytes, std::string* bytes);
 int CloseFile(int handle);
 // Reads one line, keeps at most maxChars characters and skips the rest of the line.
 // Returns the characters kept, -2 at end of file, -1 on error.
@@ -29,10 +36,14 @@ int WriteLine(int handle, const std::string& bytes);
 int WriteFile(int handle, const std::string& bytes);
 int DeleteFile(const std::string& path);
 
-// Number arrays as text: values separated by blanks, tabs, commas or line ends.
-// Returns the count read (may be less than wanted), or -1 when the file cannot be read;
-// *bad is set when a field is not a number.
-int FileToArray(const std::string& path, std::vector<double>* values, int wanted, bool* bad);
+// Number arrays as text: values separated by blanks, tabs, commas or line ends; a UTF-8
+// byte-order mark at the start is skipped, and whatever follows the wanted count is not
+// looked at. Returns the count read (less than wanted when the file ends early or a field
+// is not a number, which sets *bad), or a code of ReadRegularFile when the file cannot be
+// read. maxBytes bounds the file.
+constexpr long kArrayFileMaxBytes = 1 << 20;
+int FileToArray(const std::string& path, std::vector<double>* values, int wanted, bool* bad,
+                long maxBytes = kArrayFileMaxBytes);
 // Writes the values in one group, fieldWidth wide, `perLine` to a line; 0 or -1.
 int ArrayToFile(const std::string& path, const std::vector<double>& values, int fieldWidth,
                 int decimals, int perLine);

@@ -40,7 +40,10 @@ bool WireMenus(int handle, QMenuBar* bar, int panel) {
       const int id = CtrlIdOf(action->objectName().toUtf8().constData());
       if (id == CTRL_NONE) continue;
       QObject::connect(action, &QAction::triggered, action,
-                       [cb, handle, id, panel] { cb(handle, id, nullptr, panel); });
+                       [cb, handle, id, panel] {
+                         CommitPendingEdit(nullptr);
+                         cb(handle, id, nullptr, panel);
+                       });
     }
   }
   return true;

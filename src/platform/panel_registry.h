@@ -36,5 +36,10 @@ MenuCallbackPtr FindMenuCallback(const QString& name);
 // Connects a control's signals and mouse events to its callback.
 void WireControl(int panel, int control, QWidget* widget, CtrlCallbackPtr callback);
 void WirePanel(int panel, QWidget* root);
+// Text typed into the focused control and not yet taken by it (a spin box before Return,
+// a table cell's open editor, a modified text field) is committed, so that a callback
+// started by a function key, a mnemonic or a menu sees what the panel shows. Nothing
+// happens when the focus lies inside `source`, the control whose callback is starting.
+void CommitPendingEdit(const QWidget* source);
 int RegisterMenuBar(QMenuBar* bar, int panel);
 void SetIndicatorMode(QWidget* w, bool indicator);

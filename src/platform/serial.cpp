@@ -14,14 +14,19 @@ struct Port {
   int inputQueueSize = 1024;
 };
 std::map<int, Port> g_ports;
+constexpr int kHeldQueues = 4;  // bytes held for a port: this many input queues
 
 // ComPorts.ini: "COMn = device" lines; blank lines, ';' comments and [sections] ignored.
+// A few lines per port; a file far larger than that, or not a regular file, is not read.
+constexpr long kPortMapMaxBytes = 64 * 1024;
+
 std::map<int, std::string> ReadPortMap() {
   std::map<int, std::string> map;
-  QFile f(QString::fromStdString(MakePathname(GetProjectDir(), "ComPorts.ini")));
-  if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return map;
-  while (!f.atEnd()) {
-    const QString line = QString::fromUtf8(f.readLine()).trimmed();
+  std::string text;
+  if (ReadRegularFile(MakePathname(GetProjectDir(), "ComPorts.ini"), kPortMapMaxBytes, &text) != 0)
+    return map;
+  for (const QByteArray& raw : QByteArray::fromStdString(text).split('\n')) {
+    const QString line = QString::fromUtf8(raw).trimmed();
     if (line.isEmpty() || line.startsWith(';') || line.startsWith('[')) continue;
     const int eq = line.indexOf('=');
     if (eq < 0) continue;
@@ -74,7 +79,15 @@ int OpenComConfig(int port, const std::string& deviceName, long baud, int /*pari
     if ((e == QSerialPort::ReadError || e == QSerialPort::ResourceError) && raw->isOpen())
       raw->close();
   });
-  g_ports[port] = Port{std::move(serial), inputQueueSize > 0 ? inputQueueSize : 1024};
+  // The device is read as data comes; bytes nobody takes would pile up without end (a
+  // sensor sending unasked to an idle program). Beyond a few queues' worth the oldest
+  // go, so that a reader polling the port still finds what arrived last.
+  const int queueSize = inputQueueSize > 0 ? inputQueueSize : 1024;
+  QObject::connect(raw, &QSerialPort::readyRead, raw, [raw, queueSize] {
+    const qint64 excess = raw->bytesAvailable() - qint64(kHeldQueues) * queueSize;
+    if (excess > 0) raw->skip(excess);
+  });
+  g_ports[port] = Port{std::move(serial), queueSize};
   return 0;
 }
 

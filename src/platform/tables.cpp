@@ -25,8 +25,13 @@ class CellDelegate : public QStyledItemDelegate {
                         const QModelIndex& index) const override {
     auto* box = new QDoubleSpinBox(parent);
     box->setDecimals(index.data(kPrecisionRole).toInt());
-    const QVariant lo = this->parent()->property("cellMinimum");
-    const QVariant hi = this->parent()->property("cellMaximum");
+    // The column's range, else the table's; the editor refuses what lies outside.
+    const QObject* table = this->parent();
+    const QByteArray column = QByteArray::number(index.column() + 1);
+    QVariant lo = table->property(("cellMinimum" + column).constData());
+    QVariant hi = table->property(("cellMaximum" + column).constData());
+    if (!lo.isValid()) lo = table->property("cellMinimum");
+    if (!hi.isValid()) hi = table->property("cellMaximum");
     box->setRange(lo.isValid() ? lo.toDouble() : -1e9, hi.isValid() ? hi.toDouble() : 1e9);
     box->setButtonSymbols(QAbstractSpinBox::NoButtons);
     return box;
@@ -98,6 +103,10 @@ int SetTableCellVal(int panel, int control, Point cell, double value) {
   const QSignalBlocker block(t);
   QTableWidgetItem* item = Cell(t, cell);
   if (!item) return kUiBadValue;
+  // An editor open on the cell would write its old text over the new value when it closes:
+  // the program's value wins and the editor closes without committing.
+  if (QWidget* editor = t->indexWidget(t->indexFromItem(item)))
+    emit t->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
   item->setData(kValueRole, value);
   ShowValue(item);
   return 0;
@@ -127,6 +136,16 @@ int SetTableCellAttribute(int panel, int control, Point cell, int attribute, int
   } else {
     return kUiBadValue;
   }
+  return 0;
+}
+
+int SetTableColumnAttribute(int panel, int control, int column, int attribute, double value) {
+  QTableWidget* t = Table(panel, control);
+  if (!t || column < 1 || column > t->columnCount()) return kUiBadControl;
+  const QByteArray key = QByteArray::number(column);
+  if (attribute == ATTR_MIN_VALUE) t->setProperty(("cellMinimum" + key).constData(), value);
+  else if (attribute == ATTR_MAX_VALUE) t->setProperty(("cellMaximum" + key).constData(), value);
+  else return kUiBadValue;
   return 0;
 }
 

@@ -46,6 +46,8 @@ void SetTerminationHandler(void (*handler)());
 void ProcessSystemEventsUntil(double deadline);
 // Waits the given seconds while handling events.
 void DelayWithEventProcessing(double seconds);
+// Calls fn(data) from the event loop once `seconds` have passed.
+void PostDelayedCall(void (*fn)(void* data), void* data, double seconds);
 
 // ---- panels ----------------------------------------------------------------
 // Loads panel `number` of the bundle file `bundle` (in the program's directory).
@@ -81,6 +83,8 @@ enum {
   ATTR_LABEL_COLOR,      // table row label colour
   ATTR_MAX_ENTRY_LENGTH,
   ATTR_FRAME_COLOR,      // background of a decoration
+  ATTR_MIN_VALUE,        // smallest value a control holds (a table column: its editor takes)
+  ATTR_MAX_VALUE,        // largest value a control holds (a table column: its editor takes)
 };
 enum { VAL_HOT = 0, VAL_INDICATOR = 1 };
 enum { VAL_LEFT_YAXIS = 1, VAL_XAXIS = 2 };
@@ -143,6 +147,7 @@ int SetTableCellVal(int panel, int control, Point cell, double value);
 int GetTableCellVal(int panel, int control, Point cell, double* value);
 int SetTableCellAttribute(int panel, int control, Point cell, int attribute, int value);
 int SetTableColumnAttribute(int panel, int control, int column, int attribute, const char* text);
+int SetTableColumnAttribute(int panel, int control, int column, int attribute, double value);
 int SetTableRowAttribute(int panel, int control, int row, int attribute, int value);
 int GetTableRowAttribute(int panel, int control, int row, int attribute, int* value);
 int GetActiveTableCell(int panel, int control, Point* cell);

@@ -71,11 +71,38 @@ QString AxisNumber(double v) {
                                                     : QString::number(v, 'g', 4);
 }
 
-// Plot rectangle inside the widget, leaving room for the axis numbers.
-QRectF PlotArea(const QWidget* w) {
-  const int left = w->fontMetrics().horizontalAdvance("-00000") + 6;
-  const int bottom = w->fontMetrics().height() + 4;
-  return QRectF(left, 6, std::max(10, w->width() - left - 8), std::max(10, w->height() - bottom - 10));
+// Plot rectangle inside the widget, leaving room for the axis numbers and the titles.
+QRectF PlotArea(const QWidget* w, bool title = false, bool xTitle = false, bool yTitle = false) {
+  const int line = w->fontMetrics().height();
+  const int left = w->fontMetrics().horizontalAdvance("-00000") + 6 + (yTitle ? line + 2 : 0);
+  const int top = 6 + (title ? line + 2 : 0);
+  const int bottom = line + 4 + (xTitle ? line + 2 : 0);
+  return QRectF(left, top, std::max(10, w->width() - left - 8),
+                std::max(10, w->height() - top - bottom - 4));
+}
+
+void DrawTitles(QPainter& p, const QWidget* w, const QRectF& area, const QString& title,
+                const QString& xTitle, const QString& yTitle) {
+  const int line = w->fontMetrics().height();
+  p.setPen(Qt::black);
+  if (!title.isEmpty()) {
+    QFont bold = p.font();
+    bold.setBold(true);
+    p.save();
+    p.setFont(bold);
+    p.drawText(QRectF(area.left(), 2, area.width(), line + 2), Qt::AlignHCenter | Qt::AlignTop, title);
+    p.restore();
+  }
+  if (!xTitle.isEmpty())
+    p.drawText(QRectF(area.left(), w->height() - line - 2, area.width(), line),
+               Qt::AlignHCenter | Qt::AlignBottom, xTitle);
+  if (!yTitle.isEmpty()) {
+    p.save();
+    p.translate(2, area.center().y());
+    p.rotate(-90);
+    p.drawText(QRectF(-area.height() / 2, 0, area.height(), line), Qt::AlignCenter, yTitle);
+    p.restore();
+  }
 }
 
 void DrawYAxis(QPainter& p, const QRectF& area, double min, double max) {
@@ -154,7 +181,7 @@ void StripChart::trim() {
 void StripChart::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), palette().window());
-  const QRectF area = PlotArea(this);
+  const QRectF area = PlotArea(this, !title_.isEmpty(), !xTitle_.isEmpty(), !yTitle_.isEmpty());
   double min = yMin_, max = yMax_;
   if (autoscale_) {
     min = 1e300;
@@ -203,6 +230,34 @@ void StripChart::paintEvent(QPaintEvent*) {
   p.setClipping(false);
   p.setPen(Qt::gray);
   p.drawRect(area);
+  DrawTitles(p, this, area, title_, xTitle_, yTitle_);
+  drawLegend(p, area);
+}
+
+// One row in the plot's top right corner: a short line in each trace's colour, its name.
+void StripChart::drawLegend(QPainter& p, const QRectF& area) const {
+  const QStringList names = traceNames_.split(',', Qt::SkipEmptyParts);
+  if (names.isEmpty()) return;
+  const QFontMetrics fm = fontMetrics();
+  constexpr int kSwatch = 14, kGap = 4, kPad = 4;
+  double width = kPad;
+  for (const QString& n : names) width += kSwatch + kGap + fm.horizontalAdvance(n.trimmed()) + 2 * kGap;
+  const QRectF box(area.right() - width - 2, area.top() + 2, width, fm.height() + 2 * 2);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.fillRect(box, QColor(255, 255, 255, 220));
+  p.setPen(Qt::lightGray);
+  p.drawRect(box);
+  double x = box.left() + kPad;
+  const double mid = box.center().y();
+  for (int t = 0; t < names.size(); ++t) {
+    p.setPen(QPen(kTraceColors[t % 4], 2));
+    p.drawLine(QPointF(x, mid), QPointF(x + kSwatch, mid));
+    x += kSwatch + kGap;
+    p.setPen(Qt::black);
+    const QString name = names[t].trimmed();
+    p.drawText(QRectF(x, box.top(), fm.horizontalAdvance(name) + 1, box.height()), Qt::AlignVCenter, name);
+    x += fm.horizontalAdvance(name) + 2 * kGap;
+  }
 }
 
 // ---- XYGraph ----------------------------------------------------------------------

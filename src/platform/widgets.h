@@ -40,6 +40,12 @@ class SlideControl : public QWidget {
 // shows the last pointsPerScreen points of every trace.
 class StripChart : public QWidget {
   Q_OBJECT
+  // What the operator reads beside the traces: a title above, the axes' titles (with
+  // their units) and a legend naming each trace, comma-separated, in trace order.
+  Q_PROPERTY(QString title MEMBER title_)
+  Q_PROPERTY(QString xTitle MEMBER xTitle_)
+  Q_PROPERTY(QString yTitle MEMBER yTitle_)
+  Q_PROPERTY(QString traceNames MEMBER traceNames_)
   Q_PROPERTY(int traces READ traces WRITE setTraces)
   Q_PROPERTY(int pointsPerScreen READ pointsPerScreen WRITE setPointsPerScreen)
   Q_PROPERTY(double yMin READ yMin WRITE setYMin)
@@ -71,6 +77,8 @@ class StripChart : public QWidget {
   // Data changes on every frame; the screen is drawn at most once per frame interval.
   void scheduleRepaint();
   QTimer repaintTimer_;
+  void drawLegend(QPainter& p, const QRectF& area) const;
+  QString title_, xTitle_, yTitle_, traceNames_;
   int traces_ = 1;
   int pointsPerScreen_ = 100;
   double yMin_ = 0, yMax_ = 100;

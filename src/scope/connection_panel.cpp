@@ -54,7 +54,32 @@ void InitConnectPanel() {
   SetCtrlAttribute(interfacepanel, INTERFACEPANEL_PORTNUMBER, ATTR_VISIBLE, !rs232);
 }
 
+namespace {
+constexpr double kRetrySeconds = 0.05;
+void TryToConnectWhenIdle(void*) {
+  if (IsPanelVisible(parapanel)) TryToConnect();  // not when the scope was closed meanwhile
+}
+// Opens the link with the panel's settings and checks it.
+void ConnectAndCheck();
+}  // namespace
+
 void TryToConnect() {
+  // Called inside the wait of an operation still running (the scope reopened while its
+  // last exchange ends): the check waits until that one has ended instead of nesting in it.
+  if (scopeOperationsRunning > 0) {
+    PostDelayedCall(TryToConnectWhenIdle, nullptr, kRetrySeconds);
+    return;
+  }
+  const ScopeOperation running;
+  scopeClosed = 0;
+  // No exchange button or function key may start an exchange inside the check.
+  SetButtonsDimmed(1);
+  ConnectAndCheck();
+  SetButtonsDimmed(0);
+}
+
+namespace {
+void ConnectAndCheck() {
   SetCtrlVal(interfacepanel, INTERFACEPANEL_STATUS, "TRY");
   GetCtrlVal(interfacepanel, INTERFACEPANEL_PROTOCOL, &comprotocol);
   GetCtrlVal(interfacepanel, INTERFACEPANEL_COMPORT, &comport);
@@ -77,6 +102,7 @@ void TryToConnect() {
   if (ret < 0) SetPopupTimeout();
   else CheckComLine();
 }
+}  // namespace
 
 int CBF_ButtonConnect(int, int, int event, void*, int, int) {
   return Handle(event, "CBF_ButtonConnect", [] {
@@ -156,6 +182,7 @@ void CheckComLine() {
   DelayWithEventProcessing(0.1);
   order = ORD_READ_VERSION;
   FillTxBuf(ORD_READ_VERSION, 0);
+  ExpectTextAnswer();
   if (comprotocol == 0) {
     FlushComQueues();
     dataSize = 0;

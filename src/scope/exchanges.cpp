@@ -16,6 +16,7 @@ namespace vemo {
 
 std::uint16_t target = RAM;
 std::uint16_t acceptHeldByTimeout;
+int scopeOperationsRunning;
 double profileBuf[150];
 std::uint16_t maxprof, minprof, anzprof;
 
@@ -82,6 +83,7 @@ void CheckEcho(int n) {
 void SetPopupTimeout() {
   poll = 0;
   comecho = 0;
+  if (scopeClosed) return;  // the operator left the scope; nothing pops up over the main window
   SetCtrlVal(parapanel, PARAPANEL_STATUS, "TIMEOUT");
   SetCtrlVal(interfacepanel, INTERFACEPANEL_STATUS, "TIMEOUT");
   GetCtrlVal(interfacepanel, INTERFACEPANEL_PROTOCOL, &comprotocolold);

@@ -17,6 +17,16 @@ extern std::uint16_t acceptHeldByTimeout;
 extern double profileBuf[150];
 extern std::uint16_t maxprof, minprof, anzprof;
 
+// Scope operations that talk to the sensor and are running now; they run inside callbacks
+// and may have others nested in their waits. One is counted while an object lives.
+extern int scopeOperationsRunning;
+struct ScopeOperation {
+  ScopeOperation() { ++scopeOperationsRunning; }
+  ~ScopeOperation() { --scopeOperationsRunning; }
+  ScopeOperation(const ScopeOperation&) = delete;
+  ScopeOperation& operator=(const ScopeOperation&) = delete;
+};
+
 void SendPara();
 void GetPara();
 void GetData();

@@ -2,7 +2,11 @@
 // leading and trailing blanks are part of the text.
 #include "scope/help_texts.h"
 
+#include <iterator>
+#include <utility>
+
 #include "platform/dialogs.h"
+#include "platform/ui_runtime.h"
 
 namespace vemo {
 
@@ -139,7 +143,21 @@ const HelpEntry kHelp[] = {
      " Accept settings and close panel."},
 };
 // clang-format on
+
+// A callback that only gives the help of help entry I.
+template <std::size_t I>
+int HelpOnly(int, int, int event, void*, int, int) {
+  if (event == EVENT_RIGHT_CLICK) ShowHelp(kHelp[I].callback);
+  return 0;
+}
+
+template <std::size_t... I>
+void RegisterHelpOnly(std::index_sequence<I...>) {
+  (RegisterCtrlCallback(kHelp[I].callback, HelpOnly<I>), ...);
+}
 }  // namespace
+
+void RegisterHelpCallbacks() { RegisterHelpOnly(std::make_index_sequence<std::size(kHelp)>()); }
 
 const char* HelpTextOf(const std::string& callbackName) {
   for (const HelpEntry& h : kHelp)

@@ -39,6 +39,7 @@ void SelectTarget(int control, int value) {
 }
 
 void ButtonSend() {
+  const ScopeOperation running;
   SetButtonsDimmed(1);
   if (target == DATFILE) SendParaToFile();
   else SendPara();
@@ -47,6 +48,7 @@ void ButtonSend() {
 }
 
 void ButtonGet() {
+  const ScopeOperation running;
   SetButtonsDimmed(1);
   if (target == DATFILE) ReadParaFromFile();
   else GetPara();
@@ -75,12 +77,14 @@ void AnalogRangeCheck() {
 }
 
 void ButtonGo() {
+  const ScopeOperation running;
   SetButtonsDimmed(1);
   GetData();
   SetButtonsDimmed(0);
 }
 
 void ButtonProfile() {
+  const ScopeOperation running;
   SetButtonsDimmed(1);
   SetCtrlAttribute(parapanel, PARAPANEL_GRAPHPROFILE, ATTR_VISIBLE, 1);
   GetProfile();
@@ -179,6 +183,7 @@ VEMO_SCOPE_CONTROL_CALLBACKS(VEMO_DEFINE_CONTROL_CALLBACK)
 int CBF_PARAP(int, int event, void*, int, int) {
   if (event == EVENT_CLOSE) {
     poll = 0;
+    scopeClosed = 1;
     DisplayPanel(mainpanel);
     HidePanel(parapanel);
     DisconnectTcpIp();

@@ -48,11 +48,25 @@ const PanelButton kExchangeButtons[] = {
 void Dim(int control, int on) { SetCtrlAttribute(parapanel, control, ATTR_DIMMED, on); }
 void Show(int control, int on) { SetCtrlAttribute(parapanel, control, ATTR_VISIBLE, on); }
 
-void SetCellPrecision(int places) {
+// What a teach-table cell holds in each evaluation mode: its decimal places and the range
+// its column's editor accepts. The words travel as 16-bit values (GF in tenths), so
+// nothing outside these ranges can reach the sensor unchanged.
+struct ColumnRange {
+  double min, max;
+};
+constexpr ColumnRange kNormColumns[4] = {{0, 1000}, {0, 1000}, {0, 4095}, {0, 4095}};
+constexpr ColumnRange kGfColumn = {0.0, 6553.5};
+
+void SetTableModeRules(int gfMode) {
   for (int r = 1; r <= 31; ++r)
     for (int c = 1; c <= 4; ++c)
       SetTableCellAttribute(parapanel, PARAPANEL_TEACHTABLE, MakePoint(c, r), ATTR_PRECISION,
-                            places);
+                            gfMode ? 1 : 0);
+  for (int c = 1; c <= 4; ++c) {
+    const ColumnRange range = gfMode ? kGfColumn : kNormColumns[c - 1];
+    SetTableColumnAttribute(parapanel, PARAPANEL_TEACHTABLE, c, ATTR_MIN_VALUE, range.min);
+    SetTableColumnAttribute(parapanel, PARAPANEL_TEACHTABLE, c, ATTR_MAX_VALUE, range.max);
+  }
 }
 
 void SetColumnLabels(const char* c1, const char* c2, const char* c3, const char* c4) {
@@ -77,13 +91,13 @@ void InitEval() {
     for (int c : {PARAPANEL_CHREF, PARAPANEL_CHDIR, PARAPANEL_CHDIF, PARAPANEL_BARCHREF,
                   PARAPANEL_BARCHDIR, PARAPANEL_BARCHDIF})
       Show(c, 1);
-    SetCellPrecision(0);
+    SetTableModeRules(0);
   } else if (evalmode == 1) {
     SetCtrlVal(parapanel, PARAPANEL_SOURCE, 2);
     Dim(PARAPANEL_INTLIM, 1);
     Dim(PARAPANEL_BIAS, 0);
     Show(PARAPANEL_GFDECO, 1);
-    SetCellPrecision(1);
+    SetTableModeRules(1);
   }
   InitPowerMode();
   InitExteach();

@@ -1,5 +1,6 @@
 // The last ten server addresses: two drop-down lists kept identical and the file
 // IPComboBox.ini, one 101-byte line per address (the text, zero bytes to 100, line end).
+#include <algorithm>
 #include <string>
 
 #include "ui/panel_handles.h"
@@ -42,7 +43,8 @@ void InitIpComboBox() {
   SetCtrlAttribute(comconfpanel, COMCONFPANEL_IPADDRESS, ATTR_MAX_ENTRY_LENGTH, int(kMaxAddress));
   long size = 0;
   if (GetFileInfo(ipComboBoxFileName, &size) != 1) return;
-  const int n = int(size / (kLineBytes + 1));
+  // Ten entries at most: a larger file is read no further than that.
+  const int n = int(std::min<long>(size / (kLineBytes + 1), kMaxEntries));
   const int file = OpenFile(ipComboBoxFileName, VAL_READ_ONLY, VAL_APPEND, VAL_ASCII);
   if (file < 0) return;
   for (int i = 0; i < n; ++i) {

@@ -8,6 +8,7 @@
 #include "platform/tcp.h"
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
+#include "sensor/answer_framer.h"
 #include "sensor/frame_codec.h"
 #include "sensor/parameter_block.h"
 
@@ -30,6 +31,7 @@ double tstart, tdiff;
 SensorSlot sens[9];
 
 std::uint16_t poll = 0;
+std::uint16_t scopeClosed = 0;
 
 namespace {
 LinkStatusHook statusHook = nullptr;
@@ -44,6 +46,50 @@ int TakeBytes(unsigned handle, unsigned char* buffer, int* missing) {
   const int n = ClientTCPRead(handle, buffer + (kFrameBytes - *missing), std::size_t(*missing), 3000);
   if (n > 0) *missing -= n;
   return n;
+}
+
+// Slot 0's received bytes. An answer is taken from its sync word on, on both links: junk
+// before it is skipped, and an answer whose sync word has not come yet is incomplete.
+AnswerQueue scopeAnswers;
+// The version answer is text without a sync word: its 36 bytes are taken as they come.
+bool textAnswerAwaited = false;
+
+// A whole answer into szReadBuf when one is queued (bytesToRead = 0); otherwise
+// bytesToRead = what is still missing of the answer begun, 36 when none has begun.
+void TakeScopeAnswer() {
+  if (scopeAnswers.take(szReadBuf)) {
+    bytesToRead = 0;
+    return;
+  }
+  bytesToRead = kFrameBytes - int(std::min<std::size_t>(scopeAnswers.size(), kFrameBytes - 1));
+}
+
+// Everything the serial port holds, into the queue.
+void ReadSerialIntoQueue() {
+  unsigned char chunk[kBufferBytes];
+  for (int queued = GetInQLen(comport); queued > 0; queued = GetInQLen(comport)) {
+    const int n = ComRd(comport, chunk, std::min(queued, kBufferBytes));
+    if (n <= 0) return;
+    scopeAnswers.append(chunk, std::size_t(n));
+  }
+}
+
+// The serial wait for a text answer: the first 36 bytes, whatever they are; more than 36
+// count as incomplete.
+void AwaitTextAnswerSerial() {
+  do {
+    ProcessSystemEventsWaiting();
+    dataSize = GetInQLen(comport);
+    tdiff = Timer() - tstart;
+  } while (tdiff <= kReplyTimeout && dataSize < kFrameBytes && !scopeClosed);
+  if (dataSize > 0) {
+    const int n = ComRd(comport, szReadBuf, std::min(dataSize, kBufferBytes));
+    if (n < 0) dataSize = 0;
+  } else {
+    dataSize = 0;
+  }
+  bytesToRead = kFrameBytes - dataSize;
+  textAnswerAwaited = false;
 }
 
 void CloseSlot(int slot) {
@@ -150,11 +196,21 @@ void DisconnectTcpIp() {
 int ClientTCPCB(unsigned handle, int event, int, void*) {
   if (event == TCP_DISCONNECT) {
     if (handle == tcp_hconversation) tcpcon = 0;
-  } else if (event == TCP_DATAREADY) {
-    if (tcpcon == 1) {
+  } else if (event == TCP_DATAREADY && tcpcon == 1) {
+    // Everything that arrived is taken off the conversation, so that a sensor sending
+    // unasked fills only the bounded queue; an answer is taken while one is awaited.
+    if (textAnswerAwaited && bytesToRead > 0) {
       const int n = TakeBytes(handle, szReadBuf, &bytesToRead);
       if (n >= 0) bytesRead = n;
+      return 0;
     }
+    unsigned char chunk[kBufferBytes];
+    int n;
+    while ((n = ClientTCPRead(handle, chunk, sizeof chunk, 3000)) > 0) {
+      scopeAnswers.append(chunk, std::size_t(n));
+      bytesRead = n;
+    }
+    if (bytesToRead > 0) TakeScopeAnswer();
   }
   return 0;
 }
@@ -209,6 +265,7 @@ int ClientTCPCBSensor(unsigned handle, int event, int, void* callbackData) {
 void FlushComQueues() {
   FlushInQ(comport);
   FlushOutQ(comport);
+  scopeAnswers.clear();
 }
 
 void WriteFrame(int tcpTimeoutMs) {
@@ -218,6 +275,7 @@ void WriteFrame(int tcpTimeoutMs) {
   } else {
     // Bytes left over from an answer that came too late would be taken for this one.
     if (tcpcon) ClientTCPDiscardInput(tcp_hconversation);
+    scopeAnswers.clear();
     n = tcpcon ? ClientTCPWrite(tcp_hconversation, szWriteBuf, std::size_t(anzframe * 2), tcpTimeoutMs)
                : kTcpNotConnected;
   }
@@ -226,28 +284,32 @@ void WriteFrame(int tcpTimeoutMs) {
 
 void AwaitAnswerSerial() {
   tstart = Timer();
+  if (textAnswerAwaited) {
+    AwaitTextAnswerSerial();
+    return;
+  }
   do {
     ProcessSystemEventsWaiting();
-    dataSize = GetInQLen(comport);
+    ReadSerialIntoQueue();
+    TakeScopeAnswer();
+    dataSize = kFrameBytes - bytesToRead;
     tdiff = Timer() - tstart;
-  } while (tdiff <= kReplyTimeout && dataSize < kFrameBytes);
-  if (dataSize > 0) {
-    const int n = ComRd(comport, szReadBuf, std::min(dataSize, kBufferBytes));
-    if (n < 0) dataSize = 0;
-  } else {
-    dataSize = 0;
-  }
-  bytesToRead = kFrameBytes - dataSize;
+  } while (tdiff <= kReplyTimeout && bytesToRead > 0 && !scopeClosed);
 }
 
 void AwaitAnswerTcp() {
   tstart = Timer();
-  while (bytesToRead > 0) {
+  // Arrived while the frame was being written.
+  if (bytesToRead > 0 && !textAnswerAwaited) TakeScopeAnswer();
+  while (bytesToRead > 0 && !scopeClosed) {
     ProcessSystemEventsWaiting();
     tdiff = Timer() - tstart;
     if (tdiff > kReplyTimeout) break;
   }
+  textAnswerAwaited = false;
 }
+
+void ExpectTextAnswer() { textAnswerAwaited = true; }
 
 void SetLinkStatusHook(LinkStatusHook hook) { statusHook = hook; }
 
@@ -271,7 +333,18 @@ void StopAutoSend() {
 std::string VersionText() {
   const void* zero = std::memchr(version, 0, sizeof version);
   const size_t n = zero ? size_t(static_cast<const unsigned char*>(zero) - version) : sizeof version;
-  return std::string(reinterpret_cast<const char*>(version), n);
+  // The sensor's text is 8-bit: each byte is one character (Latin-1), passed on as UTF-8.
+  std::string text;
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = version[i];
+    if (c < 0x80) {
+      text += char(c);
+    } else {
+      text += char(0xC0 | (c >> 6));
+      text += char(0x80 | (c & 0x3F));
+    }
+  }
+  return text;
 }
 
 

@@ -52,6 +52,9 @@ extern SensorSlot sens[9];
 
 // The scope's live loop runs while 1; opening a link stops it.
 extern std::uint16_t poll;
+// 1 from closing the scope until its next connection check: the scope's answer waits then
+// end at once, incomplete, so that an exchange sequence still running ends at its next wait.
+extern std::uint16_t scopeClosed;
 
 // Where opening errors are shown (the scope's status lines); set at start.
 using LinkStatusHook = void (*)(const std::string& text);
@@ -77,11 +80,15 @@ void SetSensorDisconnectHook(SensorDisconnectHook hook);
 void WriteFrame(int tcpTimeoutMs);
 // Empties both serial queues of comport (RS-232 only).
 void FlushComQueues();
+// Answers are taken from their sync word on: junk before it is skipped.
 void AwaitAnswerSerial();
 void AwaitAnswerTcp();
+// The next answer is text (the version), taken as its 36 bytes come.
+void ExpectTextAnswer();
 // Order 50 with index 0 to the link selected by comprotocol and aktSensor; no answer.
 void StopAutoSend();
-// The version answer as text: at most 36 characters, ending at the first zero byte.
+// The version answer as text: at most 36 characters, ending at the first zero byte; each
+// byte one character (Latin-1), in UTF-8 as the run-time's texts are.
 std::string VersionText();
 
 std::string SerialErrorText(int code);

@@ -2,6 +2,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QTableWidget>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTimer>
@@ -48,6 +50,32 @@ TEST_F(Startup, StateAfterInitAll) {
   EXPECT_EQ(visible, 0);
   EXPECT_EQ(power, 500);  // working parameters come from the panel
   EXPECT_LE(power, 1000);
+}
+
+// The panel starts in GF mode with trigger CONT and MAXVEC-No. 5: the same rules as after
+// any later change of mode apply from the start.
+TEST_F(Startup, ScopeFollowsItsModeRulesFromTheStart) {
+  ASSERT_EQ(evalmode, 1);
+  auto* table = qobject_cast<QTableWidget*>(ControlWidget(parapanel, PARAPANEL_TEACHTABLE));
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(table->item(0, 1), nullptr);
+  EXPECT_EQ(table->item(0, 1)->text().toStdString(), "0.0");  // one decimal place
+  SetTableCellVal(parapanel, PARAPANEL_TEACHTABLE, MakePoint(1, 1), 92.3);
+  EXPECT_EQ(table->item(0, 0)->text().toStdString(), "92.3");
+  EXPECT_EQ(table->horizontalHeaderItem(0)->text().toStdString(), "GF");
+  for (int row = 1; row <= 31; ++row) {
+    int colour = -1;
+    GetTableRowAttribute(parapanel, PARAPANEL_TEACHTABLE, row, ATTR_LABEL_COLOR, &colour);
+    EXPECT_EQ(colour, row <= maxno ? VAL_DK_GREEN : VAL_RED) << "row " << row;
+  }
+  // CONT: no profile, so neither the PP display nor its label.
+  auto* ppLabel = PanelOf(parapanel)->root->findChild<QLabel*>("label_pp");
+  ASSERT_NE(ppLabel, nullptr);
+  EXPECT_TRUE(ppLabel->isHidden());
+  int visible = -1;
+  GetCtrlAttribute(parapanel, PARAPANEL_PP, ATTR_VISIBLE, &visible);
+  EXPECT_EQ(visible, 0);
+  EXPECT_EQ(dialogs().shown.size(), 0u);
 }
 
 TEST_F(Startup, MainWindowRunsUntilClosedAndShowsSensorsOneToFour) {
@@ -98,6 +126,21 @@ TEST_F(ProgramProcess, AMissingBundleEndsTheProgramWithMinusOne) {
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 255) << missing;
   }
+}
+
+TEST_F(ProgramProcess, WithoutADisplayItSaysSoAndEndsWithMinusOne) {
+  ASSERT_TRUE(CopyBundles(dir_.path().toStdString()));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(program_, {});
+  ASSERT_TRUE(p.waitForFinished(20000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 255);
+  const QString err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+  EXPECT_TRUE(err.contains("display")) << err.toStdString();
+  EXPECT_EQ(err.count('\n'), 0) << err.toStdString();
 }
 
 TEST_F(ProgramProcess, WithAllBundlesItKeepsRunning) {

@@ -1,11 +1,15 @@
 // The connection panel: try, accept, discard, the address history and the sensor ID.
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QFile>
 
 #include "platform/panel_registry.h"
 
 #include "integration/scope_session.h"
+#include "support/special_files.h"
 #include "scope/connection_panel.h"
 #include "sensor/ip_history.h"
 #include "scope/exchanges.h"
@@ -65,6 +69,19 @@ TEST_P(ConnectionPanel, DiscardWithoutATryRestoresTheSettingsShownAtOpening) {
   Commit(interfacepanel, INTERFACEPANEL_DISCARD);
   EXPECT_EQ(Status(), sensor_->options().version);
   EXPECT_FALSE(IsPanelVisible(interfacepanel));
+}
+
+// The version's 36 bytes are 8-bit text: a byte above 0x7F is one Latin-1 character.
+TEST_P(ConnectionPanel, VersionBytesAboveAsciiAreLatin1Characters) {
+  auto opts = sensor_->options();
+  opts.version = "VEMO \xB5-SENSOR \xC4\xD6";
+  sensor_->setOptions(opts);
+  EnterSettings();
+  Commit(interfacepanel, INTERFACEPANEL_TRY);
+  EXPECT_EQ(Status(), "VEMO \u00B5-SENSOR \u00C4\u00D6");
+  std::string panelStatus;
+  GetCtrlVal(interfacepanel, INTERFACEPANEL_STATUS, &panelStatus);
+  EXPECT_EQ(panelStatus, Status());
 }
 
 TEST_P(ConnectionPanel, SensorIdGoesToBothBigDisplays) {
@@ -127,6 +144,34 @@ TEST_F(IpHistory, MostRecentFirstTenAtMostBothListsAlike) {
   EXPECT_EQ(items[2], "host10");
   EXPECT_EQ(Items(comconfpanel, COMCONFPANEL_IPADDRESS), items);
   EXPECT_EQ(FileBytes().size(), 1010);
+}
+
+// The history is read and written only as a regular file; a FIFO in its place neither
+// blocks the start nor the commit, and receives nothing.
+TEST_F(IpHistory, AFifoInPlaceOfTheFileIsLeftAlone) {
+  {
+    Fifo fifo(path("IPComboBox.ini"), false);
+    InitIpComboBox();
+    EXPECT_TRUE(Items(interfacepanel, INTERFACEPANEL_IPADDRESS).empty());
+  }
+  Fifo fifo(path("IPComboBox.ini"), true);
+  CommitAddress("10.1.1.1");
+  EXPECT_EQ(Items(interfacepanel, INTERFACEPANEL_IPADDRESS), std::vector<std::string>{"10.1.1.1"});
+  EXPECT_EQ(fifo.drain(), 0);
+}
+
+// Return in the address field commits the text as typed, even when the list holds the
+// same address in other case.
+TEST_F(IpHistory, AnAddressDifferingOnlyInCaseIsCommittedAsTyped) {
+  CommitAddress("Sensor-A");
+  auto* combo = qobject_cast<QComboBox*>(widget(interfacepanel, INTERFACEPANEL_IPADDRESS));
+  ASSERT_NE(combo, nullptr);
+  combo->lineEdit()->clear();
+  QTest::keyClicks(combo->lineEdit(), "sensor-a");
+  QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(ipBuf, "sensor-a");
+  EXPECT_EQ(Items(interfacepanel, INTERFACEPANEL_IPADDRESS),
+            (std::vector<std::string>{"sensor-a", "Sensor-A"}));
 }
 
 TEST_F(IpHistory, FileIsReadAtStartSkippingEmptyLines) {

@@ -212,6 +212,27 @@ TEST_P(Exchanges, ProfileWithOneBlockTimingOutIsStillDrawn) {
   EXPECT_DOUBLE_EQ(pp, sensor_->liveValues().pp / 10.0);
 }
 
+// Junk before every answer: both links take the answer from its sync word on, so values
+// are neither shifted nor lost.
+TEST_P(Exchanges, JunkBeforeEveryAnswerIsSkipped) {
+  Connect();
+  sensor_->setRam(SampleBlock(0));
+  sensor_->setGfLevel(92.5, 0);
+  vemo_sim::Faults f;
+  f.garbageBytes = 5;
+  sensor_->setFaults(f);
+  Commit(parapanel, PARAPANEL_GET);
+  EXPECT_EQ(Status(), sensor_->options().version);
+  EXPECT_EQ(power, 640);
+  EXPECT_EQ(maxno, 7);
+  EXPECT_DOUBLE_EQ(cttDouble[30][3], 304);
+  QTimer::singleShot(300, [] { Commit(parapanel, PARAPANEL_STOP); });
+  Commit(parapanel, PARAPANEL_GO);
+  EXPECT_EQ(Status(), sensor_->options().version);
+  EXPECT_DOUBLE_EQ(dataGfDouble, 92.5);
+  EXPECT_EQ(dataChDir, sensor_->liveValues().chDir);
+}
+
 TEST_P(Exchanges, SplitAnswersAreAssembled) {
   Connect();
   vemo_sim::Faults f;

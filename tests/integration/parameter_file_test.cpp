@@ -1,6 +1,7 @@
 // Parameter files through the scope's FILE target.
 #include <QAbstractButton>
 #include <QFile>
+#include <string>
 
 #include "sensor/frame_codec.h"
 #include "sensor/parameter_block.h"
@@ -10,6 +11,7 @@
 #include "ui/controls.h"
 #include "ui/panel_handles.h"
 #include "platform/ui_runtime.h"
+#include "support/special_files.h"
 
 using namespace vemo;
 
@@ -37,6 +39,28 @@ class ParameterFiles : public AppFixture {
     double v = 0;
     GetTableCellVal(parapanel, PARAPANEL_TEACHTABLE, MakePoint(column, row), &v);
     return v;
+  }
+  // 140 numbers that every control takes: POWER 640, NORM table of 7s; `word` set to `value`.
+  static QByteArray GoodFile(int word = -1, long value = 0) {
+    const long params[16] = {640, 0, 32, 0, 10, 100, 5, 1, 0, 0, 0, 1000, 0, 100, 20, 80};
+    QByteArray t;
+    for (int k = 0; k < 140; ++k)
+      t += QByteArray::number(k == word ? value : k < 16 ? params[k] : 7) + (k % 8 == 7 ? "\n" : " ");
+    return t;
+  }
+  // GET from the file; the ATTENTION text shown, or "" when the file was taken.
+  std::string Load(const std::string& file) {
+    SetCtrlVal(parapanel, PARAPANEL_POWER, 444);
+    GetPanelValues();
+    dialogs().shown.clear();
+    dialogs().fileAnswers.push_back(file);
+    ClickButton(parapanel, PARAPANEL_GET);
+    for (const auto& shown : dialogs().shown)
+      if (shown.title == "ATTENTION!") {
+        EXPECT_EQ(power, 444) << "a refused file changed the parameters";
+        return shown.text;
+      }
+    return "";
   }
 };
 
@@ -77,12 +101,12 @@ TEST_F(ParameterFiles, RoundTripInBothEvaluationModes) {
 
 TEST_F(ParameterFiles, AnyBlanksCommasAndLineEndsSeparateTheNumbers) {
   QByteArray text;
-  for (int k = 0; k < 140; ++k) text += QByteArray::number(k == 6 ? 45 : k == 3 ? 0 : 7) + (k % 3 ? ", " : "\r\n\t");
+  for (int k = 0; k < 140; ++k) text += QByteArray::number(k == 6 ? 45 : k == 3 ? 0 : 1) + (k % 3 ? ", " : "\r\n\t");
   WriteFile("hand.ini", text);
   dialogs().fileAnswers.push_back(path("hand.ini"));
   ClickButton(parapanel, PARAPANEL_GET);
   EXPECT_EQ(maxno, 31);
-  EXPECT_EQ(power, 7);
+  EXPECT_EQ(power, 1);
   EXPECT_EQ(dialogs().countTitled("ATTENTION!"), 0);
 }
 
@@ -117,6 +141,74 @@ TEST_F(ParameterFiles, DamagedFilesAreRefusedAndChangeNothing) {
     GetCtrlVal(parapanel, PARAPANEL_POWER, &v);
     EXPECT_EQ(v, 444) << c.what;
   }
+}
+
+TEST_F(ParameterFiles, SpecialFilesAreRefusedWithoutWaitingOrReading) {
+  {
+    Fifo fifo(path("fifo.ini"), false);
+    EXPECT_NE(Load(path("fifo.ini")).find("not a regular file"), std::string::npos);
+  }
+  ASSERT_EQ(::symlink("/dev/zero", path("zero.ini").c_str()), 0);
+  EXPECT_NE(Load(path("zero.ini")).find("not a regular file"), std::string::npos);
+  WriteFile("huge.ini", GoodFile() + QByteArray(70 * 1024, ' '));
+  EXPECT_NE(Load(path("huge.ini")).find("larger than 64 kB"), std::string::npos);
+  EXPECT_NE(Load(path("missing.ini")).find("cannot be opened"), std::string::npos);
+}
+
+// Each of the sixteen words is checked against its control; one outside refuses the file.
+TEST_F(ParameterFiles, ParametersOutsideTheirControlsRangeRefuseTheWholeFile) {
+  struct Case {
+    int word;
+    long value;
+    const char* named;
+  };
+  const Case cases[] = {
+      {3, 2, "EVALMODE = 2"},    {3, 7, "EVALMODE = 7"},    {0, 65535, "POWER = 65535"},
+      {8, 99, "TRIGGER = 99"},   {7, 0, "OUTMODE = 0"},     {9, 2, "EXTTEACH = 2"},
+      {15, 101, "PROFILEND = 101"}, {5, 4096, "INTLIM = 4096"},
+  };
+  for (const Case& c : cases) {
+    WriteFile("range.ini", GoodFile(c.word, c.value));
+    EXPECT_NE(Load(path("range.ini")).find(c.named), std::string::npos) << c.named;
+  }
+  WriteFile("range.ini", GoodFile(11, 70000));
+  EXPECT_NE(Load(path("range.ini")).find("value 70000 at position 12"), std::string::npos);
+  WriteFile("range.ini", GoodFile(8, 5));  // EXT4 is a trigger mode
+  EXPECT_EQ(Load(path("range.ini")), "");
+  EXPECT_EQ(trigger, 5);
+}
+
+// Only the first 140 numbers count: a byte-order mark before them, a word or an end-of-file
+// byte after them change nothing; fewer numbers or a damaged one among them still refuse.
+TEST_F(ParameterFiles, WhatFollowsTheFirst140NumbersIsNotLookedAt) {
+  const QByteArray good = GoodFile();
+  const std::pair<const char*, QByteArray> taken[] = {
+      {"byte-order mark", "\xEF\xBB\xBF" + good},
+      {"trailing word", good + "END\n"},
+      {"end-of-file byte", good + "\x1A"},
+      {"one number more", good + "12\n"},
+  };
+  for (const auto& [what, text] : taken) {
+    WriteFile("extra.ini", text);
+    EXPECT_EQ(Load(path("extra.ini")), "") << what;
+    EXPECT_EQ(power, 640) << what;
+  }
+  WriteFile("extra.ini", good.trimmed().left(good.trimmed().lastIndexOf(' ')));
+  EXPECT_NE(Load(path("extra.ini")).find("139 numbers"), std::string::npos);
+  WriteFile("extra.ini", QByteArray(good).replace(0, 3, "x40"));
+  EXPECT_NE(Load(path("extra.ini")).find("Number 1 is not a number"), std::string::npos);
+}
+
+// Only .ini files: another typed extension gets .ini appended, on saving and on loading.
+TEST_F(ParameterFiles, AnotherExtensionGetsIniAppended) {
+  dialogs().fileAnswers.push_back(path("p.txt"));
+  ClickButton(parapanel, PARAPANEL_SEND);
+  EXPECT_EQ(file_name, path("p.txt.ini"));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(path("p.txt.ini"))));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(path("p.txt"))));
+  WriteFile("other.txt", GoodFile());
+  EXPECT_NE(Load(path("other.txt")).find("cannot be opened"), std::string::npos);
+  EXPECT_EQ(file_name, path("other.txt.ini"));
 }
 
 TEST_F(ParameterFiles, UnwritableFileIsReportedAndCancelWritesNothing) {

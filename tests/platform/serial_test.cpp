@@ -1,6 +1,7 @@
 // Serial ports over real pseudo-terminals, reached through ComPorts.ini.
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
 #include "support/app_fixture.h"
+#include "support/special_files.h"
 
 namespace {
 
@@ -50,6 +52,23 @@ TEST_F(SerialPort, ComPortsIniMapsTheNumberToADevice) {
   EXPECT_EQ(ComPortDevice(3), "/dev/ttyS2");
 }
 
+// ComPorts.ini is read only as a regular file of a size that fits its few lines; anything
+// else is not read and the ports keep their default devices.
+TEST_F(SerialPort, ComPortsIniThatIsNoPlainSmallFileIsNotRead) {
+  const QString ini = dir_.filePath("ComPorts.ini");
+  QFile::remove(ini);
+  {
+    Fifo fifo(ini.toStdString(), false);
+    EXPECT_EQ(ComPortDevice(7), "/dev/ttyS6");
+  }
+  QFile big(ini);
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+  big.write(QString("COM7 = %1\n").arg(name_).toUtf8());
+  big.write(QByteArray(70 * 1024, ';'));
+  big.close();
+  EXPECT_EQ(ComPortDevice(7), "/dev/ttyS6");
+}
+
 TEST_F(SerialPort, BytesBothWaysAndQueueLength) {
   ASSERT_EQ(OpenComConfig(7, "", 19200, COM_NO_PARITY, 8, 1, 1024, 1024), 0);
   const char out[] = "0123456789";
@@ -73,6 +92,32 @@ TEST_F(SerialPort, BytesBothWaysAndQueueLength) {
   EXPECT_EQ(WaitForQueue(7, 5), 5);
   FlushInQ(7);
   EXPECT_EQ(GetInQLen(7), 0);
+}
+
+// A device that sends while nobody reads: the port holds a few queues' worth, the newest.
+TEST_F(SerialPort, UnreadBytesAreBoundedAndTheNewestKept) {
+  ASSERT_EQ(OpenComConfig(7, "", 19200, COM_NO_PARITY, 8, 1, 1024, 1024), 0);
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  std::string sent;
+  for (int i = 0; i < 20000; ++i) sent += char('A' + (i * 7 + i / 26) % 26);
+  std::size_t written = 0;
+  const double start = Timer();
+  int pending = 1;
+  while ((written < sent.size() || pending > 0) && Timer() - start < 10.0) {
+    if (written < sent.size()) {
+      const ssize_t n = write(master_, sent.data() + written, std::min<std::size_t>(512, sent.size() - written));
+      if (n > 0) written += std::size_t(n);
+    }
+    ProcessSystemEventsWaiting();
+    ioctl(slave_, FIONREAD, &pending);  // bytes the port has not fetched from the device yet
+  }
+  ASSERT_EQ(written, sent.size());
+  std::string held;
+  char chunk[1024];
+  for (int n; (n = ComRd(7, chunk, sizeof chunk)) > 0;) held.append(chunk, std::size_t(n));
+  EXPECT_LE(held.size(), 4096u);
+  EXPECT_GE(held.size(), 1024u);
+  EXPECT_EQ(held, sent.substr(sent.size() - held.size()));
 }
 
 TEST_F(SerialPort, OpeningErrorsHaveTheirCodes) {

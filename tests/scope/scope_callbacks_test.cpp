@@ -193,7 +193,8 @@ TEST_F(ScopeCallbacks, RightClickOnTheRealWidgets) {
     const char* title;
   };
   const Case cases[] = {{PARAPANEL_GF, "Info"}, {PARAPANEL_NORM, "INFO!"},
-                        {PARAPANEL_SEND, "INFO!"}, {PARAPANEL_TRIGGER, "INFO!"}};
+                        {PARAPANEL_SEND, "INFO!"}, {PARAPANEL_TRIGGER, "INFO!"},
+                        {PARAPANEL_CALIBRATE, "INFO!"}};
   SetCtrlVal(parapanel, PARAPANEL_SOURCE, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);

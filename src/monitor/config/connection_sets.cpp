@@ -67,6 +67,7 @@ void CheckConfComLine() {
     FlushInQ(comport);
     FlushOutQ(comport);
     dataSize = 0;
+    ExpectTextAnswer();
     const int n = ComWrt(comport, szWriteBuf, anzframe * 2);
     nBytesW = std::uint16_t(n < 0 ? 0 : n);
     AwaitAnswerSerial();
@@ -76,6 +77,7 @@ void CheckConfComLine() {
     for (int k = 1; k <= 8; ++k) sens[k].bytesToReadSens = kFrameBytes;
     tstart = Timer();
     if (aktSensor == 0) {
+      ExpectTextAnswer();
       WriteFrame(3000);
       AwaitAnswerTcp();
     } else if (monitored && sens[aktSensor].enableSensor == 1) {
