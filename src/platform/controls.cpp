@@ -149,7 +149,9 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
   switch (attribute) {
     case ATTR_DIMMED: w->setEnabled(!value); break;
     case ATTR_VISIBLE:
-      if (w->isHidden() == (value == 0)) break;  // unchanged: spare the label search
+      // Unchanged after a first full pass: spare the label search (lamps are set per value).
+      if (w->isHidden() == (value == 0) && w->property("vemoLabelsSynced").toBool()) break;
+      w->setProperty("vemoLabelsSynced", true);
       w->setVisible(value != 0);
       // A label that names the control as its buddy comes and goes with it.
       if (QWidget* top = w->window())
