@@ -17,7 +17,7 @@
 #include <vector>
 #include <vemo_sim/simulator.h>
 
-#include "app/startup.h"
+#include "station_bench.h"
 #include "monitor/record_state.h"
 #include "monitor/recording_run.h"
 #include "monitor/sensor_controls.h"
@@ -32,18 +32,6 @@
 using namespace vemo;
 
 namespace {
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-long CountLines(const std::string& path) {
-  QFile f(QString::fromStdString(path));
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  return long(f.readAll().count("\r\n")) - 3;  // less the header's three lines
-}
-
 struct RunFigures {
   double wall = 0, cpu = 0, latencyP99 = 0, latencyMax = 0;
 };
@@ -98,44 +86,9 @@ int main(int argc, char** argv) {
   const double triggeredSeconds = argc > 1 ? std::atof(argv[1]) : 30;
   const double intervalSeconds = argc > 2 ? std::atof(argv[2]) : 60;
   QTemporaryDir dir;
-  SetProjectDir(dir.path().toStdString());
-  for (const char* b : {"VemoMonitoringV43.rcc", "VemoMonitoringConfV43.rcc",
-                        "VemoMonitoringToolsV43.rcc", "VemoMonitoringPWCtrlV43.rcc"})
-    QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(b), dir.filePath(b));
-  SetDialogProvider(std::make_unique<ScriptedDialogs>());
-  RegisterAllCallbacks();
-  if (!LoadAllPanels()) {
-    std::fprintf(stderr, "panels not found next to the program\n");
-    return 1;
-  }
-  InitAll();
-
+  if (!StartStation(dir)) return 1;
   vemo_sim::Simulator sim;
-  std::vector<vemo_sim::Sensor*> sensors;
-  for (int n = 1; n <= kSensors; ++n) {
-    vemo_sim::SensorOptions o;
-    o.triggerRateHz = 200;
-    o.seed = std::uint32_t(n);
-    sensors.push_back(&sim.addTcp(o));
-    const SensorConfRowControls& row = ConfRowOf(n);
-    SetCtrlVal(sensconfpanel, row.enable, 1);
-    SetCtrlVal(sensconfpanel, row.name, "Line" + std::to_string(n));
-    SetCtrlVal(sensconfpanel, row.protocol, 1);
-    SetCtrlVal(sensconfpanel, row.ipAddress, "127.0.0.1");
-    SetCtrlVal(sensconfpanel, row.portNumber, std::to_string(sim.tcpPort(*sensors.back())));
-    SetCtrlVal(BlockOf(n).panel, BlockOf(n).name, "Line" + std::to_string(n));
-    SetCtrlVal(BlockOf(n).panel, BlockOf(n).setValue, 85.0);
-    SetCtrlVal(BlockOf(n).panel, BlockOf(n).tolerance, 1.0);
-  }
-  const std::string data = dir.filePath("data").toStdString();
-  QDir().mkpath(QString::fromStdString(data));
-  SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_DIRECTORY, data);
-  SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_MANUALLY, 0);
-  SetCtrlVal(recordconfpanel, RECORDCONFPANEL_SAVE_GF, 1);
-  SetCtrlVal(recordconfpanel, RECORDCONFPANEL_SAVE_PP, 1);
-  SetCtrlVal(recordconfpanel, RECORDCONFPANEL_SAVE_VECTOR, 1);
-  DisplayPanel(mainpanel);
-  DisplayPanel(sens1234panel);
+  std::vector<vemo_sim::Sensor*> sensors = AddEightTcpSensors(sim, dir, 200);
 
   // 1. Triggered.
   SetCtrlVal(recordconfpanel, RECORDCONFPANEL_MODE, 2);
