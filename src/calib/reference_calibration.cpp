@@ -28,15 +28,7 @@ constexpr double kSettleFinal = 2.0;              // the long average needs long
 
 // One data answer into the live values and calibpanel's displays; false after a time-out.
 bool MeasureChannels() {
-  order = ORD_READ_DATA;
-  FillTxBuf(ORD_READ_DATA, 0);
-  GetDataFrame();
-  if (bytesToRead != 0) {
-    SetPopupTimeout();
-    return false;
-  }
-  GetRxBufData();
-  CopyDatatoVars();
+  if (!FetchLiveValues()) return false;
   SetCtrlVal(calibpanel, CALIBPANEL_CHDIR, unsigned(dataChDir));
   SetCtrlVal(calibpanel, CALIBPANEL_CHREF, unsigned(dataChRef));
   return true;

@@ -46,15 +46,7 @@ void WriteFrameAndCheckEcho(std::uint16_t ord, std::uint16_t index, int words) {
 
 // One data exchange into the live values and the displays; false after a time-out.
 bool ReadLiveValues() {
-  order = ORD_READ_DATA;
-  FillTxBuf(ORD_READ_DATA, 0);
-  GetDataFrame();
-  if (bytesToRead != 0) {
-    SetPopupTimeout();
-    return false;
-  }
-  GetRxBufData();
-  CopyDatatoVars();
+  if (!FetchLiveValues()) return false;
   SetPanelData();
   return true;
 }
@@ -66,6 +58,19 @@ void ShowValuesRead() {
   InitEval();
 }
 }  // namespace
+
+bool FetchLiveValues() {
+  order = ORD_READ_DATA;
+  FillTxBuf(ORD_READ_DATA, 0);
+  GetDataFrame();
+  if (bytesToRead != 0) {
+    SetPopupTimeout();
+    return false;
+  }
+  GetRxBufData();
+  CopyDatatoVars();
+  return true;
+}
 
 void CheckEcho(int n) {
   if (comprotocol == 0) AwaitAnswerSerial();

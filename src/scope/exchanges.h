@@ -32,6 +32,8 @@ void GetPara();
 void GetData();
 void GetProfile();
 void GetDataFrame();
+// One data exchange into the live values; false (and the time-out shown) when no answer came.
+bool FetchLiveValues();
 void Befehl3plus4();
 void CheckEcho(int n);
 void SetPopupTimeout();
