@@ -13,7 +13,7 @@ constexpr int kWriteTimeoutMs = 2000;
 void WriteCalibFrame(std::uint16_t ord, std::uint16_t index) {
   order = ord;
   FillTxBuf(ord, index);
-  if (comprotocol == 1) bytesToRead = dataSize = kFrameBytes;
+  bytesToRead = dataSize = kFrameBytes;
   WriteFrame(kWriteTimeoutMs);
 }
 
@@ -26,7 +26,6 @@ void CopyCalibVarsToPP() {
 
 void SendCalibPara() {
   CopyCalibVarsToPP();
-  if (comprotocol == 0) FlushComQueues();
   WriteCalibFrame(ORD_WRITE_PARA, 0);
 }
 

@@ -128,7 +128,7 @@ void CalculateAndReport() {
 
 void SaveCalibData() {
   ReduceBiasTable(biasBuf, biasBuf1001);
-  if (comprotocol == 0) FlushComQueues();
+  FlushComQueues();
   WriteCalibFrame(ORD_CALIB_TABLE_BEGIN, 0);
   CheckEcho(2);
   if (comecho == 0) return;

@@ -120,7 +120,7 @@ void CalibCanBeDone() {
 
 void ConfirmCalibration() {
   if (calibok != 1) return;
-  if (comprotocol == 0) FlushComQueues();
+  FlushComQueues();
   pp[0] = power;
   pp[1] = dataChDir;
   pp[2] = dataChRef;

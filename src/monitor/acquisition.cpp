@@ -8,7 +8,6 @@
 #include "monitor/record_state.h"
 #include "monitor/run_observer.h"
 #include "monitor/sensor_controls.h"
-#include "platform/serial.h"
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
 #include "sensor/frame_codec.h"
@@ -46,32 +45,10 @@ void ClearHistory(int n) {
   PlotHistory(n);
 }
 
-// Moves serial bytes that have arrived into the sensor's answer queue, as far as it has room.
-void DrainSerial(int n) {
-  SensorSlot& s = sens[n];
-  const int queued = GetInQLen(s.compPortSens);
-  const int room = int(AnswerQueue::kCapacity - s.rx.size());
-  const int want = std::min(queued, std::min(room, kBufferBytes));
-  if (want <= 0) return;
-  unsigned char chunk[kBufferBytes];
-  const int got = ComRd(s.compPortSens, chunk, want);
-  if (got > 0) s.rx.append(chunk, std::size_t(got));
-}
-
+// The next whole answer sensor n's link has received, into szReadBuf.
 bool TakeAnswer(int n) {
-  SensorSlot& s = sens[n];
-  if (s.comProtocolSens == 0) {
-    DrainSerial(n);
-    return s.rx.take(szReadBuf);
-  }
-  if (s.bytesToReadSens != 0) return false;
-  std::memcpy(szReadBuf, s.szReadBufTCP, kFrameBytes);
-  if (recordMode == 2) {
-    // Ready for the next frame; one that is already queued is taken at once.
-    s.bytesToReadSens = kFrameBytes;
-    PullAnswer(n);
-  }
-  return true;
+  links[n].intake();
+  return links[n].answers().take(szReadBuf);
 }
 }  // namespace
 
@@ -182,9 +159,18 @@ void InitDataRecVariables() {
 }
 
 void SensorDisconnected(int n) {
+  if (n < 1 || n > kSensors || sens[n].enableSensor != 1) return;
   const SensorBlockControls b = BlockOf(n);
+  // Answers that came before the end are still recorded.
+  if (recordPoll == 1)
+    while (ReadDataFromSensor(n)) {
+    }
   rec[n].statusText = "Sensor is Disconnected.";
   SetCtrlVal(b.panel, b.status, rec[n].statusText);
+  ShowFailure(n, true);
+  // The last value shown is no longer the surface's.
+  SetCtrlAttribute(b.panel, b.gf, ATTR_TEXT_BGCOLOR, VAL_LT_GRAY);
+  SetCtrlAttribute(mainpanel, b.mainGf, ATTR_TEXT_BGCOLOR, VAL_LT_GRAY);
   sens[n].enableSensor = 0;
 }
 

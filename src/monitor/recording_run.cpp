@@ -10,8 +10,6 @@
 #include "monitor/run_observer.h"
 #include "monitor/sensor_controls.h"
 #include "platform/dialogs.h"
-#include "platform/serial.h"
-#include "platform/tcp.h"
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
 #include "sensor/frame_codec.h"
@@ -158,7 +156,6 @@ int EstablishConnectionToSensors() {
     comprotocol = s.comProtocolSens;
     comport = s.compPortSens;
     aktSensor = n;
-    s.rx.clear();
     if (comprotocol == 0) InitRS232();
     else InitTCP_IP();
     CheckConfComLine();
@@ -174,7 +171,6 @@ int EstablishConnectionToSensors() {
       s.enableSensor = 0;
       continue;
     }
-    if (comprotocol == 1) std::memcpy(version, s.szReadBufTCP, sizeof version);
     ShowStatus(n, VersionText());
   }
   return 1;
@@ -186,18 +182,8 @@ void WriteOrderToSensors() {
     SensorSlot& s = sens[n];
     if (s.enableSensor != 1) continue;
     // An answer left over from the last cycle must not be taken for this one.
-    s.rx.clear();
-    if (s.comProtocolSens == 0) {
-      FlushInQ(s.compPortSens);
-      FlushOutQ(s.compPortSens);
-      ComWrt(s.compPortSens, szWriteBuf, frameBytes);
-    } else {
-      s.bytesToReadSens = kFrameBytes;
-      if (s.tcpconSens == 1) {
-        ClientTCPDiscardInput(s.tcp_hconversationSens);
-        ClientTCPWrite(s.tcp_hconversationSens, szWriteBuf, std::size_t(frameBytes), 3000);
-      }
-    }
+    links[n].discardInput();
+    links[n].write(szWriteBuf, frameBytes, int(linkTimes.reply * 1000));
   }
 }
 
@@ -237,10 +223,6 @@ void StartTriggeredRecording() {
   recordPoll = 1;
   order = ORD_AUTOSEND;
   FillTxBuf(ORD_AUTOSEND, 1);
-  for (int n = 1; n <= kSensors; ++n) {
-    sens[n].rx.clear();
-    sens[n].bytesToReadSens = kFrameBytes;
-  }
   WriteOrderToSensors();
   while (recordPoll == 1) {
     bool any = false;
@@ -263,7 +245,7 @@ void RegisterRecordingCallbacks() {
   RegisterMenuCallback("CBF_MenuBarRunDataRec", CBF_MenuBarRunDataRec);
   for (int n = 1; n <= kSensors; ++n)
     RegisterCtrlCallback(("CBF_ButtonResetSens" + std::to_string(n)).c_str(), CBF_ButtonResetSens);
-  SetSensorDisconnectHook(SensorDisconnected);
+  for (int n = 1; n <= kSensors; ++n) SetLinkLostHook(n, SensorDisconnected);
 }
 
 }  // namespace vemo

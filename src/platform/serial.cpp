@@ -12,6 +12,8 @@ namespace {
 struct Port {
   std::unique_ptr<QSerialPort> device;
   int inputQueueSize = 1024;
+  ComCallbackPtr callback = nullptr;
+  void* callbackData = nullptr;
 };
 std::map<int, Port> g_ports;
 constexpr int kHeldQueues = 4;  // bytes held for a port: this many input queues
@@ -75,19 +77,36 @@ int OpenComConfig(int port, const std::string& deviceName, long baud, int /*pari
   // A device that goes away reports read errors without end; the first one closes it, and
   // the next exchange runs into its time-out.
   QSerialPort* raw = serial.get();
-  QObject::connect(raw, &QSerialPort::errorOccurred, raw, [raw](QSerialPort::SerialPortError e) {
-    if ((e == QSerialPort::ReadError || e == QSerialPort::ResourceError) && raw->isOpen())
-      raw->close();
+  QObject::connect(raw, &QSerialPort::errorOccurred, raw, [raw, port](QSerialPort::SerialPortError e) {
+    if ((e != QSerialPort::ReadError && e != QSerialPort::ResourceError) || !raw->isOpen()) return;
+    raw->close();
+    const auto it = g_ports.find(port);
+    if (it != g_ports.end() && it->second.device.get() == raw && it->second.callback)
+      it->second.callback(port, COM_EVENT_LOST, it->second.callbackData);
   });
-  // The device is read as data comes; bytes nobody takes would pile up without end (a
-  // sensor sending unasked to an idle program). Beyond a few queues' worth the oldest
-  // go, so that a reader polling the port still finds what arrived last.
+  // The device is read as data comes. A port with a reader hands every byte to it; on one
+  // without, bytes nobody takes would pile up without end (a sensor sending unasked to an
+  // idle program): beyond a few queues' worth the oldest go, so that a reader polling the
+  // port still finds what arrived last.
   const int queueSize = inputQueueSize > 0 ? inputQueueSize : 1024;
-  QObject::connect(raw, &QSerialPort::readyRead, raw, [raw, queueSize] {
+  QObject::connect(raw, &QSerialPort::readyRead, raw, [raw, queueSize, port] {
+    const auto it = g_ports.find(port);
+    if (it != g_ports.end() && it->second.device.get() == raw && it->second.callback) {
+      it->second.callback(port, COM_EVENT_DATA, it->second.callbackData);
+      return;
+    }
     const qint64 excess = raw->bytesAvailable() - qint64(kHeldQueues) * queueSize;
     if (excess > 0) raw->skip(excess);
   });
   g_ports[port] = Port{std::move(serial), queueSize};
+  return 0;
+}
+
+int InstallComCallback(int port, ComCallbackPtr callback, void* callbackData) {
+  if (!Open(port)) return kComPortNotOpen;
+  Port& p = g_ports[port];
+  p.callback = callback;
+  p.callbackData = callbackData;
   return 0;
 }
 

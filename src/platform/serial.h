@@ -27,5 +27,11 @@ int FlushInQ(int port);
 int FlushOutQ(int port);
 int SetComTime(int port, double seconds);
 int SetCTSMode(int port, int mode);
+// Events of a port's callback: bytes arrived, or the device went away (the port is closed).
+enum { COM_EVENT_DATA = 1, COM_EVENT_LOST = 2 };
+using ComCallbackPtr = void (*)(int port, int event, void* callbackData);
+// A reader that takes every byte as it comes; nothing is skipped on a port that has one.
+// nullptr removes it. The callback may read, write or close the port.
+int InstallComCallback(int port, ComCallbackPtr callback, void* callbackData);
 // The device a COM number stands for (after ComPorts.ini).
 std::string ComPortDevice(int port);

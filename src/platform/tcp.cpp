@@ -68,6 +68,9 @@ int ConnectToTCPServer(unsigned* handle, int port, const char* server, TcpCallba
     auto it = g_convs.find(h);
     if (it == g_convs.end()) return;
     const Conversation c = it->second;
+    // What arrived before the end is handed over before the conversation goes.
+    if (c.callback && c.socket->bytesAvailable() > 0) c.callback(h, TCP_DATAREADY, 0, c.data);
+    if (!g_convs.count(h)) return;
     if (c.mode == TCP_AUTO_DISCONNECT) Drop(h);
     if (c.callback) c.callback(h, TCP_DISCONNECT, 0, c.data);
   });

@@ -89,6 +89,7 @@ void ConnectAndCheck() {
   SetCtrlVal(parapanel, PARAPANEL_COMPORT, unsigned(comport));
   SetCtrlVal(parapanel, PARAPANEL_IPADDRESS, ipBuf);
   portNum = PortNumberFromText(portNumStr);
+  aktSensor = 0;  // the scope's slot
   if (comprotocol == 0) {
     SetCtrlAttribute(parapanel, PARAPANEL_COMPORT, ATTR_VISIBLE, 1);
     SetCtrlAttribute(parapanel, PARAPANEL_IPADDRESS, ATTR_VISIBLE, 0);
@@ -178,26 +179,11 @@ int CBF_INTERFACEP(int, int event, void*, int, int) {
 }
 
 void CheckComLine() {
-  StopAutoSend();
-  DelayWithEventProcessing(0.1);
-  order = ORD_READ_VERSION;
-  FillTxBuf(ORD_READ_VERSION, 0);
-  ExpectTextAnswer();
-  if (comprotocol == 0) {
-    FlushComQueues();
-    dataSize = 0;
-    WriteFrame(3000);
-    AwaitAnswerSerial();
-  } else {
-    bytesToRead = dataSize = kFrameBytes;
-    WriteFrame(3000);
-    AwaitAnswerTcp();
-  }
+  AskVersion();
   if (bytesToRead != 0) {
     SetPopupTimeout();
     return;
   }
-  std::memcpy(version, szReadBuf, sizeof version);
   ShowScopeStatus(VersionText());
   acceptHeldByTimeout = 0;
   SetCtrlAttribute(interfacepanel, INTERFACEPANEL_ACCEPT, ATTR_DIMMED, 0);

@@ -25,21 +25,15 @@ constexpr int kWriteTimeoutMs = 2000;
 
 // The frame in szWriteBuf out, then the wait for its answer.
 void WriteAndAwait() {
-  if (comprotocol == 0) {
-    FlushComQueues();
-    WriteFrame(kWriteTimeoutMs);
-    AwaitAnswerSerial();
-  } else {
-    bytesToRead = dataSize = kFrameBytes;
-    WriteFrame(kWriteTimeoutMs);
-    AwaitAnswerTcp();
-  }
+  bytesToRead = dataSize = kFrameBytes;
+  WriteFrame(kWriteTimeoutMs);
+  AwaitAnswer();
 }
 
 void WriteFrameAndCheckEcho(std::uint16_t ord, std::uint16_t index, int words) {
   order = ord;
   FillTxBuf(ord, index);
-  if (comprotocol == 1) bytesToRead = dataSize = kFrameBytes;
+  bytesToRead = dataSize = kFrameBytes;
   WriteFrame(kWriteTimeoutMs);
   CheckEcho(words);
 }
@@ -73,8 +67,7 @@ bool FetchLiveValues() {
 }
 
 void CheckEcho(int n) {
-  if (comprotocol == 0) AwaitAnswerSerial();
-  else AwaitAnswerTcp();
+  AwaitAnswer();
   if (bytesToRead == 0) {
     comecho = 1;
     if (szReadBuf[0] != 0x00 || szReadBuf[1] != 0xAA) comecho = 0;
@@ -104,7 +97,6 @@ void SendPara() {
   poll = 0;
   GetPanelValues();
   CopyVarsToPP();
-  if (comprotocol == 0) FlushComQueues();
   WriteFrameAndCheckEcho(ORD_WRITE_PARA, 0, 18);
   if (comecho == 0) return;
   for (std::uint16_t r = 0; r < kTeachRows; ++r) {
@@ -128,7 +120,6 @@ void Befehl3plus4() {
 void GetPara() {
   poll = 0;
   comecho = 1;
-  if (comprotocol == 0) FlushComQueues();
   if (target == EEPROM) {
     WriteFrameAndCheckEcho(ORD_LOAD_EEPROM, 0, 2);
     if (comecho == 0) return;
@@ -149,7 +140,6 @@ void GetDataFrame() { WriteAndAwait(); }
 
 void GetData() {
   SetCtrlAttribute(parapanel, PARAPANEL_GRAPHPROFILE, ATTR_VISIBLE, 0);
-  if (comprotocol == 0) FlushComQueues();
   poll = 1;
   while (poll == 1) {
     if (ReadLiveValues()) ShowGraph();
@@ -160,7 +150,6 @@ void GetData() {
 
 void GetProfile() {
   poll = 0;
-  if (comprotocol == 0) FlushComQueues();
   order = ORD_READ_PROFILE;
   for (std::uint16_t b = 0; b <= 9; ++b) {
     FillTxBuf(ORD_READ_PROFILE, b);

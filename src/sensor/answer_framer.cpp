@@ -1,10 +1,17 @@
 #include "sensor/answer_framer.h"
 
+#include <algorithm>
 #include <cstring>
 
-#include "sensor/frame_codec.h"
-
 namespace vemo {
+
+namespace {
+constexpr std::size_t kFrame = 36;
+
+bool FramedAt(const unsigned char* p, std::size_t left) {
+  return left >= 3 && p[0] == kAnswerSyncHigh && p[1] == kAnswerSyncLow && p[2] == 0;
+}
+}  // namespace
 
 std::size_t FindAnswerStart(const unsigned char* data, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) {
@@ -17,53 +24,86 @@ std::size_t FindAnswerStart(const unsigned char* data, std::size_t size) {
   return size;
 }
 
-void AnswerQueue::append(const unsigned char* data, std::size_t size) {
-  if (size >= kCapacity) {
-    dropped_ += size_ + (size - kCapacity);
-    std::memcpy(bytes_, data + (size - kCapacity), kCapacity);
-    size_ = kCapacity;
+void AnswerQueue::push(const unsigned char* frame) {
+  if (capacity_ == 0) {
+    ++droppedFrames_;
     return;
   }
-  if (size_ + size > kCapacity) {
-    const std::size_t drop = size_ + size - kCapacity;
-    std::memmove(bytes_, bytes_ + drop, size_ - drop);
-    size_ -= drop;
-    dropped_ += drop;
+  if (frames_.size() >= capacity_) {
+    frames_.pop_front();
+    ++droppedFrames_;
   }
-  std::memcpy(bytes_ + size_, data, size);
-  size_ += size;
+  Frame f;
+  std::memcpy(f.data(), frame, kFrame);
+  frames_.push_back(f);
+}
+
+void AnswerQueue::frameBytes() {
+  std::size_t at = 0;
+  const std::size_t size = pending_.size();
+  while (at < size) {
+    const std::size_t start = at + FindAnswerStart(pending_.data() + at, size - at);
+    junk_ += start - at;
+    at = start;
+    if (size - at < kFrame) break;
+    push(pending_.data() + at);
+    at += kFrame;
+  }
+  pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(at));
+}
+
+void AnswerQueue::append(const unsigned char* data, std::size_t size) {
+  pending_.insert(pending_.end(), data, data + size);
+  if (!text_) {
+    frameBytes();
+    return;
+  }
+  // A text is awaited: only babble fills this beyond a few answers; its oldest bytes go.
+  if (pending_.size() > kPendingBytes) {
+    const std::size_t drop = pending_.size() - kPendingBytes;
+    junk_ += drop;
+    pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(drop));
+  }
 }
 
 bool AnswerQueue::take(unsigned char* frame) {
-  const std::size_t start = FindAnswerStart(bytes_, size_);
-  if (start > 0) {
-    std::memmove(bytes_, bytes_ + start, size_ - start);
-    size_ -= start;
-    dropped_ += start;
-  }
-  if (size_ < std::size_t(kFrameBytes)) return false;
-  std::memcpy(frame, bytes_, kFrameBytes);
-  std::memmove(bytes_, bytes_ + kFrameBytes, size_ - kFrameBytes);
-  size_ -= kFrameBytes;
+  if (frames_.empty()) return false;
+  std::memcpy(frame, frames_.front().data(), kFrame);
+  frames_.pop_front();
   return true;
+}
+
+void AnswerQueue::expectText(bool on) {
+  if (text_ == on) return;
+  text_ = on;
+  if (!on) frameBytes();
 }
 
 bool AnswerQueue::takeRaw(unsigned char* frame) {
   // Data answers a sensor sent on its own before the text are dropped whole; a text never
   // begins with the answer sync word.
-  const auto framedAtFront = [this] {
-    return size_ >= 3 && bytes_[0] == kAnswerSyncHigh && bytes_[1] == kAnswerSyncLow && bytes_[2] == 0;
-  };
-  while (framedAtFront() && size_ >= std::size_t(kFrameBytes)) {
-    std::memmove(bytes_, bytes_ + kFrameBytes, size_ - kFrameBytes);
-    size_ -= kFrameBytes;
-    dropped_ += kFrameBytes;
-  }
-  if (framedAtFront() || size_ < std::size_t(kFrameBytes)) return false;
-  std::memcpy(frame, bytes_, kFrameBytes);
-  std::memmove(bytes_, bytes_ + kFrameBytes, size_ - kFrameBytes);
-  size_ -= kFrameBytes;
+  frames_.clear();
+  std::size_t at = 0;
+  while (FramedAt(pending_.data() + at, pending_.size() - at) && pending_.size() - at >= kFrame)
+    at += kFrame;
+  pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(at));
+  if (FramedAt(pending_.data(), pending_.size()) || pending_.size() < kFrame) return false;
+  std::memcpy(frame, pending_.data(), kFrame);
+  pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(kFrame));
   return true;
+}
+
+void AnswerQueue::setCapacity(std::size_t frames) {
+  capacity_ = frames;
+  while (frames_.size() > capacity_) {
+    frames_.pop_front();
+    ++droppedFrames_;
+  }
+}
+
+void AnswerQueue::clear() {
+  frames_.clear();
+  pending_.clear();
 }
 
 }  // namespace vemo

@@ -4,7 +4,10 @@
 // every answer after it.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <deque>
+#include <vector>
 
 namespace vemo {
 
@@ -15,27 +18,54 @@ constexpr unsigned char kAnswerSyncLow = 0xAA;
 // with a plausible order word, or a tail too short to judge yet. `size` when there is none.
 std::size_t FindAnswerStart(const unsigned char* data, std::size_t size);
 
-// A per-sensor byte queue of bounded size: bytes are appended as they arrive and whole
-// answers taken from the front.
+// A sensor's received answers. Bytes are framed as they arrive: whole answers go into a
+// queue bounded in whole answers (when it is full the oldest answer goes, counted), so a
+// backlog never cuts an answer or glues two together. While a text answer is awaited (the
+// version, which has no sync word) bytes are kept as they come until it is taken.
 class AnswerQueue {
  public:
-  static constexpr std::size_t kCapacity = 4096;
+  using Frame = std::array<unsigned char, 36>;
+  // Answers held by default: 5 minutes of a serial line's fastest rate (19200 baud, 53
+  // answers a second), 80 s of a sensor sending 200 a second; 590 kB.
+  static constexpr std::size_t kDefaultFrames = 16384;
+  // Bytes held while a text is awaited, or of an answer begun.
+  static constexpr std::size_t kPendingBytes = 4096;
 
-  // Appends bytes; when the queue would overflow, the oldest bytes are dropped (counted).
+  explicit AnswerQueue(std::size_t capacityFrames = kDefaultFrames) : capacity_(capacityFrames) {}
+
   void append(const unsigned char* data, std::size_t size);
-  // Drops junk up to the next possible answer; when a whole answer stands at the front,
-  // copies its 36 bytes to `frame`, removes it and returns true.
+  // The next whole answer to `frame` (36 bytes); false when none is queued.
   bool take(unsigned char* frame);
-  // The version answer is 36 bytes of text without a sync word: taken as it comes.
+  // While on, arriving bytes are not framed; takeRaw takes the text. Switching it off frames
+  // what is left.
+  void expectText(bool on);
+  bool textExpected() const { return text_; }
+  // The version answer: 36 bytes as they came, behind data answers sent unasked (dropped).
   bool takeRaw(unsigned char* frame);
-  std::size_t size() const { return size_; }
-  std::size_t droppedBytes() const { return dropped_; }
-  void clear() { size_ = 0; }
+
+  std::size_t framesQueued() const { return frames_.size(); }
+  // Bytes held that are not a whole answer yet (an answer begun, or the text).
+  std::size_t pendingBytes() const { return pending_.size(); }
+  // Bytes of the answer begun or the text, as far as they count towards 36.
+  std::size_t size() const { return frames_.empty() ? pending_.size() : frames_.size() * 36; }
+  std::size_t droppedFrames() const { return droppedFrames_; }
+  std::size_t junkBytes() const { return junk_; }
+  std::size_t capacity() const { return capacity_; }
+  void setCapacity(std::size_t frames);
+  // Forgets what is held (a new exchange must not take a late answer); counts stay.
+  void clear();
+  void resetCounts() { droppedFrames_ = junk_ = 0; }
 
  private:
-  unsigned char bytes_[kCapacity] = {};
-  std::size_t size_ = 0;
-  std::size_t dropped_ = 0;
+  void frameBytes();
+  void push(const unsigned char* frame);
+
+  std::size_t capacity_;
+  std::deque<Frame> frames_;
+  std::vector<unsigned char> pending_;
+  bool text_ = false;
+  std::size_t droppedFrames_ = 0;
+  std::size_t junk_ = 0;
 };
 
 }  // namespace vemo

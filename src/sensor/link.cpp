@@ -8,7 +8,6 @@
 #include "platform/tcp.h"
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
-#include "sensor/answer_framer.h"
 #include "sensor/frame_codec.h"
 #include "sensor/parameter_block.h"
 
@@ -39,68 +38,8 @@ void ShowStatus(const std::string& text) {
   if (statusHook) statusHook(text);
 }
 
-// Appends what arrived to a slot's buffer at the offset its missing-byte count gives.
-// A read that fails is not counted as received bytes.
-int TakeBytes(unsigned handle, unsigned char* buffer, int* missing) {
-  if (*missing <= 0) return 0;
-  const int n = ClientTCPRead(handle, buffer + (kFrameBytes - *missing), std::size_t(*missing), 3000);
-  if (n > 0) *missing -= n;
-  return n;
-}
-
-// Slot 0's received bytes. An answer is taken from its sync word on, on both links: junk
-// before it is skipped, and an answer whose sync word has not come yet is incomplete.
-AnswerQueue scopeAnswers;
-// The version answer is text without a sync word: its 36 bytes are taken as they come.
+// The next answer of slot 0 is the version text.
 bool textAnswerAwaited = false;
-
-// A whole answer into szReadBuf when one is queued (bytesToRead = 0); otherwise
-// bytesToRead = what is still missing of the answer begun, 36 when none has begun.
-void TakeScopeAnswer() {
-  if (scopeAnswers.take(szReadBuf)) {
-    bytesToRead = 0;
-    return;
-  }
-  bytesToRead = kFrameBytes - int(std::min<std::size_t>(scopeAnswers.size(), kFrameBytes - 1));
-}
-
-// Everything the serial port holds, into the queue.
-void ReadSerialIntoQueue() {
-  unsigned char chunk[kBufferBytes];
-  for (int queued = GetInQLen(comport); queued > 0; queued = GetInQLen(comport)) {
-    const int n = ComRd(comport, chunk, std::min(queued, kBufferBytes));
-    if (n <= 0) return;
-    scopeAnswers.append(chunk, std::size_t(n));
-  }
-}
-
-// The serial wait for a text answer: the first 36 bytes, whatever they are; more than 36
-// count as incomplete.
-void AwaitTextAnswerSerial() {
-  do {
-    ProcessSystemEventsWaiting();
-    dataSize = GetInQLen(comport);
-    tdiff = Timer() - tstart;
-  } while (tdiff <= kReplyTimeout && dataSize < kFrameBytes && !scopeClosed);
-  if (dataSize > 0) {
-    const int n = ComRd(comport, szReadBuf, std::min(dataSize, kBufferBytes));
-    if (n < 0) dataSize = 0;
-  } else {
-    dataSize = 0;
-  }
-  bytesToRead = kFrameBytes - dataSize;
-  textAnswerAwaited = false;
-}
-
-void CloseSlot(int slot) {
-  if (slot == 0) {
-    if (tcpcon) DisconnectFromTCPServer(tcp_hconversation);
-    tcpcon = 0;
-  } else {
-    if (sens[slot].tcpconSens) DisconnectFromTCPServer(sens[slot].tcp_hconversationSens);
-    sens[slot].tcpconSens = 0;
-  }
-}
 }  // namespace
 
 std::string SerialErrorText(int code) {
@@ -138,175 +77,66 @@ int PortNumberFromText(const std::string& text) {
   return int(v);
 }
 
+int ActiveSlot() { return aktSensor >= 1 && aktSensor <= 8 ? aktSensor : 0; }
+
 void InitRS232() {
   poll = 0;
-  CloseCom(comport);
-  ret = std::int16_t(OpenComConfig(comport, "", 19200, COM_NO_PARITY, 8, 1, 1024, 1024));
+  ret = std::int16_t(links[ActiveSlot()].openSerial(comport));
   if (ret < 0) {
     szStatus = SerialErrorText(ret);
     ShowStatus(szStatus);
-    return;
   }
-  SetComTime(comport, 2.0);
-  FlushInQ(comport);
-  FlushOutQ(comport);
-  SetCTSMode(comport, 0);
 }
 
 void InitTCP_IP() {
   if (aktSensor == 0)
-    for (int slot = 0; slot <= 8; ++slot) CloseSlot(slot);
-  else if (aktSensor >= 1 && aktSensor <= 8)
-    CloseSlot(aktSensor);
-  else
-    return;
+    for (Link& link : links)
+      if (link.kind() == Link::Kind::Tcp) link.close();
+  if (aktSensor < 0 || aktSensor > 8) return;
 
   SetWaitCursor(1);
+  const int timeoutMs = int(linkTimes.connectTcp * 1000);
   if (aktSensor == 0) {
-    ret = std::int16_t(ConnectToTCPServer(&tcp_hconversation, portNum, ipBuf.c_str(), ClientTCPCB,
-                                          nullptr, 3000));
-    if (ret == 0) SetTCPDisconnectMode(tcp_hconversation, TCP_AUTO_DISCONNECT);
+    ret = std::int16_t(links[0].openTcp(ipBuf, portNum, timeoutMs));
   } else {
-    SensorSlot& s = sens[aktSensor];
-    ret = std::int16_t(ConnectToTCPServer(&s.tcp_hconversationSens, s.portNumSens, s.ipBufSens.c_str(),
-                                          ClientTCPCBSensor,
-                                          reinterpret_cast<void*>(std::intptr_t(aktSensor)), 3000));
-    if (ret == 0) SetTCPDisconnectMode(s.tcp_hconversationSens, TCP_AUTO_DISCONNECT);
+    const SensorSlot& s = sens[aktSensor];
+    ret = std::int16_t(links[aktSensor].openTcp(s.ipBufSens, s.portNumSens, timeoutMs));
   }
   SetWaitCursor(0);
 
   if (ret < 0) {
     szStatus = TcpErrorText(ret);
-    if (aktSensor == 0) {
-      ShowStatus(szStatus);
-    } else {
-      sens[aktSensor].tcpconSens = 0;
-      sens[aktSensor].enableSensor = 0;
-    }
-    return;
+    if (aktSensor == 0) ShowStatus(szStatus);
+    else sens[aktSensor].enableSensor = 0;
   }
-  if (aktSensor == 0) tcpcon = 1;
-  else sens[aktSensor].tcpconSens = 1;
 }
 
 void DisconnectTcpIp() {
-  for (int slot = 0; slot <= 8; ++slot) CloseSlot(slot);
-}
-
-int ClientTCPCB(unsigned handle, int event, int, void*) {
-  if (event == TCP_DISCONNECT) {
-    if (handle == tcp_hconversation) tcpcon = 0;
-  } else if (event == TCP_DATAREADY && tcpcon == 1) {
-    // Everything that arrived is taken off the conversation, so that a sensor sending
-    // unasked fills only the bounded queue; an answer is taken while one is awaited.
-    if (textAnswerAwaited && bytesToRead > 0) {
-      const int n = TakeBytes(handle, szReadBuf, &bytesToRead);
-      if (n >= 0) bytesRead = n;
-      return 0;
-    }
-    unsigned char chunk[kBufferBytes];
-    int n;
-    while ((n = ClientTCPRead(handle, chunk, sizeof chunk, 3000)) > 0) {
-      scopeAnswers.append(chunk, std::size_t(n));
-      bytesRead = n;
-    }
-    if (bytesToRead > 0) TakeScopeAnswer();
-  }
-  return 0;
-}
-
-namespace {
-SensorDisconnectHook disconnectHook = nullptr;
-}
-
-void SetSensorDisconnectHook(SensorDisconnectHook hook) { disconnectHook = hook; }
-
-namespace {
-// Reads what the socket holds into the slot's queue, as far as the queue has room; the
-// rest stays in the socket for later pulls.
-bool FillFromSocket(SensorSlot& s) {
-  const std::size_t room = AnswerQueue::kCapacity - s.rx.size();
-  if (s.tcpconSens != 1 || room == 0) return false;
-  unsigned char chunk[kBufferBytes];
-  const int got = ClientTCPRead(s.tcp_hconversationSens, chunk, std::min(room, sizeof chunk), 3000);
-  if (got <= 0) return false;
-  bytesRead = got;
-  s.rx.append(chunk, std::size_t(got));
-  return true;
-}
-}  // namespace
-
-void PullAnswer(int n) {
-  SensorSlot& s = sens[n];
-  if (s.bytesToReadSens <= 0) return;
-  do {
-    if (s.rawAnswer ? s.rx.takeRaw(s.szReadBufTCP) : s.rx.take(s.szReadBufTCP)) {
-      s.bytesToReadSens = 0;
-      return;
-    }
-  } while (FillFromSocket(s));
-  s.bytesToReadSens = kFrameBytes - int(std::min<std::size_t>(s.rx.size(), kFrameBytes - 1));
-}
-
-int ClientTCPCBSensor(unsigned handle, int event, int, void* callbackData) {
-  const int n = int(reinterpret_cast<std::intptr_t>(callbackData));
-  if (n < 1 || n > 8) return 0;
-  SensorSlot& s = sens[n];
-  if (event == TCP_DISCONNECT) {
-    if (handle != s.tcp_hconversationSens) return 0;
-    s.tcpconSens = 0;
-    if (disconnectHook) disconnectHook(n);
-  } else if (event == TCP_DATAREADY && s.tcpconSens == 1) {
-    PullAnswer(n);  // bytes beyond the awaited answer wait in the socket
-  }
-  return 0;
+  for (Link& link : links)
+    if (link.kind() == Link::Kind::Tcp) link.close();
 }
 
 void FlushComQueues() {
-  FlushInQ(comport);
-  FlushOutQ(comport);
-  scopeAnswers.clear();
+  links[0].discardInput();
+  if (links[0].kind() == Link::Kind::Serial) FlushOutQ(links[0].comPort());
 }
 
 void WriteFrame(int tcpTimeoutMs) {
-  int n;
-  if (comprotocol == 0) {
-    n = ComWrt(comport, szWriteBuf, anzframe * 2);
-  } else {
-    // Bytes left over from an answer that came too late would be taken for this one.
-    if (tcpcon) ClientTCPDiscardInput(tcp_hconversation);
-    scopeAnswers.clear();
-    n = tcpcon ? ClientTCPWrite(tcp_hconversation, szWriteBuf, std::size_t(anzframe * 2), tcpTimeoutMs)
-               : kTcpNotConnected;
-  }
+  links[0].discardInput();
+  links[0].answers().expectText(textAnswerAwaited);
+  const int n = links[0].write(szWriteBuf, anzframe * 2, tcpTimeoutMs);
   nBytesW = std::uint16_t(n < 0 ? 0 : n);
 }
 
-void AwaitAnswerSerial() {
+void AwaitAnswer() {
   tstart = Timer();
-  if (textAnswerAwaited) {
-    AwaitTextAnswerSerial();
-    return;
-  }
-  do {
-    ProcessSystemEventsWaiting();
-    ReadSerialIntoQueue();
-    TakeScopeAnswer();
-    dataSize = kFrameBytes - bytesToRead;
-    tdiff = Timer() - tstart;
-  } while (tdiff <= kReplyTimeout && bytesToRead > 0 && !scopeClosed);
-}
-
-void AwaitAnswerTcp() {
-  tstart = Timer();
-  // Arrived while the frame was being written.
-  if (bytesToRead > 0 && !textAnswerAwaited) TakeScopeAnswer();
-  while (bytesToRead > 0 && !scopeClosed) {
-    ProcessSystemEventsWaiting();
-    tdiff = Timer() - tstart;
-    if (tdiff > kReplyTimeout) break;
-  }
+  const bool got = AwaitOn(0, szReadBuf, textAnswerAwaited, &scopeClosed);
+  const std::size_t held = links[0].answers().pendingBytes();
+  bytesToRead = got ? 0 : kFrameBytes - int(std::min<std::size_t>(held, kFrameBytes - 1));
+  dataSize = kFrameBytes - bytesToRead;
+  tdiff = Timer() - tstart;
   textAnswerAwaited = false;
+  links[0].answers().expectText(false);
 }
 
 void ExpectTextAnswer() { textAnswerAwaited = true; }
@@ -316,18 +146,32 @@ void SetLinkStatusHook(LinkStatusHook hook) { statusHook = hook; }
 void StopAutoSend() {
   order = ORD_AUTOSEND;
   FillTxBuf(ORD_AUTOSEND, 0);
-  const int frameBytes = anzframe * 2;
-  if (comprotocol == 0) {
-    FlushComQueues();
-    const int written = ComWrt(comport, szWriteBuf, frameBytes);
-    nBytesW = written > 0 ? std::uint16_t(written) : 0;
-  } else if (comprotocol == 1) {
-    if (aktSensor == 0) {
-      ClientTCPWrite(tcp_hconversation, szWriteBuf, frameBytes, 2000);
-    } else if (aktSensor >= 1 && aktSensor <= 8 && sens[aktSensor].enableSensor == 1) {
-      ClientTCPWrite(sens[aktSensor].tcp_hconversationSens, szWriteBuf, frameBytes, 2000);
-    }
-  }
+  const int slot = ActiveSlot();
+  Link& link = links[slot];
+  // A monitored TCP sensor is only told when it takes part.
+  if (slot != 0 && link.kind() == Link::Kind::Tcp && sens[slot].enableSensor != 1) return;
+  link.discardInput();
+  const int written = link.write(szWriteBuf, anzframe * 2, int(linkTimes.writeTcp * 1000));
+  nBytesW = written > 0 ? std::uint16_t(written) : 0;
+}
+
+void AskVersion() {
+  StopAutoSend();
+  DelayWithEventProcessing(linkTimes.autoSendSettle);
+  order = ORD_READ_VERSION;
+  FillTxBuf(ORD_READ_VERSION, 0);
+  tstart = Timer();
+  const int slot = ActiveSlot();
+  const ExchangeResult r = Exchange(slot, szWriteBuf, anzframe * 2, Await::Text);
+  nBytesW = std::uint16_t(r.written);
+  tdiff = Timer() - tstart;
+  bytesToRead = r.answered ? 0 : kFrameBytes;
+  dataSize = kFrameBytes - bytesToRead;
+  if (slot != 0) sens[slot].bytesToReadSens = bytesToRead;
+  if (!r.answered) return;
+  std::memcpy(szReadBuf, r.answer, kFrameBytes);
+  std::memcpy(version, r.answer, sizeof version);
+  if (slot != 0) std::memcpy(sens[slot].szReadBufTCP, r.answer, kFrameBytes);
 }
 
 std::string VersionText() {
@@ -346,6 +190,5 @@ std::string VersionText() {
   }
   return text;
 }
-
 
 }  // namespace vemo

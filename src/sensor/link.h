@@ -1,15 +1,14 @@
-// The links to sensors: serial ports and TCP conversations in nine slots (0 = the scope,
-// 1 to 8 = monitored sensors), answer waits and the connection check.
+// The description's routines and variables of the links to sensors in nine slots (0 = the
+// scope and calibration, 1 to 8 = monitored sensors). Each slot's device and answers are
+// owned by its Link (sensor/sensor_link.h); the variables here follow it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "sensor/answer_framer.h"
+#include "sensor/sensor_link.h"
 
 namespace vemo {
-
-constexpr double kReplyTimeout = 3.0;  // seconds for every answer
 
 // The link being opened or used: set by the caller before InitRS232 / InitTCP_IP.
 extern std::uint16_t comprotocol;  // 0 = RS-232, 1 = TCP/IP
@@ -44,9 +43,7 @@ struct SensorSlot {
   unsigned tcp_hconversationSens = 0;
   std::uint16_t tcpconSens = 0;
   int bytesToReadSens = 0;
-  unsigned char szReadBufTCP[1024] = {};
-  AnswerQueue rx;  // bytes received and not yet taken as an answer
-  bool rawAnswer = false;  // the awaited answer is the version text (no sync word)
+  unsigned char szReadBufTCP[1024] = {};  // the last answer of the connection check
 };
 extern SensorSlot sens[9];
 
@@ -60,33 +57,31 @@ extern std::uint16_t scopeClosed;
 using LinkStatusHook = void (*)(const std::string& text);
 void SetLinkStatusHook(LinkStatusHook hook);
 
+// The slot aktSensor names (0 when it names none).
+int ActiveSlot();
+// Open the link of ActiveSlot(): a serial port (comport) or a TCP conversation (slot 0:
+// ipBuf/portNum, else the sensor's address); ret and szStatus tell the result.
 void InitRS232();
 void InitTCP_IP();
+// Closes the TCP conversations of every slot.
 void DisconnectTcpIp();
-int ClientTCPCB(unsigned handle, int event, int error, void* callbackData);
-// Event handler of the monitored sensors' conversations; callbackData is the slot number.
-// Every byte that arrives is queued; the first whole answer goes to szReadBufTCP.
-int ClientTCPCBSensor(unsigned handle, int event, int error, void* callbackData);
-// While an answer is awaited (bytesToReadSens > 0), moves the next whole answer from the
-// slot's queue to szReadBufTCP and sets the count to 0; otherwise the count tells how many
-// bytes of the answer are still missing. Also called after re-arming the count, so that
-// answers that are already queued are found without a new data event.
-void PullAnswer(int n);
-// Called when a monitored sensor's conversation is closed by the sensor; set at start.
-using SensorDisconnectHook = void (*)(int n);
-void SetSensorDisconnectHook(SensorDisconnectHook hook);
 
-// Writes the 36 bytes of szWriteBuf to slot 0 (TCP with the given write time-out).
+// Writes the frame in szWriteBuf to slot 0; what arrived before is forgotten first, so a
+// late answer is never taken for this one's.
 void WriteFrame(int tcpTimeoutMs);
-// Empties both serial queues of comport (RS-232 only).
+// Forgets what slot 0 has received and empties its serial output queue.
 void FlushComQueues();
-// Answers are taken from their sync word on: junk before it is skipped.
-void AwaitAnswerSerial();
-void AwaitAnswerTcp();
-// The next answer is text (the version), taken as its 36 bytes come.
+// Awaits slot 0's answer to the frame written: szReadBuf, bytesToRead (0 = complete),
+// dataSize, tdiff. Ends at once while scopeClosed is set.
+void AwaitAnswer();
+// The next answer of slot 0 is text (the version), taken as its 36 bytes come.
 void ExpectTextAnswer();
-// Order 50 with index 0 to the link selected by comprotocol and aktSensor; no answer.
+// Order 50 with index 0 to the link of ActiveSlot(); no answer.
 void StopAutoSend();
+// The connection check's exchange on ActiveSlot(): automatic sending off, then the version
+// asked for and awaited as text. bytesToRead = 0 (and bytesToReadSens of a monitored
+// sensor) when it came; version and szReadBuf then hold it.
+void AskVersion();
 // The version answer as text: at most 36 characters, ending at the first zero byte; each
 // byte one character (Latin-1), in UTF-8 as the run-time's texts are.
 std::string VersionText();

@@ -265,10 +265,10 @@ TEST_P(OtherSystem, SilenceDuringTheTransferStopsAtThatFrame) {
   ExpectButtonsBack(calibpanel2, CALIBPANEL2_SEND);
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, ReferenceCalibration, ::testing::Values(Link::Tcp, Link::Pty),
+INSTANTIATE_TEST_SUITE_P(Links, ReferenceCalibration, ::testing::Values(Wire::Tcp, Wire::Pty),
                          LinkName);
-INSTANTIATE_TEST_SUITE_P(Links, OtherSystem, ::testing::Values(Link::Tcp, Link::Pty), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, OtherSystem, ::testing::Values(Wire::Tcp, Wire::Pty), LinkName);
 // The failures take the same paths on both links; one is enough.
-INSTANTIATE_TEST_SUITE_P(Links, ReferenceCalibrationFaults, ::testing::Values(Link::Tcp), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, ReferenceCalibrationFaults, ::testing::Values(Wire::Tcp), LinkName);
 
 }  // namespace

@@ -25,7 +25,7 @@ class ConnectionSets : public ScopeSession {
   }
   // The set of the simulated sensor, typed on the connection-set panel.
   void EnterSet(const std::string& portText = "") {
-    if (GetParam() == Link::Tcp) {
+    if (GetParam() == Wire::Tcp) {
       SetCtrlVal(comconfpanel, COMCONFPANEL_PROTOCOL, 1);
       SetCtrlVal(comconfpanel, COMCONFPANEL_IPADDRESS, "127.0.0.1");
       SetCtrlVal(comconfpanel, COMCONFPANEL_PORTNUMBER,
@@ -54,7 +54,7 @@ class ConnectionSets : public ScopeSession {
   static void RightClick(int panel, int control) {
     QTest::mouseClick(widget(panel, control), Qt::RightButton);
   }
-  bool Tcp() const { return GetParam() == Link::Tcp; }
+  bool Tcp() const { return GetParam() == Wire::Tcp; }
 };
 
 TEST_P(ConnectionSets, TryShowsTheVersionThenAssignGivesTheSetToTheRow) {
@@ -157,11 +157,10 @@ TEST_P(ConnectionSets, TheCheckOfAMonitoredSensorFindsItsVersionAmongDataFrames)
   EXPECT_FALSE(sensor_->autosendActive());
   const char* answer = reinterpret_cast<const char*>(Tcp() ? s.szReadBufTCP : szReadBuf);
   EXPECT_EQ(std::string(answer), sensor_->options().version);
-  // The panel's status follows slot 0's count, which a TCP check of sensor n leaves open.
-  EXPECT_EQ(SetStatus(), Tcp() ? "TIMEOUT" : sensor_->options().version);
+  EXPECT_EQ(SetStatus(), sensor_->options().version);
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, ConnectionSets, ::testing::Values(Link::Tcp, Link::Pty), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, ConnectionSets, ::testing::Values(Wire::Tcp, Wire::Pty), LinkName);
 
 class ConnectionSetsTcp : public ConnectionSets {};
 
@@ -197,6 +196,6 @@ TEST_P(ConnectionSetsTcp, RightClickShowsEachControlsHelp) {
   EXPECT_EQ(sensor_->receivedCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, ConnectionSetsTcp, ::testing::Values(Link::Tcp), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, ConnectionSetsTcp, ::testing::Values(Wire::Tcp), LinkName);
 
 }  // namespace

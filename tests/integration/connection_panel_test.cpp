@@ -35,7 +35,7 @@ TEST_P(ConnectionPanel, TryShowsTheVersionAndAcceptKeepsTheSettings) {
   // The try read the sensor's parameters into the scope.
   EXPECT_EQ(sensor_->receivedOrders().back(), ORD_READ_ROW);
   EXPECT_EQ(power, sensor_->ram()[0]);
-  const bool tcp = GetParam() == Link::Tcp;
+  const bool tcp = GetParam() == Wire::Tcp;
   EXPECT_EQ(Attr(parapanel, PARAPANEL_COMPORT, ATTR_VISIBLE), tcp ? 0 : 1);
   EXPECT_EQ(Attr(parapanel, PARAPANEL_IPADDRESS, ATTR_VISIBLE), tcp ? 1 : 0);
   Commit(interfacepanel, INTERFACEPANEL_ACCEPT);
@@ -94,7 +94,7 @@ TEST_P(ConnectionPanel, SensorIdGoesToBothBigDisplays) {
   EXPECT_EQ(vec, "Line 3 / coil coater");
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, ConnectionPanel, ::testing::Values(Link::Tcp, Link::Pty), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, ConnectionPanel, ::testing::Values(Wire::Tcp, Wire::Pty), LinkName);
 
 // The address history, without a sensor.
 class IpHistory : public AppFixture {
@@ -216,7 +216,7 @@ TEST_P(ScopeFromTheMenu, ToolsScopeHidesTheMainWindowAndConnects) {
   EXPECT_EQ(tcpcon, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, ScopeFromTheMenu, ::testing::Values(Link::Tcp, Link::Pty), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, ScopeFromTheMenu, ::testing::Values(Wire::Tcp, Wire::Pty), LinkName);
 
 TEST_F(IpHistory, ScopeButtonsCarryTheirFunctionKeys) {
   const std::pair<int, Qt::Key> keys[] = {{PARAPANEL_SEND, Qt::Key_F9}, {PARAPANEL_GET, Qt::Key_F10},

@@ -244,7 +244,7 @@ TEST_P(Exchanges, SplitAnswersAreAssembled) {
   EXPECT_EQ(Status(), sensor_->options().version);
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, Exchanges, ::testing::Values(Link::Tcp, Link::Pty), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, Exchanges, ::testing::Values(Wire::Tcp, Wire::Pty), LinkName);
 
 }  // namespace
 
@@ -286,6 +286,6 @@ TEST_P(TcpOnly, ALateAnswerIsNotTakenForTheNextOne) {
   EXPECT_EQ(v, 11);
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, TcpOnly, ::testing::Values(Link::Tcp), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, TcpOnly, ::testing::Values(Wire::Tcp), LinkName);
 
 }  // namespace

@@ -166,6 +166,6 @@ TEST_P(PendingEdits, TeachColumnsRefuseValuesOutsideTheirRange) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, PendingEdits, ::testing::Values(Link::Tcp, Link::Pty), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, PendingEdits, ::testing::Values(Wire::Tcp, Wire::Pty), LinkName);
 
 }  // namespace

@@ -101,6 +101,6 @@ TEST_P(ScopeLifecycle, ReopeningWhileTheLastExchangeEndsChecksOnceAfterIt) {
   EXPECT_TRUE(IsPanelVisible(parapanel));
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, ScopeLifecycle, ::testing::Values(Link::Tcp, Link::Pty), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, ScopeLifecycle, ::testing::Values(Wire::Tcp, Wire::Pty), LinkName);
 
 }  // namespace

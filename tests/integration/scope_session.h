@@ -13,13 +13,13 @@
 #include "support/app_fixture.h"
 #include "ui/controls.h"
 
-enum class Link { Tcp, Pty };
+enum class Wire { Tcp, Pty };
 
-inline std::string LinkName(const ::testing::TestParamInfo<Link>& info) {
-  return info.param == Link::Tcp ? "Tcp" : "Pty";
+inline std::string LinkName(const ::testing::TestParamInfo<Wire>& info) {
+  return info.param == Wire::Tcp ? "Tcp" : "Pty";
 }
 
-class ScopeSession : public AppFixture, public ::testing::WithParamInterface<Link> {
+class ScopeSession : public AppFixture, public ::testing::WithParamInterface<Wire> {
  protected:
   static constexpr int kComPort = 3;
 
@@ -28,7 +28,7 @@ class ScopeSession : public AppFixture, public ::testing::WithParamInterface<Lin
     sim_ = std::make_unique<vemo_sim::Simulator>();
     vemo_sim::SensorOptions opts;
     opts.gfNoise = 0;
-    if (GetParam() == Link::Tcp) {
+    if (GetParam() == Wire::Tcp) {
       sensor_ = &sim_->addTcp(opts);
     } else {
       sensor_ = &sim_->addPty(opts, path("com3"));
@@ -47,7 +47,7 @@ class ScopeSession : public AppFixture, public ::testing::WithParamInterface<Lin
   // The connection panel's settings for this link.
   void EnterSettings() {
     using namespace vemo;
-    if (GetParam() == Link::Tcp) {
+    if (GetParam() == Wire::Tcp) {
       SetCtrlVal(interfacepanel, INTERFACEPANEL_PROTOCOL, 1);
       SetCtrlVal(interfacepanel, INTERFACEPANEL_IPADDRESS, "127.0.0.1");
       SetCtrlVal(interfacepanel, INTERFACEPANEL_PORTNUMBER, std::to_string(sim_->tcpPort(*sensor_)));

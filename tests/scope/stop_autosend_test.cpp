@@ -17,7 +17,6 @@
 using namespace vemo;
 
 namespace {
-int IgnoreEvents(unsigned, int, int, void*) { return 0; }
 
 // A listening peer and one client conversation to it.
 class StopAutoSendTcp : public AppFixture {
@@ -25,9 +24,10 @@ class StopAutoSendTcp : public AppFixture {
   void SetUp() override {
     AppFixture::SetUp();
     ASSERT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
-    ASSERT_EQ(ConnectToTCPServer(&handle_, server_.serverPort(), "127.0.0.1", IgnoreEvents,
-                                 nullptr, 2000),
-              0);
+  }
+  // Opens the given slot's link to the test's server.
+  void Connect(int slot) {
+    ASSERT_EQ(links[slot].openTcp("127.0.0.1", server_.serverPort(), 2000), 0);
     const double t0 = Timer();
     while (!server_.hasPendingConnections() && Timer() - t0 < 2) pump(0.01);
     peer_.reset(server_.nextPendingConnection());
@@ -35,10 +35,9 @@ class StopAutoSendTcp : public AppFixture {
     comprotocol = 1;
   }
   void TearDown() override {
-    DisconnectFromTCPServer(handle_);
+    for (Link& link : links) link.close();
     comprotocol = 0;
     aktSensor = 0;
-    tcp_hconversation = 0;
     sens[2] = SensorSlot{};
     AppFixture::TearDown();
   }
@@ -57,7 +56,6 @@ class StopAutoSendTcp : public AppFixture {
 
   QTcpServer server_;
   std::unique_ptr<QTcpSocket> peer_;
-  unsigned handle_ = 0;
 };
 
 int Word(const QByteArray& b, int k) {
@@ -67,7 +65,7 @@ int Word(const QByteArray& b, int k) {
 
 TEST_F(StopAutoSendTcp, ScopeSlotGetsOrder50WithIndex0) {
   aktSensor = 0;
-  tcp_hconversation = handle_;
+  Connect(0);
   order = 1;
   StopAutoSend();
   const QByteArray frame = Received(2);
@@ -80,8 +78,7 @@ TEST_F(StopAutoSendTcp, ScopeSlotGetsOrder50WithIndex0) {
 
 TEST_F(StopAutoSendTcp, MonitoredSensorIsWrittenToOnlyWhenEnabled) {
   aktSensor = 2;
-  tcp_hconversation = 0;
-  sens[2].tcp_hconversationSens = handle_;
+  Connect(2);
   sens[2].enableSensor = 0;
   StopAutoSend();
   EXPECT_EQ(Received(0.2).size(), 0);

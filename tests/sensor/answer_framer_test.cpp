@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "sensor/answer_framer.h"
@@ -66,11 +67,12 @@ TEST(AnswerFramer, JunkBeforeAndBetweenAnswersIsSkipped) {
     ASSERT_EQ(got.size(), 2u) << c.name;
     EXPECT_EQ(got[0], a) << c.name;
     EXPECT_EQ(got[1], b) << c.name;
-    EXPECT_EQ(q.droppedBytes(), 2 * c.junk.size()) << c.name;
+    EXPECT_EQ(q.junkBytes(), 2 * c.junk.size()) << c.name;
+    EXPECT_EQ(q.droppedFrames(), 0u) << c.name;
   }
 }
 
-TEST(AnswerFramer, AnIncompleteAnswerWaitsAndAFullQueueDropsTheOldest) {
+TEST(AnswerFramer, AnIncompleteAnswerWaitsAndAFullQueueDropsTheOldestWholeAnswers) {
   AnswerQueue q;
   const Bytes a = Answer(3);
   q.append(a.data(), 35);
@@ -78,17 +80,25 @@ TEST(AnswerFramer, AnIncompleteAnswerWaitsAndAFullQueueDropsTheOldest) {
   EXPECT_FALSE(q.take(frame));
   EXPECT_EQ(q.size(), 35u);
 
-  AnswerQueue full;
-  std::vector<Bytes> sent;
-  for (int i = 0; i < 200; ++i) {  // 7200 bytes into a 4096-byte queue
-    sent.push_back(Answer(static_cast<unsigned char>(i)));
-    full.append(sent.back().data(), 36);
+  // A backlog beyond the queue's bound, arriving in pieces that cut answers anywhere: what
+  // is taken is the newest answers, each whole, in order; the rest is counted, not spliced.
+  for (std::size_t piece : {std::size_t(1), std::size_t(7), std::size_t(35), std::size_t(37), std::size_t(500)}) {
+    AnswerQueue full(100);
+    Bytes stream;
+    std::vector<Bytes> sent;
+    for (int i = 0; i < 300; ++i) {
+      sent.push_back(Answer(static_cast<unsigned char>(i)));
+      sent.back()[10] = static_cast<unsigned char>(i >> 8);
+      stream.insert(stream.end(), sent.back().begin(), sent.back().end());
+    }
+    for (std::size_t at = 0; at < stream.size(); at += piece)
+      full.append(stream.data() + at, std::min(piece, stream.size() - at));
+    const auto got = Drain(full);
+    ASSERT_EQ(got.size(), 100u) << "pieces of " << piece;
+    EXPECT_EQ(full.droppedFrames(), 200u) << "pieces of " << piece;
+    EXPECT_EQ(full.junkBytes(), 0u) << "pieces of " << piece;
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), sent.end() - 100)) << "pieces of " << piece;
   }
-  auto got = Drain(full);
-  EXPECT_GT(full.droppedBytes(), 0u);
-  ASSERT_FALSE(got.empty());
-  EXPECT_EQ(got.back(), sent.back());
-  EXPECT_LE(got.size(), AnswerQueue::kCapacity / 36);
 }
 
 TEST(AnswerFramer, TheVersionTextIsTakenAsItComesBehindDataAnswersSentUnasked) {
@@ -100,6 +110,7 @@ TEST(AnswerFramer, TheVersionTextIsTakenAsItComesBehindDataAnswersSentUnasked) {
   stream.insert(stream.end(), text.begin(), text.end());
   for (std::size_t cut : {std::size_t(0), std::size_t(40), std::size_t(80), stream.size()}) {
     AnswerQueue q;
+    q.expectText(true);
     q.append(stream.data(), cut);
     unsigned char frame[36];
     bool got = q.takeRaw(frame);

@@ -51,54 +51,15 @@ void ConfTryToConnect() {
   if (comprotocol == 0) InitRS232();
   else InitTCP_IP();
   CheckConfComLine();
-  if (tcpcon) {
-    DisconnectFromTCPServer(tcp_hconversation);
-    tcpcon = 0;
-  }
+  if (links[0].kind() == Link::Kind::Tcp) links[0].close();
 }
 
 void CheckConfComLine() {
-  StopAutoSend();
-  DelayWithEventProcessing(0.1);
-  order = ORD_READ_VERSION;
-  FillTxBuf(ORD_READ_VERSION, 0);
-  const bool monitored = aktSensor >= 1 && aktSensor <= 8;
-  if (comprotocol == 0) {
-    FlushInQ(comport);
-    FlushOutQ(comport);
-    dataSize = 0;
-    ExpectTextAnswer();
-    const int n = ComWrt(comport, szWriteBuf, anzframe * 2);
-    nBytesW = std::uint16_t(n < 0 ? 0 : n);
-    AwaitAnswerSerial();
-    if (monitored) sens[aktSensor].bytesToReadSens = bytesToRead;
-  } else {
-    bytesToRead = kFrameBytes;
-    for (int k = 1; k <= 8; ++k) sens[k].bytesToReadSens = kFrameBytes;
-    tstart = Timer();
-    if (aktSensor == 0) {
-      ExpectTextAnswer();
-      WriteFrame(3000);
-      AwaitAnswerTcp();
-    } else if (monitored && sens[aktSensor].enableSensor == 1) {
-      SensorSlot& s = sens[aktSensor];
-      // Data frames of a sensor that was sending on its own must not pass for the version.
-      s.rx.clear();
-      s.rawAnswer = true;
-      if (s.tcpconSens == 1) {
-        ClientTCPDiscardInput(s.tcp_hconversationSens);
-        ClientTCPWrite(s.tcp_hconversationSens, szWriteBuf, std::size_t(anzframe * 2), 3000);
-      }
-      while (s.bytesToReadSens > 0 && Timer() - tstart <= kReplyTimeout)
-        ProcessSystemEventsWaiting();
-      s.rawAnswer = false;
-    }
-  }
+  AskVersion();
   if (bytesToRead != 0) {
     SetCtrlVal(comconfpanel, COMCONFPANEL_STATUS, "TIMEOUT");
     return;
   }
-  std::memcpy(version, szReadBuf, sizeof version);
   SetCtrlVal(comconfpanel, COMCONFPANEL_STATUS, VersionText());
 }
 

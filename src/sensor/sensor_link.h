@@ -1,0 +1,90 @@
+// One sensor slot's link: a serial port or a TCP conversation behind one interface. The
+// link owns its device and its answer queue; bytes are taken off the device as they arrive
+// (so nothing piles up in the device and is cut there) and framed into whole answers. A
+// device that goes away is reported once through the slot's lost hook.
+#pragma once
+
+#include <string>
+
+#include "sensor/answer_framer.h"
+
+namespace vemo {
+
+// Times the exchanges wait, in seconds; the defaults are the sensor's. Tests shorten them.
+struct LinkTimes {
+  double reply = 3.0;            // for every answer
+  double writeTcp = 2.0;         // for a frame to leave over TCP
+  double connectTcp = 3.0;       // for a conversation to open
+  double autoSendSettle = 0.1;   // after switching automatic sending off
+  double calibSearchSettle = 0.4;
+  double calibFinalSettle = 2.0;
+};
+extern LinkTimes linkTimes;
+
+constexpr int kLinkSlots = 9;  // 0: scope and calibration; 1 to 8: monitored sensors
+
+class Link {
+ public:
+  enum class Kind { None, Serial, Tcp };
+
+  // 0 or the device's negative error code. Whatever the link held is closed first.
+  int openSerial(int comPort);
+  int openTcp(const std::string& host, int port, int timeoutMs);
+  // Closes the device; not reported as lost.
+  void close();
+
+  Kind kind() const { return kind_; }
+  bool isOpen() const { return kind_ != Kind::None; }
+  int comPort() const { return comPort_; }
+  unsigned handle() const { return handle_; }
+
+  // Bytes written or a negative code.
+  int write(const unsigned char* data, int size, int tcpTimeoutMs);
+  // Forgets answers received so far and what the device still holds: a late answer must
+  // not be taken for the next one. Counts stay.
+  void discardInput();
+  // Takes everything the device holds into the answer queue.
+  void intake();
+  AnswerQueue& answers() { return rx_; }
+  const AnswerQueue& answers() const { return rx_; }
+
+  // The device went away (called by the device's events).
+  void lost();
+
+  int slot() const;
+
+ private:
+  void forget();
+
+  Kind kind_ = Kind::None;
+  int comPort_ = 0;
+  unsigned handle_ = 0;
+  AnswerQueue rx_;
+};
+
+extern Link links[kLinkSlots];
+
+// Called once when slot's device goes away (a TCP conversation closed by the sensor, a
+// serial device removed). One hook per slot, registered at start by whoever shows it.
+using LinkLostHook = void (*)(int slot);
+void SetLinkLostHook(int slot, LinkLostHook hook);
+
+// What an exchange on a slot's link brought.
+struct ExchangeResult {
+  bool answered = false;  // a whole answer (or text) came in time
+  bool echoed = false;    // its words matched the frame's (when an echo was asked for)
+  int written = 0;        // bytes of the frame that went out
+  unsigned char answer[36] = {};
+};
+
+enum class Await { Nothing, Answer, Text, Echo };
+
+// Writes `bytes` of `frame` to slot's link and awaits what `kind` asks for, processing
+// events; an echo compares the answer's first `echoWords` words with the frame's (sync
+// word excepted). `cancelled` (may be null) ends the wait at once when it becomes nonzero.
+ExchangeResult Exchange(int slot, const unsigned char* frame, int bytes, Await kind,
+                        int echoWords = 0, const volatile unsigned short* cancelled = nullptr);
+// Awaits the next answer (or text) on slot's link without writing.
+bool AwaitOn(int slot, unsigned char* answer, bool text, const volatile unsigned short* cancelled);
+
+}  // namespace vemo
