@@ -286,9 +286,25 @@ PtyEndpoint::PtyEndpoint(std::shared_ptr<SensorState> state, const std::string& 
 
   notifier_ = new QSocketNotifier(master_, QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, [this] { readMaster(); });
+  std::lock_guard lock(this->state()->m);
+  this->state()->dropClientHook = [this] {
+    QMetaObject::invokeMethod(this, [this] { hangUp(); }, Qt::QueuedConnection);
+  };
+}
+
+void PtyEndpoint::hangUp() {
+  // The device goes away as an unplugged adapter does: the PC's side reads an error.
+  if (notifier_) notifier_->setEnabled(false);
+  if (slave_ >= 0) ::close(slave_);
+  if (master_ >= 0) ::close(master_);
+  slave_ = master_ = -1;
 }
 
 PtyEndpoint::~PtyEndpoint() {
+  {
+    std::lock_guard lock(state()->m);
+    state()->dropClientHook = nullptr;
+  }
   if (notifier_) notifier_->setEnabled(false);
   // Remove the link only if it still leads to this sensor's device.
   char target[4096];
@@ -299,6 +315,7 @@ PtyEndpoint::~PtyEndpoint() {
 }
 
 void PtyEndpoint::readMaster() {
+  if (master_ < 0) return;
   char buf[1024];
   for (;;) {
     const ssize_t n = ::read(master_, buf, sizeof buf);
@@ -312,6 +329,7 @@ void PtyEndpoint::readMaster() {
 }
 
 void PtyEndpoint::writeBytes(const QByteArray& bytes) {
+  if (master_ < 0) return;
   const char* p = bytes.constData();
   qsizetype left = bytes.size();
   while (left > 0) {

@@ -94,6 +94,7 @@ class PtyEndpoint : public Endpoint {
 
  private:
   void readMaster();
+  void hangUp();
   int master_ = -1;
   int slave_ = -1;  // held open so the master never sees a hang-up between clients
   std::string device_;

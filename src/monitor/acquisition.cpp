@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "monitor/output_files.h"
 #include "monitor/record_state.h"
@@ -24,7 +25,7 @@ constexpr int kPointsPerScreen = kHistory + 1;
 void ShowFailure(int n, bool shown) {
   SensorRecord& r = rec[n];
   r.failureShown = shown;
-  const bool lamps = shown || r.writeFailureShown;
+  const bool lamps = shown || r.writeFailureShown || r.dropShown;
   const SensorBlockControls b = BlockOf(n);
   SetCtrlAttribute(b.panel, b.failure, ATTR_VISIBLE, lamps);
   SetCtrlAttribute(mainpanel, b.mainFailure, ATTR_VISIBLE, lamps);
@@ -45,6 +46,20 @@ void ClearHistory(int n) {
   PlotHistory(n);
 }
 
+// Answers the link had to drop are lost values: the count stays in the status line and the
+// lamp stays on until the next run.
+void ShowDrops(int n) {
+  SensorRecord& r = rec[n];
+  const long dropped = long(links[n].answers().droppedFrames());
+  if (dropped == r.framesDropped) return;
+  r.framesDropped = dropped;
+  r.dropShown = true;
+  r.statusText = std::to_string(dropped) + " values dropped: the program could not keep up.";
+  const SensorBlockControls b = BlockOf(n);
+  SetCtrlVal(b.panel, b.status, r.statusText);
+  ShowFailure(n, r.failureShown);
+}
+
 // The next whole answer sensor n's link has received, into szReadBuf.
 bool TakeAnswer(int n) {
   links[n].intake();
@@ -54,6 +69,7 @@ bool TakeAnswer(int n) {
 
 bool ReadDataFromSensor(int n) {
   dataReceived = TakeAnswer(n) ? 1 : 0;
+  ShowDrops(n);
   if (dataReceived) {
     GetRxBufData();
     CopyDatatoVars();
@@ -146,7 +162,12 @@ int CBF_ButtonResetSens(int panel, int control, int event, void*, int, int) {
 }
 
 void InitDataRecVariables() {
-  for (int n = 1; n <= kSensors; ++n) ClearHistory(n);
+  for (int n = 1; n <= kSensors; ++n) {
+    ClearHistory(n);
+    links[n].answers().resetCounts();
+    rec[n].framesDropped = 0;
+    rec[n].dropShown = false;
+  }
   const struct {
     int* flag;
     int control;

@@ -76,7 +76,7 @@ void ShowWriteFailure(int n, bool failed) {
   r.writeFailureShown = failed;
   const SensorBlockControls b = BlockOf(n);
   SetCtrlVal(b.panel, b.status, failed ? "Can not write to output file." : r.statusText);
-  const bool lamps = failed || r.failureShown;
+  const bool lamps = failed || r.failureShown || r.dropShown;
   SetCtrlAttribute(b.panel, b.failure, ATTR_VISIBLE, lamps);
   SetCtrlAttribute(mainpanel, b.mainFailure, ATTR_VISIBLE, lamps);
 }

@@ -46,7 +46,9 @@ struct SensorRecord {
   std::string statusText;  // what the status line shows while all is well
   long linesWritten = 0;
   long linesFailed = 0;
+  long framesDropped = 0;  // whole answers the link had no room for
   bool failureShown = false;
+  bool dropShown = false;
   bool writeFailureShown = false;
   ValueEvaluation evaluation;
 };

@@ -147,7 +147,8 @@ class Sensor {
   bool autosendActive() const;
   bool clientConnected() const;      // TCP: a client is being served
   int connectionsAccepted() const;   // TCP: clients served so far
-  void dropClient();                 // TCP: close the current client now (sensor side)
+  void dropClient();                 // TCP: close the current client now (sensor side);
+                                     // pty: the device goes away for good (unplugged)
 
  private:
   friend class Simulator;

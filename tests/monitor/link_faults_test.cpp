@@ -1,0 +1,197 @@
+// The station under link faults: eight sensors (1 to 4 over TCP, 5 to 8 on pseudo-terminals)
+// sending 100 values a second in a triggered run. The data files must hold every value a
+// sensor sent while its link held, and nothing that is not a value a sensor sent; what the
+// program had to drop is counted and shown.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "monitor/config/connection_sets.h"
+#include "monitor/record_state.h"
+#include "monitor/recording_session.h"
+#include "monitor/sensor_controls.h"
+#include "platform/panel_registry.h"
+#include "platform/ui_runtime.h"
+#include "sensor/link.h"
+#include "ui/controls.h"
+#include "ui/panel_handles.h"
+
+using namespace vemo;
+
+namespace {
+
+class LinkFaults : public RecordingSession {
+ protected:
+  void SetUp() override {
+    RecordingSession::SetUp();
+    SetRecordMode(2, 1, 1);
+    SetColumns({0, 0, 0, 0, 0, 1});
+  }
+  void TearDown() override {
+    for (Link& link : links) link.answers().setCapacity(AnswerQueue::kDefaultFrames);
+    RecordingSession::TearDown();
+  }
+
+  void SendAt100PerSecond(int n) {
+    auto o = sensor_[n]->options();
+    o.triggerRateHz = 100;
+    if (n == 2 || n == 7) o.faults.garbageBytes = 5;
+    if (n == 3 || n == 6) o.faults.splitPieceBytes = 7;
+    sensor_[n]->setOptions(o);
+    Configure(n, "Line" + std::to_string(n));
+  }
+  // The sensors stop sending some time before the run is stopped, so that every value they
+  // sent has arrived.
+  void StopAfter(double seconds) {
+    After(seconds, [this] {
+      for (int n = 1; n <= 8; ++n) {
+        vemo_sim::Faults f = sensor_[n]->faults();
+        f.silenceAfterAnswers = 0;
+        sensor_[n]->setFaults(f);
+      }
+    });
+    After(seconds + 0.7, [] { Menu(MENUBAR_DATAREC_STOP); });
+  }
+  // Data lines of sensor n's file; each must be a value the sensor sent (GF constant).
+  long CheckedLines(int n) {
+    const auto lines = Lines(ReadFile(FileOf("Line" + std::to_string(n))));
+    char gf[32];
+    std::snprintf(gf, sizeof gf, "%f\t", 80.0 + n);
+    long bad = 0;
+    for (std::size_t i = 3; i < lines.size(); ++i)
+      if (lines[i].size() < 20 || lines[i].substr(20) != gf) ++bad;
+    EXPECT_EQ(bad, 0) << "sensor " << n << ": lines that are no value the sensor sent";
+    return long(lines.size()) - 3;
+  }
+  static long Sent(const vemo_sim::Sensor& s) { return long(s.answersSent()) - 1; }  // less the version
+  static std::string Status(int n) {
+    std::string s;
+    GetCtrlVal(BlockOf(n).panel, BlockOf(n).status, &s);
+    return s;
+  }
+};
+
+// A pause of 3 or 6 s piles up 300 or 600 values on every link; all are recorded after
+// Continue, whole and in order, with junk and answers in pieces on some links.
+class LinkBacklog : public LinkFaults, public ::testing::WithParamInterface<double> {};
+
+TEST_P(LinkBacklog, EveryValueSentDuringAPauseIsRecordedAfterContinue) {
+  for (int n = 1; n <= 8; ++n) SendAt100PerSecond(n);
+  const double pause = GetParam();
+  After(0.5, [] { Menu(MENUBAR_DATAREC_PAUSE); });
+  After(0.5 + pause, [] { Menu(MENUBAR_DATAREC_CONTINUE); });
+  StopAfter(1.5 + pause);
+  Menu(MENUBAR_DATAREC_START);
+
+  for (int n = 1; n <= 8; ++n) {
+    EXPECT_GT(Sent(*sensor_[n]), long(100 * pause)) << n;
+    EXPECT_EQ(CheckedLines(n), Sent(*sensor_[n])) << "sensor " << n;
+    EXPECT_EQ(rec[n].framesDropped, 0) << n;
+    EXPECT_FALSE(Visible(BlockOf(n).panel, BlockOf(n).failure)) << n;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pauses, LinkBacklog, ::testing::Values(3.0, 6.0));
+
+// When a link's bound is reached anyway, whole values go, counted; the file holds only
+// values the sensor sent, and the loss is shown in the status line and the lamps.
+TEST_F(LinkFaults, AFullQueueDropsWholeValuesCountsThemAndShowsIt) {
+  for (int n : {2, 6}) SendAt100PerSecond(n);
+  for (int n : {2, 6}) links[n].answers().setCapacity(50);
+  After(0.3, [] { Menu(MENUBAR_DATAREC_PAUSE); });
+  After(2.3, [] { Menu(MENUBAR_DATAREC_CONTINUE); });
+  StopAfter(3.0);
+  Menu(MENUBAR_DATAREC_START);
+
+  for (int n : {2, 6}) {
+    const long lines = CheckedLines(n);
+    EXPECT_GT(rec[n].framesDropped, 100) << n;
+    EXPECT_EQ(lines + rec[n].framesDropped, Sent(*sensor_[n])) << n;
+    EXPECT_EQ(Status(n), std::to_string(rec[n].framesDropped) +
+                             " values dropped: the program could not keep up.");
+    EXPECT_TRUE(Visible(BlockOf(n).panel, BlockOf(n).failure)) << n;
+    EXPECT_TRUE(Visible(mainpanel, BlockOf(n).mainFailure)) << n;
+  }
+}
+
+// A TCP sensor that resets its conversation and a serial device that vanishes are shown at
+// once in the same way; every value that arrived before is in the file; the others go on.
+TEST_F(LinkFaults, AResetConversationAndAVanishedDeviceAreShownAlikeAndTheOthersGoOn) {
+  for (int n : {1, 2, 5, 6}) SendAt100PerSecond(n);
+  long sentBeforeLoss[9] = {};
+  After(1.0, [&] {
+    for (int n : {2, 6}) {
+      sentBeforeLoss[n] = Sent(*sensor_[n]);
+      sensor_[n]->dropClient();
+    }
+  });
+  bool shownAtOnce = true;
+  After(1.5, [&] {
+    for (int n : {2, 6})
+      shownAtOnce = shownAtOnce && Status(n) == "Sensor is Disconnected." &&
+                    Visible(BlockOf(n).panel, BlockOf(n).failure) &&
+                    Visible(mainpanel, BlockOf(n).mainFailure);
+  });
+  StopAfter(2.0);
+  Menu(MENUBAR_DATAREC_START);
+
+  EXPECT_TRUE(shownAtOnce) << "the loss is shown while the run goes on";
+  for (int n : {2, 6}) {
+    EXPECT_EQ(Status(n), "Sensor is Disconnected.") << n;
+    EXPECT_EQ(sens[n].enableSensor, 0) << n;
+    int colour = 0;
+    GetCtrlAttribute(mainpanel, BlockOf(n).mainGf, ATTR_TEXT_BGCOLOR, &colour);
+    EXPECT_EQ(colour, VAL_LT_GRAY) << n << ": the last value is not shown as current";
+    // A device that vanishes takes what it was still sending with it.
+    const long lines = CheckedLines(n);
+    EXPECT_GE(lines, sentBeforeLoss[n]) << n;
+    EXPECT_LE(lines, Sent(*sensor_[n])) << n;
+  }
+  for (int n : {1, 5}) {
+    EXPECT_EQ(CheckedLines(n), Sent(*sensor_[n])) << n;
+    EXPECT_GT(Sent(*sensor_[n]), 100) << n;
+    EXPECT_FALSE(Visible(BlockOf(n).panel, BlockOf(n).failure)) << n;
+  }
+}
+
+// Scope and connection sets use the PC's serial ports too; a recording afterwards finds
+// every sensor.
+class LinksAfterOtherUse : public RecordingSession {
+ protected:
+  void RecordTwoValues() {
+    for (int n : {1, 5, 6}) Configure(n, "Line" + std::to_string(n));
+    SetRecordMode(0, 1, 2);
+    SetColumns({0, 0, 0, 0, 0, 1});
+    Menu(MENUBAR_DATAREC_START);
+    for (const auto& d : dialogs().shown) ADD_FAILURE() << d.title << ": " << d.text;
+    for (int n : {1, 5, 6}) {
+      EXPECT_EQ(Lines(ReadFile(FileOf("Line" + std::to_string(n)))).size(), 5u) << n;
+      EXPECT_FALSE(Visible(BlockOf(n).panel, BlockOf(n).failure)) << n;
+    }
+  }
+};
+
+TEST_F(LinksAfterOtherUse, ARecordingAfterTheScopeWasOpenedAndClosed) {
+  SetCtrlVal(interfacepanel, INTERFACEPANEL_PROTOCOL, 0);
+  SetCtrlVal(interfacepanel, INTERFACEPANEL_COMPORT, 5);
+  DisplayPanel(mainpanel);
+  Menu(MENUBAR_TOOLS_SCOPE);
+  std::string status;
+  GetCtrlVal(parapanel, PARAPANEL_STATUS, &status);
+  ASSERT_EQ(status, "SIM SENSOR 5");
+  PanelOf(parapanel)->root->close();
+  RecordTwoValues();
+}
+
+TEST_F(LinksAfterOtherUse, ARecordingAfterAConnectionSetWasTriedOnASerialPort) {
+  SetCtrlVal(comconfpanel, COMCONFPANEL_PROTOCOL, 0);
+  SetCtrlVal(comconfpanel, COMCONFPANEL_COMPORT, 6);
+  ConfTryToConnect();
+  std::string status;
+  GetCtrlVal(comconfpanel, COMCONFPANEL_STATUS, &status);
+  ASSERT_EQ(status, "SIM SENSOR 6");
+  RecordTwoValues();
+}
+
+}  // namespace
