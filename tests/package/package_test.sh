@@ -60,7 +60,7 @@ version=$(dpkg-deb -f "$deb" Version)
 [[ "$("$app" --version)" == "vemo-monitoring ${version%-*}" ]] || fail "vemo-monitoring --version: $("$app" --version)"
 [[ "$("$sim" --version)" == "vemo-sensor-sim ${version%-*}" ]] || fail "vemo-sensor-sim --version: $("$sim" --version)"
 "$app" --help | grep -q -- "--station DIR" || fail "vemo-monitoring --help does not name --station"
-rc=0; "$app" --no-such-option 2>"$work/err" || rc=$?
+rc=0; QT_QPA_PLATFORM=offscreen "$app" --no-such-option 2>"$work/err" || rc=$?
 [[ $rc -eq 2 ]] && grep -q "unrecognized argument '--no-such-option'" "$work/err" ||
   fail "an unknown option gives $rc: $(cat "$work/err")"
 
@@ -114,10 +114,13 @@ save_startup_file "$station/StartupFile.cfg" ""
 grep -q "not an entry from 0 to 11" "$work/app.err" || fail "the invalid branding was not reported: $(cat "$work/app.err")"
 grep -q '^\[' "$station/StartupFile.cfg" || fail "the start-up file holds no configuration"
 
+# The second station leaves the first one's folder as it was.
+first_station() { (cd "$station" && find . -printf '%p %s %T@\n' | sort); }
+first_station >"$work/station.before"
 second=$work/second-station
 save_startup_file "$second/StartupFile.cfg" "$second"
-[[ ! -e "$station/IPComboBox.ini" || "$station/IPComboBox.ini" -ot "$second/StartupFile.cfg" ]] ||
-  fail "the second station wrote into the first"
+first_station >"$work/station.after"
+diff "$work/station.before" "$work/station.after" >&2 || fail "the second station wrote into the first"
 
 snapshot >"$work/tree.after"
 diff "$work/tree.before" "$work/tree.after" >&2 || fail "files were written into the unpacked package"
