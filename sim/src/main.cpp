@@ -33,7 +33,7 @@ const char kUsage[] =
     "  --noise SD          gloss factor noise, standard deviation (default 0.5)\n"
     "  --rate HZ           data answers per second when sending on its own (default 10)\n"
     "  --latency MS        answer latency in milliseconds (default 0)\n"
-    "  --version TEXT      version answer, at most 36 characters\n"
+    "  --version-text TEXT version answer, at most 36 characters\n"
     "  --eeprom FILE       keep the EEPROM in FILE across runs\n"
     "  --seed N            noise generator seed (default 1)\n"
     "\n"
@@ -47,7 +47,8 @@ const char kUsage[] =
     "  --close-after N     TCP: close the connection after N frames\n"
     "  --no-faults         clear every fault for the following sensors\n"
     "\n"
-    "  -h, --help          show this text\n"
+    "  -h, --help          show this text and exit\n"
+    "      --version       show the program's version and exit\n"
     "\n"
     "When every sensor listens, one line per sensor is printed in the order\n"
     "given: \"ready tcp 127.0.0.1:PORT\" or \"ready pty LINK\". SIGINT or SIGTERM\n"
@@ -101,6 +102,10 @@ std::vector<SensorArg> parse(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       std::exit(0);
     }
+    if (opt == "--version") {
+      std::fputs("vemo-sensor-sim " VEMO_VERSION "\n", stdout);
+      std::exit(0);
+    }
     auto value = [&]() -> const char* {
       if (i + 1 >= argc) usageError("option " + opt + " needs a value");
       return argv[++i];
@@ -120,10 +125,10 @@ std::vector<SensorArg> parse(int argc, char** argv) {
       cur.triggerRateHz = toDouble(opt, value(), 0.01, 1000.0);
     } else if (opt == "--latency") {
       cur.latencyMs = static_cast<int>(toLong(opt, value(), 0, 600000));
-    } else if (opt == "--version") {
+    } else if (opt == "--version-text") {
       cur.version = value();
       if (cur.version.size() > vemo_sim::kFrameBytes)
-        usageError("--version text is longer than 36 characters");
+        usageError("--version-text is longer than 36 characters");
     } else if (opt == "--eeprom") {
       cur.eepromFile = value();
     } else if (opt == "--seed") {

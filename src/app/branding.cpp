@@ -1,9 +1,13 @@
 #include "app/branding.h"
 
+#include <cstdio>
+#include <stdexcept>
 #include <string>
 
 #include "ui/panel_handles.h"
 #include "platform/files.h"
+#include "platform/installation.h"
+#include "platform/station.h"
 #include "platform/ui_runtime.h"
 #include "ui/controls.h"
 
@@ -82,13 +86,33 @@ void ShowInfoText3(int, const char* text, int left, int top, int pointSize) {
   NewInfoText(text, left, top, pointSize, VAL_WHITE, VAL_TRANSPARENT);
 }
 
+int InstalledBranding() {
+  std::string value, path;
+  if (!FindInstallationSetting("Branding", &value, &path)) return 0;
+  int index = -1;
+  std::size_t used = 0;
+  try {
+    index = std::stoi(value, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != value.size() || index < 0 || index >= kBrandingSlots) {
+    std::fprintf(stderr,
+                 "vemo-monitoring: the setting Branding = %s in %s is not an entry from 0 to %d; "
+                 "entry 0 is shown.\n",
+                 value.c_str(), path.c_str(), kBrandingSlots - 1);
+    return 0;
+  }
+  return index;
+}
+
 void ShowLogo(int index) {
   if (index < 0 || index >= kBrandingSlots) return;
   const Branding& b = kBrandings[index];
   SetCtrlAttribute(parapanel, PARAPANEL_LOGOBG, ATTR_FRAME_COLOR, b.background);
   SetCtrlAttribute(parapanel, PARAPANEL_LOGO, ATTR_TOP, b.logoTop);
   SetCtrlAttribute(parapanel, PARAPANEL_LOGO, ATTR_LEFT, b.logoLeft);
-  if (b.logoFile) LoadPictureFile(parapanel, PARAPANEL_LOGO, MakePathname(proj_dir, b.logoFile).c_str());
+  if (b.logoFile) LoadPictureFile(parapanel, PARAPANEL_LOGO, MakePathname(GetResourceDir(), b.logoFile).c_str());
   for (int i = 0; i < b.lineCount; ++i)
     b.style(textIDsoft, b.lines[i].text, b.lines[i].left, b.lines[i].top, b.lines[i].pointSize);
 }

@@ -1,12 +1,18 @@
 #include "app/startup.h"
 
+#include <cstdio>
+#include <string>
+
 #include "ui/panel_handles.h"
 #include "app/branding.h"
+#include "app/command_line.h"
 #include "app/menu_bar.h"
 #include "monitor/config/config_menus.h"
 #include "monitor/config/config_panels.h"
 #include "monitor/recording_run.h"
 #include "platform/files.h"
+#include "platform/station.h"
+#include "platform/command_args.h"
 #include "platform/ui_runtime.h"
 #include "publish/publisher.h"
 #include "scope/connection_panel.h"
@@ -78,7 +84,7 @@ void InitAll() {
   SetCtrlVal(parapanel, PARAPANEL_PARAVISIBLE, 1);
   ParaVis();
   DispVis();
-  ShowLogo(0);
+  ShowLogo(InstalledBranding());
   GetPanelValues();
   // The panel's design-time modes get the same table places, ranges, row colours and
   // shown controls as after any later change of mode.
@@ -93,8 +99,34 @@ void InitAll() {
   StartPublishing();
 }
 
+namespace {
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "vemo-monitoring: %s\nTry 'vemo-monitoring --help'.\n", message.c_str());
+  return 2;
+}
+}  // namespace
+
 int WinMain(int argc, char** argv) {
-  if (InitUserInterface(argc, argv) < 0) return -1;
+  // The run-time keeps the argument vector for the program's life.
+  static CommandLine cl;
+  cl = ParseCommandLine(argc, argv);
+  switch (cl.action) {
+    case CommandLine::kHelp: std::fputs(UsageText().c_str(), stdout); return 0;
+    case CommandLine::kVersion: std::fputs(ProgramVersionText().c_str(), stdout); return 0;
+    case CommandLine::kError: return UsageError(cl.error);
+    case CommandLine::kRun: break;
+  }
+  if (!cl.station.empty()) SetStationChoice(cl.station);
+  const int restCount = int(cl.rest.size());
+  cl.rest.push_back(nullptr);
+  if (InitUserInterface(restCount, cl.rest.data()) < 0) return -1;
+  if (const auto unused = UnusedCommandLineArguments(); !unused.empty())
+    return UsageError("unrecognized argument '" + unused.front() + "'");
+  std::string problem;
+  if (!PrepareStation(&problem)) {
+    std::fprintf(stderr, "vemo-monitoring: %s\n", problem.c_str());
+    return -1;
+  }
   RegisterAllCallbacks();
   if (!LoadAllPanels()) return -1;
   InitAll();

@@ -7,16 +7,20 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
+#include "platform/command_args.h"
 
 namespace {
 // Qt aborts the process when it finds no platform to show windows on; that is checked
 // first, so that the program can end with its own code and say why.
-bool PlatformAvailable() {
+bool PlatformAvailable(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) return true;
   for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
     const char* value = std::getenv(name);
     if (value && *value) return true;
@@ -28,11 +32,18 @@ bool PlatformAvailable() {
 
 int InitUserInterface(int argc, char** argv) {
   if (QApplication::instance()) return 0;
-  if (!PlatformAvailable()) return -1;
+  if (!PlatformAvailable(argc, argv)) return -1;
   static int s_argc = argc;
   // QApplication keeps the reference; it must outlive the call.
   static QApplication* app = new QApplication(s_argc, argv);
   return app ? 0 : -1;
+}
+
+std::vector<std::string> UnusedCommandLineArguments() {
+  std::vector<std::string> unused;
+  const QStringList args = QCoreApplication::arguments();
+  for (qsizetype i = 1; i < args.size(); ++i) unused.push_back(args[i].toStdString());
+  return unused;
 }
 
 int RunUserInterface() { return QApplication::exec(); }

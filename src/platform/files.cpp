@@ -1,6 +1,5 @@
 #include "platform/files.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,20 +13,9 @@
 #include <unistd.h>
 
 namespace {
-std::string& ProjectDirOverride() {
-  static std::string dir;
-  return dir;
-}
 std::map<int, std::unique_ptr<QFile>> g_files;
 int g_nextFile = 1;
 }  // namespace
-
-std::string GetProjectDir() {
-  if (!ProjectDirOverride().empty()) return ProjectDirOverride();
-  return QCoreApplication::applicationDirPath().toStdString();
-}
-
-void SetProjectDir(const std::string& dir) { ProjectDirOverride() = dir; }
 
 std::string MakePathname(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-// The program's directory (the executable's folder unless set, as tests do).
+// The program's directory: the station folder (platform/station.h) unless set, as tests
+// do; a set folder also serves the panel bundles and logos.
 std::string GetProjectDir();
 void SetProjectDir(const std::string& dir);
 // Joins a folder and a file name with the platform's separator.

@@ -13,6 +13,7 @@
 
 #include "platform/files.h"
 #include "platform/panel_registry.h"
+#include "platform/station.h"
 #include "platform/widgets.h"
 #include "platform/paint_throttle.h"
 #include "ui/controls.h"
@@ -38,7 +39,7 @@ class PanelLoader : public QUiLoader {
 
 bool RegisterBundle(const QString& bundle) {
   if (g_registeredBundles.contains(bundle)) return true;
-  const QString path = QString::fromStdString(MakePathname(GetProjectDir(), bundle.toStdString()));
+  const QString path = QString::fromStdString(MakePathname(GetResourceDir(), bundle.toStdString()));
   // registerResource fails quietly on a missing or damaged file; its result is the only sign.
   if (!QFileInfo::exists(path) || !QResource::registerResource(path)) return false;
   g_registeredBundles.insert(bundle);

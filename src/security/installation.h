@@ -1,19 +1,18 @@
-// Installation settings: the file Installation.ini next to the program, written by whoever
-// installs it. Lines "Key = value"; blank lines, ";" comments and [section] headers are
-// ignored.
+// The installation setting of the password lock (platform/installation.h).
 #pragma once
 
 #include <string>
 
+#include "platform/installation.h"
+
 namespace vemo {
 
-constexpr const char* kInstallationFileName = "Installation.ini";
 constexpr const char* kDefaultInitialPassword = "4817263951";
 
 // The password in force while no password file exists: the InitialPassword setting, or
-// the default when the file or the setting is absent. A setting that cannot be used as a
+// the default when no installation file sets it. A setting that cannot be used as a
 // password (empty, longer than 20 characters, characters outside codes 32 to 126) is
 // reported in *problem and the default applies.
-std::string InitialPassword(const std::string& dir, std::string* problem);
+std::string InitialPassword(std::string* problem);
 
 }  // namespace vemo

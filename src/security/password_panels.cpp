@@ -57,7 +57,7 @@ void EmptyNewPasswordFields() {
 
 std::string InstallationPassword() {
   std::string problem;
-  const std::string initial = InitialPassword(proj_dir, &problem);
+  const std::string initial = InitialPassword(&problem);
   if (!problem.empty()) MessagePopup("ATTENTION!", problem);
   return initial;
 }

@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app/branding.h"
 #include "platform/panel_registry.h"
+#include "platform/station.h"
 #include "platform/ui_runtime.h"
 #include "support/app_fixture.h"
 #include "ui/controls.h"
@@ -119,6 +121,42 @@ TEST_F(Branding, AMissingLogoFileLeavesThePictureEmptyAndStillShowsTheTexts) {
   ShowLogo(1);
   EXPECT_TRUE(Logo()->pixmap().isNull());
   EXPECT_EQ(InfoTexts().size(), before + 3);
+}
+
+TEST(BrandingSetting, TheInstallationChoosesTheEntryAndAWrongValueKeepsEntryZero) {
+  QTemporaryDir station;
+  ASSERT_TRUE(station.isValid());
+  SetProgramFolders(ProgramFolders{station.path().toStdString(), station.path().toStdString(), {}});
+  const struct {
+    const char* file;
+    int entry;
+    bool reported;
+  } cases[] = {
+      {"", 0, false},
+      {"[Branding]\nBranding = 7\n", 7, false},
+      {"Branding=11\r\n", 11, false},
+      {"Branding = 0\n", 0, false},
+      {"Branding = 12\n", 0, true},
+      {"Branding = -1\n", 0, true},
+      {"Branding = three\n", 0, true},
+      {"Branding = 3x\n", 0, true},
+      {"Branding =\n", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    QFile ini(station.filePath("Installation.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(c.file);
+    ini.close();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(InstalledBranding(), c.entry);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("not an entry from 0 to 11") != std::string::npos, c.reported) << err;
+    if (c.reported) {
+      EXPECT_NE(err.find(ini.fileName().toStdString()), std::string::npos) << err;
+    }
+  }
+  SetProgramFolders(std::nullopt);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTableWidget>
 #include <QMainWindow>
@@ -153,6 +154,64 @@ TEST_F(ProgramProcess, WithAllBundlesItKeepsRunning) {
   ASSERT_TRUE(p.waitForFinished(5000));
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 0);
+}
+
+TEST_F(ProgramProcess, CommandLineAnswersAndErrors) {
+  ASSERT_TRUE(CopyBundles(dir_.path().toStdString()));
+  QFile blocker(dir_.filePath("a-file"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const struct {
+    QStringList args;
+    bool display;
+    int code;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      // --help and --version need no display.
+      {{"--help"}, false, 0, "Usage: vemo-monitoring [OPTION]...", ""},
+      {{"--version"}, false, 0, "vemo-monitoring ", ""},
+      {{"--station"}, false, 2, "", "option '--station' needs a folder"},
+      {{"--frobnicate"}, true, 2, "", "unrecognized argument '--frobnicate'"},
+      {{"--station", dir_.filePath("a-file")}, true, 255, "", "cannot be created"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
+    if (c.display) env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program_, c.args);
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), c.code);
+    const std::string out = p.readAllStandardOutput().toStdString();
+    const std::string err = p.readAllStandardError().toStdString();
+    EXPECT_EQ(out.rfind(c.out, 0), 0u) << out;
+    EXPECT_NE(err.find(c.err), std::string::npos) << err;
+  }
+}
+
+TEST_F(ProgramProcess, AChosenStationIsCreatedAndTheProgramFolderStaysAsItWas) {
+  ASSERT_TRUE(CopyBundles(dir_.path().toStdString()));
+  const QStringList before = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  QTemporaryDir stations;
+  ASSERT_TRUE(stations.isValid());
+  const QString station = stations.filePath("press7/station");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("VEMO_STATION", stations.filePath("not-this-one"));
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(program_, {"--station", station});
+  ASSERT_TRUE(p.waitForStarted());
+  // The folder is made at start, before the windows; wait for it or for an early end.
+  for (int i = 0; i < 300 && !QFileInfo(station).isDir(); ++i)
+    ASSERT_FALSE(p.waitForFinished(100)) << p.readAllStandardError().toStdString();
+  p.kill();  // a clean end is another test's concern
+  ASSERT_TRUE(p.waitForFinished(20000));
+  EXPECT_TRUE(QFileInfo(station).isDir()) << "the option wins over the variable";
+  EXPECT_FALSE(QFileInfo::exists(stations.filePath("not-this-one")));
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ struct Child {
 TEST(Program, ServesTcpAndPtyAndEndsCleanlyOnSigterm) {
   const auto link = scratchDir() / "prog-link";
   std::filesystem::remove(link);
-  Child run({"--gf", "92.5", "--noise", "0", "--version", "PROGRAM TEST", "--tcp", "0",
+  Child run({"--gf", "92.5", "--noise", "0", "--version-text", "PROGRAM TEST", "--tcp", "0",
            "--gf", "40", "--pty", link.string()});
   const std::string tcpLine = run.line();
   const std::string ptyLine = run.line();
@@ -140,7 +140,7 @@ TEST(Program, RefusesBadCommandLines) {
       {{"--tcp", "70000"}, "invalid value"},
       {{"--rate", "fast", "--tcp", "0"}, "invalid value"},
       {{"--frobnicate", "--tcp", "0"}, "unknown option"},
-      {{"--version", std::string(37, 'x'), "--tcp", "0"}, "longer than 36"},
+      {{"--version-text", std::string(37, 'x'), "--tcp", "0"}, "longer than 36"},
       {{"--tcp", busy}, "cannot listen"},
   };
   for (const auto& [args, message] : cases) {
@@ -158,17 +158,29 @@ TEST(Program, RefusesBadCommandLines) {
   EXPECT_NE(tooMany.allStderr().find("at most eight"), std::string::npos);
 }
 
-TEST(Program, HelpListsEveryOption) {
-  Child run({"--help"});
+std::string AllStdout(Child& run) {
   std::string text;
   char buf[512];
   ssize_t n;
   while ((n = ::read(run.out, buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+  return text;
+}
+
+TEST(Program, HelpListsEveryOption) {
+  Child run({"--help"});
+  const std::string text = AllStdout(run);
   EXPECT_EQ(run.wait(), 0);
-  for (const char* opt : {"--tcp", "--pty", "--gf", "--noise", "--rate", "--latency", "--version",
-                          "--eeprom", "--silence-after", "--split", "--split-pause", "--late",
-                          "--wrong-echo", "--garbage", "--close-after"})
+  for (const char* opt : {"--tcp", "--pty", "--gf", "--noise", "--rate", "--latency",
+                          "--version-text", "--eeprom", "--silence-after", "--split",
+                          "--split-pause", "--late", "--wrong-echo", "--garbage",
+                          "--close-after", "--help", "--version "})
     EXPECT_NE(text.find(opt), std::string::npos) << opt;
+}
+
+TEST(Program, VersionPrintsNameAndVersionAndServesNothing) {
+  Child run({"--version", "--tcp", "0"});
+  EXPECT_EQ(AllStdout(run), "vemo-sensor-sim " VEMO_VERSION "\n");
+  EXPECT_EQ(run.wait(), 0);
 }
 
 }  // namespace

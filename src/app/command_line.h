@@ -1,0 +1,22 @@
+// The program's command line: its own options; the rest goes to the run-time (toolkit
+// options such as -platform NAME).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vemo {
+
+struct CommandLine {
+  enum Action { kRun, kHelp, kVersion, kError };
+  Action action = kRun;
+  std::string station;  // --station DIR; empty when not given
+  std::string error;    // for kError
+  std::vector<char*> rest;  // argv[0] and what is not ours, for the run-time
+};
+
+CommandLine ParseCommandLine(int argc, char** argv);
+std::string UsageText();
+std::string ProgramVersionText();
+
+}  // namespace vemo

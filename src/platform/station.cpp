@@ -1,0 +1,105 @@
+#include "platform/station.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdlib>
+#include <optional>
+#include <unistd.h>
+
+#include "platform/files.h"
+
+namespace {
+constexpr const char* kProgramName = "vemo-monitoring";
+
+std::optional<ProgramFolders>& Override() {
+  static std::optional<ProgramFolders> folders;
+  return folders;
+}
+std::string& StationChoice() {
+  static std::string dir;
+  return dir;
+}
+std::optional<ProgramFolders>& Resolved() {
+  static std::optional<ProgramFolders> folders;
+  return folders;
+}
+
+std::string Absolute(const std::string& dir) {
+  return QDir::cleanPath(QDir(QString::fromStdString(dir)).absolutePath()).toStdString();
+}
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+const ProgramFolders& Folders() {
+  if (!Resolved()) {
+    StationInputs in;
+    in.exeDir = QCoreApplication::applicationDirPath().toStdString();
+    in.chosen = !StationChoice().empty() ? StationChoice() : Env(kStationEnvironment);
+    in.xdgDataHome = Env("XDG_DATA_HOME");
+    in.home = Env("HOME");
+    in.exeDirWritable = !in.exeDir.empty() && ::access(in.exeDir.c_str(), W_OK) == 0;
+    Resolved() = ResolveProgramFolders(in);
+  }
+  return *Resolved();
+}
+}  // namespace
+
+ProgramFolders ResolveProgramFolders(const StationInputs& in) {
+  const QDir exe(QString::fromStdString(in.exeDir));
+  const QString share = exe.filePath(QString("../share/") + kProgramName);
+  const bool installed = exe.dirName() == "bin" && QFileInfo(share).isDir();
+  ProgramFolders f;
+  f.resources = installed ? Absolute(share.toStdString()) : in.exeDir;
+  if (installed) {
+    const std::string prefix = Absolute(exe.filePath("..").toStdString());
+    f.plantConfig = (prefix == "/usr" ? std::string("/etc") : prefix + "/etc") + "/" + kProgramName;
+  }
+  if (!in.chosen.empty()) {
+    f.station = Absolute(in.chosen);
+  } else if (!installed && in.exeDirWritable) {
+    f.station = in.exeDir;
+  } else {
+    // The XDG rule: a relative $XDG_DATA_HOME is invalid and ignored.
+    const bool xdgUsable = !in.xdgDataHome.empty() && in.xdgDataHome[0] == '/';
+    const std::string data = xdgUsable ? in.xdgDataHome : in.home + "/.local/share";
+    f.station = Absolute(data + "/" + kProgramName);
+  }
+  return f;
+}
+
+void SetStationChoice(const std::string& dir) {
+  StationChoice() = dir;
+  Resolved().reset();
+}
+
+bool PrepareStation(std::string* problem) {
+  Resolved().reset();
+  const std::string station = GetProjectDir();
+  const QString dir = QString::fromStdString(station);
+  if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir()) {
+    *problem = "The station folder " + station + " cannot be created.";
+    return false;
+  }
+  if (::access(station.c_str(), W_OK | X_OK) != 0) {
+    *problem = "The station folder " + station + " is not writable.";
+    return false;
+  }
+  return true;
+}
+
+void SetProgramFolders(const std::optional<ProgramFolders>& folders) { Override() = folders; }
+
+std::string GetProjectDir() { return (Override() ? *Override() : Folders()).station; }
+
+void SetProjectDir(const std::string& dir) {
+  if (dir.empty()) Override().reset();
+  else Override() = ProgramFolders{dir, dir, {}};
+}
+
+std::string GetResourceDir() { return (Override() ? *Override() : Folders()).resources; }
+
+std::string GetPlantConfigDir() { return (Override() ? *Override() : Folders()).plantConfig; }

@@ -1,0 +1,69 @@
+// The program's own options, and what it passes on to the run-time.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace {
+
+using vemo::CommandLine;
+using vemo::ParseCommandLine;
+
+CommandLine Parse(std::vector<std::string> args) {
+  static std::vector<std::string> keep;  // argv points into it
+  keep = std::move(args);
+  keep.insert(keep.begin(), "vemo-monitoring");
+  std::vector<char*> argv;
+  for (std::string& a : keep) argv.push_back(a.data());
+  return ParseCommandLine(int(argv.size()), argv.data());
+}
+
+std::vector<std::string> Rest(const CommandLine& cl) {
+  return std::vector<std::string>(cl.rest.begin() + 1, cl.rest.end());
+}
+
+TEST(CommandLineOptions, EachOptionAndWhatIsPassedOn) {
+  const struct {
+    std::vector<std::string> args;
+    CommandLine::Action action;
+    std::string station;
+    std::vector<std::string> rest;
+  } cases[] = {
+      {{}, CommandLine::kRun, "", {}},
+      {{"--help"}, CommandLine::kHelp, "", {}},
+      {{"-h"}, CommandLine::kHelp, "", {}},
+      {{"--version"}, CommandLine::kVersion, "", {}},
+      {{"--station", "/srv/press7"}, CommandLine::kRun, "/srv/press7", {}},
+      {{"--station=/srv/press 8"}, CommandLine::kRun, "/srv/press 8", {}},
+      {{"-platform", "offscreen", "--station", "a", "--station", "b"}, CommandLine::kRun, "b",
+       {"-platform", "offscreen"}},
+      {{"--station", "x", "--version"}, CommandLine::kVersion, "", {}},
+      {{"--station"}, CommandLine::kError, "", {}},
+      {{"--station="}, CommandLine::kError, "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CommandLine cl = Parse(c.args);
+    EXPECT_EQ(cl.action, c.action);
+    if (c.action == CommandLine::kRun) {
+      EXPECT_EQ(cl.station, c.station);
+      EXPECT_EQ(Rest(cl), c.rest);
+    }
+    if (c.action == CommandLine::kError) {
+      EXPECT_NE(cl.error.find("--station"), std::string::npos);
+    }
+  }
+}
+
+TEST(CommandLineOptions, HelpNamesEveryOptionAndVersionTheProgram) {
+  const std::string help = vemo::UsageText();
+  EXPECT_EQ(help.rfind("Usage: vemo-monitoring", 0), 0u);
+  for (const char* opt : {"--station DIR", "VEMO_STATION", "--help", "--version",
+                          "~/.local/share/vemo-monitoring", "/etc/vemo-monitoring"})
+    EXPECT_NE(help.find(opt), std::string::npos) << opt;
+  EXPECT_EQ(vemo::ProgramVersionText().rfind("vemo-monitoring ", 0), 0u);
+  EXPECT_EQ(vemo::ProgramVersionText().back(), '\n');
+}
+
+}  // namespace
