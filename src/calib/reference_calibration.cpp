@@ -23,8 +23,6 @@ constexpr int kSearchRounds = 10;
 constexpr std::uint16_t kMaxPower = 1000;
 constexpr std::uint16_t kSearchAverage = 4096;
 constexpr std::uint16_t kFinalAverage = 0x8000;  // the longest average the sensor has
-constexpr double kSettleSearch = 0.4;             // seconds before each search measurement
-constexpr double kSettleFinal = 2.0;              // the long average needs longer
 
 // One data answer into the live values and calibpanel's displays; false after a time-out.
 bool MeasureChannels() {
@@ -85,7 +83,7 @@ void StartCalibrationRef100() {
     SendCalibPara();
     CheckEcho(18);
     if (comecho == 0) return;
-    DelayWithEventProcessing(kSettleSearch);
+    DelayWithEventProcessing(linkTimes.calibSearchSettle);  // before each search measurement
     if (!MeasureChannels()) return;
     ProcessSystemEvents();
     m = std::max(dataChRef, dataChDir);
@@ -113,7 +111,7 @@ void CalibCanBeDone() {
   SendCalibPara();
   CheckEcho(18);
   if (comecho == 0) return;
-  DelayWithEventProcessing(kSettleFinal);
+  DelayWithEventProcessing(linkTimes.calibFinalSettle);  // the long average needs longer
   if (!MeasureChannels()) return;
   calibok = 1;
 }

@@ -271,7 +271,7 @@ TEST_P(TcpOnly, SensorClosingTheConversationClearsTheFlagAndTheNextExchangeTimes
 TEST_P(TcpOnly, ALateAnswerIsNotTakenForTheNextOne) {
   Connect();
   vemo_sim::Faults late;
-  late.lateAnswerMs = 3300;
+  late.lateAnswerMs = 1300;  // the wait is 1 s in tests
   sensor_->setFaults(late);
   Commit(parapanel, PARAPANEL_GO);  // the first data answer comes after the wait gave up
   EXPECT_EQ(Status(), "TIMEOUT");

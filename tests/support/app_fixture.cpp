@@ -10,6 +10,7 @@
 #include "platform/panel_registry.h"
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
+#include "sensor/link.h"
 #include "scope/exchanges.h"
 #include "sensor/link.h"
 #include "scope/scope_state.h"
@@ -47,12 +48,17 @@ void AppFixture::SetUp() {
   }
   ASSERT_TRUE(vemo::LoadAllPanels());
   vemo::InitAll();
+  // Waits for answers that do not come, and settling times, are shortened in tests.
+  vemo::linkTimes.reply = 1.0;
+  vemo::linkTimes.calibSearchSettle = 0.05;
+  vemo::linkTimes.calibFinalSettle = 0.2;
 }
 
 void AppFixture::TearDown() {
   vemo::poll = 0;
   vemo::acceptHeldByTimeout = 0;
-  vemo::DisconnectTcpIp();
+  for (vemo::Link& link : vemo::links) link.close();
+  vemo::linkTimes = vemo::LinkTimes{};
   for (int* h : {&vemo::mainpanel, &vemo::sensconfpanel, &vemo::prodparaconfpanel,
                  &vemo::outputpathconfpanel, &vemo::recordconfpanel, &vemo::comconfpanel,
                  &vemo::parapanel, &vemo::calibpanel, &vemo::calibpanel2, &vemo::gfpanel,
