@@ -19,6 +19,7 @@
 #include "platform/ui_runtime.h"
 #include "scope/connection_panel.h"
 #include "scope/exchanges.h"
+#include "sensor/command_exchanges.h"
 #include "sensor/frame_codec.h"
 #include "sensor/link.h"
 #include "scope/scope_state.h"

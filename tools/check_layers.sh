@@ -22,4 +22,16 @@ check ui sensor scope calib monitor security report publish app
 check sensor scope calib monitor security report publish app
 for mid in scope calib monitor security report; do check "$mid" publish app; done
 check publish app
+# Siblings reach each other only through a hook header (`*_hooks.h`); publishing and
+# reports consume a run and may read the monitor.
+siblings=(scope calib monitor security report publish)
+for a in "${siblings[@]}"; do
+  for b in "${siblings[@]}"; do
+    [[ $a == "$b" || "$a>$b" == "publish>monitor" || "$a>$b" == "report>monitor" ]] && continue
+    if grep -rn --include='*.h' --include='*.cpp' "#include \"$b/" "$a" 2>/dev/null | grep -v '_hooks\.h"'; then
+      echo "^ $a/ includes $b/ other than through a hook header"
+      status=1
+    fi
+  done
+done
 exit $status

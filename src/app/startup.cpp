@@ -7,6 +7,7 @@
 #include "app/branding.h"
 #include "app/command_line.h"
 #include "app/menu_bar.h"
+#include "calib/calib_hooks.h"
 #include "monitor/config/config_menus.h"
 #include "monitor/config/config_panels.h"
 #include "monitor/recording_run.h"
@@ -16,8 +17,10 @@
 #include "platform/ui_runtime.h"
 #include "publish/publisher.h"
 #include "scope/connection_panel.h"
+#include "scope/help_texts.h"
 #include "sensor/ip_history.h"
 #include "scope/exchanges.h"
+#include "sensor/command_exchanges.h"
 #include "sensor/frame_codec.h"
 #include "sensor/link.h"
 #include "scope/panel_values.h"
@@ -90,6 +93,8 @@ void InitAll() {
   // shown controls as after any later change of mode.
   InitEval();
   SetLinkStatusHook(ShowScopeStatus);
+  SetExchangeTimeoutHook(SetPopupTimeout);
+  SetCalibScopeHooks({SetButtonsDimmed, SetPanelValues, ShowHelp});
   InitIpComboBox();
   InitPasswordPanel();
   InitConnectPanel();

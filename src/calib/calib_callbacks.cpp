@@ -8,12 +8,12 @@
 
 #include "calib/calib_grid.h"
 #include "calib/calib_help_texts.h"
+#include "calib/calib_hooks.h"
 #include "calib/other_system.h"
 #include "calib/reference_calibration.h"
 #include "calib/scale_axis.h"
 #include "platform/dialogs.h"
 #include "platform/ui_runtime.h"
-#include "scope/help_texts.h"
 #include "ui/panel_handles.h"
 
 namespace vemo {
@@ -48,7 +48,7 @@ int OnControl(std::string_view callback, int event) {
   const std::string name(callback);
   if (event == EVENT_RIGHT_CLICK) {
     // CALIBRATE sits on the scope, whose help table keeps its text.
-    if (name == "CBF_ButtonCalibrate") ShowHelp(name);
+    if (name == "CBF_ButtonCalibrate") CalibScope().showHelp(name);
     else if (const char* text = CalibHelpTextOf(name); *text != '\0') MessagePopup("INFO!", text);
     return 0;
   }

@@ -3,15 +3,13 @@
 #include <cstdio>
 #include <string>
 
-#include "calib/calib_frames.h"
 #include "calib/calib_grid.h"
+#include "calib/calib_hooks.h"
 #include "calib/calib_state.h"
 #include "calib/calib_table.h"
 #include "platform/dialogs.h"
 #include "platform/ui_runtime.h"
-#include "scope/exchanges.h"
-#include "scope/panel_values.h"
-#include "scope/visibility.h"
+#include "sensor/command_exchanges.h"
 #include "sensor/frame_codec.h"
 #include "sensor/link.h"
 #include "sensor/parameter_block.h"
@@ -89,7 +87,7 @@ void OpenOtherSystemCalibration() {
   average = kAverage;
   evalmode = 1;
   trigger = 0;
-  SetPanelValues();
+  CalibScope().showParameters();
   SendCalibPara();
   CheckEcho(18);
   if (comecho == 1) gridok = 0;
@@ -135,7 +133,7 @@ void SaveCalibData() {
   for (std::uint16_t block = 0; block < kCalibBlocks; ++block) {
     WriteCalibFrame(ORD_CALIB_TABLE_BLOCK, block);
     if (nBytesW != kFrameBytes) {
-      SetPopupTimeout();
+      ExchangeTimedOut();
       return;
     }
     CheckEcho(16);
@@ -145,7 +143,7 @@ void SaveCalibData() {
 
 void SendCalibrationTable() {
   SetCtrlAttribute(calibpanel2, CALIBPANEL2_SEND, ATTR_CMD_BUTTON_COLOR, VAL_RED);
-  SetButtonsDimmed(1);
+  CalibScope().dimExchangeButtons(1);
   CalculateCalibrationData();
   if (gridok == 1) {
     SaveCalibData();
@@ -155,7 +153,7 @@ void SendCalibrationTable() {
     MessagePopup("ATTENTION!", "Data can not be saved. \nCheck grid and repeat calculation.");
   }
   SetCtrlAttribute(calibpanel2, CALIBPANEL2_SEND, ATTR_CMD_BUTTON_COLOR, VAL_LT_GRAY);
-  SetButtonsDimmed(0);
+  CalibScope().dimExchangeButtons(0);
 }
 
 void ResetCalibTable() {

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "calib/calib_frames.h"
+#include "calib/calib_hooks.h"
 #include "calib/calib_state.h"
 #include "platform/dialogs.h"
 #include "platform/ui_runtime.h"
-#include "scope/exchanges.h"
-#include "scope/panel_values.h"
-#include "scope/visibility.h"
+#include "sensor/command_exchanges.h"
 #include "sensor/frame_codec.h"
 #include "sensor/link.h"
 #include "sensor/parameter_block.h"
@@ -50,7 +48,7 @@ void OpenCalibration() {
 }
 
 void RunReferenceCalibration() {
-  SetButtonsDimmed(1);
+  CalibScope().dimExchangeButtons(1);
   SetCtrlAttribute(calibpanel, CALIBPANEL_START, ATTR_CMD_BUTTON_COLOR, VAL_RED);
   StartCalibrationRef100();
   if (comecho == 1 && calibok == 1) {
@@ -62,7 +60,7 @@ void RunReferenceCalibration() {
                    "CALIBRATE TO OTHER SYSTEM to calibrate sensor to an other system.");
   }
   SetCtrlAttribute(calibpanel, CALIBPANEL_START, ATTR_CMD_BUTTON_COLOR, VAL_LT_GRAY);
-  SetButtonsDimmed(0);
+  CalibScope().dimExchangeButtons(0);
 }
 
 void StartCalibrationRef100() {
@@ -76,7 +74,7 @@ void StartCalibrationRef100() {
   trigger = 0;
   power = 512;
   std::uint16_t step = 512;
-  SetPanelValues();
+  CalibScope().showParameters();
 
   int m = 0;
   for (int round = 0; round < kSearchRounds; ++round) {
@@ -107,7 +105,7 @@ void StartCalibrationRef100() {
 
 void CalibCanBeDone() {
   average = kFinalAverage;
-  SetPanelValues();
+  CalibScope().showParameters();
   SendCalibPara();
   CheckEcho(18);
   if (comecho == 0) return;
@@ -124,7 +122,7 @@ void ConfirmCalibration() {
   pp[2] = dataChRef;
   WriteCalibFrame(ORD_CONFIRM_CALIB, 0);
   if (nBytesW == kFrameBytes) CheckEcho(5);
-  else SetPopupTimeout();
+  else ExchangeTimedOut();
 }
 
 void ChangePanelCalib() {
@@ -132,7 +130,7 @@ void ChangePanelCalib() {
   average = averageold;
   evalmode = evalmodeold;
   trigger = triggerold;
-  SetPanelValues();
+  CalibScope().showParameters();
   SendCalibPara();
   CheckEcho(18);
   HidePanel(calibpanel);

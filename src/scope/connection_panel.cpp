@@ -6,6 +6,7 @@
 #include "ui/panel_handles.h"
 #include "platform/ui_runtime.h"
 #include "scope/exchanges.h"
+#include "sensor/command_exchanges.h"
 #include "sensor/frame_codec.h"
 #include "sensor/link.h"
 #include "sensor/parameter_block.h"
@@ -100,7 +101,7 @@ void ConnectAndCheck() {
     aktSensor = 0;
     InitTCP_IP();
   }
-  if (ret < 0) SetPopupTimeout();
+  if (ret < 0) ExchangeTimedOut();
   else CheckComLine();
 }
 }  // namespace
@@ -181,7 +182,7 @@ int CBF_INTERFACEP(int, int event, void*, int, int) {
 void CheckComLine() {
   AskVersion();
   if (bytesToRead != 0) {
-    SetPopupTimeout();
+    ExchangeTimedOut();
     return;
   }
   ShowScopeStatus(VersionText());

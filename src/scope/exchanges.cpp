@@ -3,6 +3,7 @@
 #include "ui/panel_handles.h"
 #include "platform/ui_runtime.h"
 #include "scope/connection_panel.h"
+#include "sensor/command_exchanges.h"
 #include "sensor/frame_codec.h"
 #include "sensor/link.h"
 #include "sensor/parameter_block.h"
@@ -21,23 +22,6 @@ double profileBuf[150];
 std::uint16_t maxprof, minprof, anzprof;
 
 namespace {
-constexpr int kWriteTimeoutMs = 2000;
-
-// The frame in szWriteBuf out, then the wait for its answer.
-void WriteAndAwait() {
-  bytesToRead = dataSize = kFrameBytes;
-  WriteFrame(kWriteTimeoutMs);
-  AwaitAnswer();
-}
-
-void WriteFrameAndCheckEcho(std::uint16_t ord, std::uint16_t index, int words) {
-  order = ord;
-  FillTxBuf(ord, index);
-  bytesToRead = dataSize = kFrameBytes;
-  WriteFrame(kWriteTimeoutMs);
-  CheckEcho(words);
-}
-
 // One data exchange into the live values and the displays; false after a time-out.
 bool ReadLiveValues() {
   if (!FetchLiveValues()) return false;
@@ -53,34 +37,7 @@ void ShowValuesRead() {
 }
 }  // namespace
 
-bool FetchLiveValues() {
-  order = ORD_READ_DATA;
-  FillTxBuf(ORD_READ_DATA, 0);
-  GetDataFrame();
-  if (bytesToRead != 0) {
-    SetPopupTimeout();
-    return false;
-  }
-  GetRxBufData();
-  CopyDatatoVars();
-  return true;
-}
-
-void CheckEcho(int n) {
-  AwaitAnswer();
-  if (bytesToRead == 0) {
-    comecho = 1;
-    if (szReadBuf[0] != 0x00 || szReadBuf[1] != 0xAA) comecho = 0;
-    for (int i = 2; i <= 2 * n - 1 && comecho; ++i)
-      if (szReadBuf[i] != szWriteBuf[i]) comecho = 0;
-    if (comecho == 1) return;
-  }
-  SetPopupTimeout();
-}
-
 void SetPopupTimeout() {
-  poll = 0;
-  comecho = 0;
   if (scopeClosed) return;  // the operator left the scope; nothing pops up over the main window
   SetCtrlVal(parapanel, PARAPANEL_STATUS, "TIMEOUT");
   SetCtrlVal(interfacepanel, INTERFACEPANEL_STATUS, "TIMEOUT");
@@ -108,9 +65,9 @@ void SendPara() {
 }
 
 void Befehl3plus4() {
-  WriteAndAwait();
+  GetDataFrame();
   if (bytesToRead != 0) {
-    SetPopupTimeout();
+    ExchangeTimedOut();
     return;
   }
   GetRxBufPara();
@@ -136,8 +93,6 @@ void GetPara() {
   ShowValuesRead();
 }
 
-void GetDataFrame() { WriteAndAwait(); }
-
 void GetData() {
   SetCtrlAttribute(parapanel, PARAPANEL_GRAPHPROFILE, ATTR_VISIBLE, 0);
   poll = 1;
@@ -155,7 +110,7 @@ void GetProfile() {
     FillTxBuf(ORD_READ_PROFILE, b);
     GetDataFrame();
     if (bytesToRead != 0) {
-      SetPopupTimeout();
+      ExchangeTimedOut();
     } else {
       GetRxBufData();
       if (b <= 8) {

@@ -31,11 +31,9 @@ void SendPara();
 void GetPara();
 void GetData();
 void GetProfile();
-void GetDataFrame();
-// One data exchange into the live values; false (and the time-out shown) when no answer came.
-bool FetchLiveValues();
 void Befehl3plus4();
-void CheckEcho(int n);
+// The time-out shown on the scope (the exchanges' time-out hook): TIMEOUT in the status
+// lines and the connection panel with ACCEPT dimmed; nothing once the scope is closed.
 void SetPopupTimeout();
 
 }  // namespace vemo

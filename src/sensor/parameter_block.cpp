@@ -41,8 +41,12 @@ std::uint16_t ToWord(double v) {
   return static_cast<std::uint16_t>(static_cast<long long>(t));
 }
 
-void CopyVarsToPP() {
+void CopyParamsToPP() {
   for (int k = 0; k < 16; ++k) pp[k] = *kParams[k];
+}
+
+void CopyVarsToPP() {
+  CopyParamsToPP();
   if (evalmode != 0 && evalmode != 1) return;
   const double scale = evalmode == 1 ? 10.0 : 1.0;
   for (int r = 0; r < 31; ++r)

@@ -19,6 +19,8 @@ extern double dataGfDouble, dataGfRawDouble, dataPPDouble;
 
 constexpr std::uint16_t kMaxTeachRows = 31;
 
+// The sixteen working parameters -> pp[0..15]; the teach table is left alone.
+void CopyParamsToPP();
 // Working variables and teach table -> pp[0..139].
 void CopyVarsToPP();
 // A parameter or teach-row answer in pp[0..17] -> working variables or one table row.

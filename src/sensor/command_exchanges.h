@@ -1,0 +1,31 @@
+// The command exchanges of slot 0 (scope and calibration): a frame out, its answer or echo
+// in. A time-out is reported through a hook (the scope's time-out popup, registered at
+// start), so that whoever runs an exchange shows it the same way.
+#pragma once
+
+#include <cstdint>
+
+namespace vemo {
+
+// Called after an exchange found no (or a wrong) answer; poll and comecho are 0 by then.
+using ExchangeTimeoutHook = void (*)();
+void SetExchangeTimeoutHook(ExchangeTimeoutHook hook);
+void ExchangeTimedOut();
+
+// The frame in szWriteBuf out and its answer into szReadBuf (bytesToRead = 0 when whole).
+void GetDataFrame();
+// Awaits the answer of the frame written and compares its first n words (sync word
+// excepted) with the frame's: comecho = 1 when equal, else the time-out is reported.
+void CheckEcho(int n);
+// Builds the frame of `ord`, writes it and checks the echo of its first `words` words.
+void WriteFrameAndCheckEcho(std::uint16_t ord, std::uint16_t index, int words);
+// One data exchange into the live values; false (and the time-out reported) when no answer.
+bool FetchLiveValues();
+
+// Builds the frame of `ord` and writes it; nobody waits for the answer here.
+void WriteCalibFrame(std::uint16_t ord, std::uint16_t index);
+// The sixteen working parameters to the sensor's RAM (order 1), without the teach table
+// and without storing to the EEPROM. The caller checks the echo with CheckEcho(18).
+void SendCalibPara();
+
+}  // namespace vemo
