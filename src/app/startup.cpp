@@ -95,6 +95,8 @@ void InitAll() {
   SetLinkStatusHook(ShowScopeStatus);
   SetExchangeTimeoutHook(SetPopupTimeout);
   SetCalibScopeHooks({SetButtonsDimmed, SetPanelValues, ShowHelp});
+  AddIpHistoryList(&interfacepanel, INTERFACEPANEL_IPADDRESS);
+  AddIpHistoryList(&comconfpanel, COMCONFPANEL_IPADDRESS);
   InitIpComboBox();
   InitPasswordPanel();
   InitConnectPanel();

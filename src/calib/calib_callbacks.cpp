@@ -14,6 +14,9 @@
 #include "calib/scale_axis.h"
 #include "platform/dialogs.h"
 #include "platform/ui_runtime.h"
+#include "sensor/command_exchanges.h"
+#include "sensor/parameter_block.h"
+#include "ui/controls.h"
 #include "ui/panel_handles.h"
 
 namespace vemo {
@@ -70,7 +73,22 @@ int CBF_SCALEAXISP(int, int event, void*, int, int) {
   return 0;
 }
 
+namespace {
+// The calibration's buttons that start an exchange follow the scope's.
+void DimCalibExchangeButtons(int dimmed) {
+  for (int c : {CALIBPANEL_START, CALIBPANEL_CLOSE, CALIBPANEL_TOOTHERSYSTEM})
+    SetCtrlAttribute(calibpanel, c, ATTR_DIMMED, dimmed);
+  for (int c : {CALIBPANEL2_SEND, CALIBPANEL2_CALC, CALIBPANEL2_CLOSE})
+    SetCtrlAttribute(calibpanel2, c, ATTR_DIMMED, dimmed);
+}
+
+// GF RAW on the panel of the calibration to another system, from every live fetch.
+void ShowGfRaw() { SetCtrlVal(calibpanel2, CALIBPANEL2_GFRAW, dataGfRawDouble); }
+}  // namespace
+
 void RegisterCalibCallbacks() {
+  SetExchangeButtonsHook(DimCalibExchangeButtons);
+  SetLiveValuesHook(ShowGfRaw);
 #define VEMO_REGISTER_CONTROL_CALLBACK(name) RegisterCtrlCallback(#name, name);
   VEMO_CALIB_CONTROL_CALLBACKS(VEMO_REGISTER_CONTROL_CALLBACK)
 #undef VEMO_REGISTER_CONTROL_CALLBACK

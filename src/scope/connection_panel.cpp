@@ -134,8 +134,7 @@ int CBF_StringIpAdress(int, int, int event, void*, int, int) {
   return Handle(event, "CBF_StringIpAdress", [] {
     DimAccept(1);
     GetCtrlVal(interfacepanel, INTERFACEPANEL_IPADDRESS, &ipBuf);
-    UpdateIpHistory(interfacepanel, INTERFACEPANEL_IPADDRESS, comconfpanel, COMCONFPANEL_IPADDRESS,
-                    ipBuf);
+    UpdateIpHistory(interfacepanel, INTERFACEPANEL_IPADDRESS, ipBuf);
   });
 }
 

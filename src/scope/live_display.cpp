@@ -54,7 +54,6 @@ void SetPanelData() {
   SetCtrlVal(parapanel, PARAPANEL_INT, unsigned(dataInt));
   SetCtrlVal(parapanel, PARAPANEL_GF, dataGfDouble);
   SetCtrlVal(gfpanel, GFPANEL_GF, dataGfDouble);
-  SetCtrlVal(calibpanel2, CALIBPANEL2_GFRAW, dataGfRawDouble);
   SetCtrlVal(parapanel, PARAPANEL_VEC, unsigned(dataVec));
   SetCtrlVal(vecpanel, VECPANEL_VECTOR, unsigned(dataVec));
   SetCtrlVal(parapanel, PARAPANEL_TEMP, unsigned(dataTemp));

@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/ui_runtime.h"
 #include "scope/scope_state.h"
+#include "sensor/command_exchanges.h"
 #include "sensor/parameter_block.h"
 #include "scope/exchanges.h"
 #include "ui/controls.h"
@@ -38,10 +39,7 @@ struct PanelButton {
 const PanelButton kExchangeButtons[] = {
     {&parapanel, PARAPANEL_SEND},           {&parapanel, PARAPANEL_GET},
     {&parapanel, PARAPANEL_GO},             {&parapanel, PARAPANEL_PROFILE},
-    {&parapanel, PARAPANEL_CALIBRATE},      {&calibpanel, CALIBPANEL_START},
-    {&calibpanel, CALIBPANEL_CLOSE},        {&calibpanel, CALIBPANEL_TOOTHERSYSTEM},
-    {&calibpanel2, CALIBPANEL2_SEND},       {&calibpanel2, CALIBPANEL2_CALC},
-    {&calibpanel2, CALIBPANEL2_CLOSE},      {&interfacepanel, INTERFACEPANEL_TRY},
+    {&parapanel, PARAPANEL_CALIBRATE},      {&interfacepanel, INTERFACEPANEL_TRY},
     {&interfacepanel, INTERFACEPANEL_ACCEPT}, {&interfacepanel, INTERFACEPANEL_DISCARD},
 };
 
@@ -211,6 +209,7 @@ void SetButtonsDimmed(int on) {
     SetCtrlAttribute(*b.panel, b.control, ATTR_DIMMED, on);
   }
   ProcessSystemEvents();
+  NotifyExchangeButtons(on);
 }
 
 }  // namespace vemo

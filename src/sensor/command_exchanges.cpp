@@ -8,11 +8,19 @@ namespace vemo {
 
 namespace {
 ExchangeTimeoutHook timeoutHook = nullptr;
+LiveValuesHook liveValuesHook = nullptr;
+ExchangeButtonsHook buttonsHook = nullptr;
 
 int WriteTimeoutMs() { return int(linkTimes.writeTcp * 1000); }
 }  // namespace
 
 void SetExchangeTimeoutHook(ExchangeTimeoutHook hook) { timeoutHook = hook; }
+void SetLiveValuesHook(LiveValuesHook hook) { liveValuesHook = hook; }
+void SetExchangeButtonsHook(ExchangeButtonsHook hook) { buttonsHook = hook; }
+
+void NotifyExchangeButtons(int dimmed) {
+  if (buttonsHook) buttonsHook(dimmed);
+}
 
 void ExchangeTimedOut() {
   poll = 0;
@@ -53,6 +61,7 @@ bool FetchLiveValues() {
   }
   GetRxBufData();
   CopyDatatoVars();
+  if (liveValuesHook) liveValuesHook();
   return true;
 }
 

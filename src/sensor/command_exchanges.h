@@ -12,6 +12,15 @@ using ExchangeTimeoutHook = void (*)();
 void SetExchangeTimeoutHook(ExchangeTimeoutHook hook);
 void ExchangeTimedOut();
 
+// Called after live values were fetched, whoever fetched them (a second display of them).
+using LiveValuesHook = void (*)();
+void SetLiveValuesHook(LiveValuesHook hook);
+// Called when the buttons that start an exchange are dimmed or undimmed, so that the
+// panels of every subsystem that can start one follow.
+using ExchangeButtonsHook = void (*)(int dimmed);
+void SetExchangeButtonsHook(ExchangeButtonsHook hook);
+void NotifyExchangeButtons(int dimmed);
+
 // The frame in szWriteBuf out and its answer into szReadBuf (bytesToRead = 0 when whole).
 void GetDataFrame();
 // Awaits the answer of the frame written and compares its first n words (sync word

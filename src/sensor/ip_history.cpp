@@ -1,13 +1,13 @@
-// The last ten server addresses: two drop-down lists kept identical and the file
+// The last ten server addresses: the drop-down lists kept identical and the file
 // IPComboBox.ini, one 101-byte line per address (the text, zero bytes to 100, line end).
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "ui/panel_handles.h"
 #include "platform/files.h"
 #include "platform/ui_runtime.h"
 #include "sensor/ip_history.h"
-#include "ui/controls.h"
 
 namespace vemo {
 
@@ -15,6 +15,12 @@ namespace {
 constexpr int kLineBytes = 100;
 constexpr int kMaxEntries = 10;
 constexpr std::size_t kMaxAddress = 99;
+
+struct HistoryList {
+  const int* panel;
+  int control;
+};
+std::vector<HistoryList> lists;
 
 void WriteHistory(int panel, int control) {
   const int file = OpenFile(ipComboBoxFileName, VAL_WRITE_ONLY, VAL_TRUNCATE, VAL_ASCII);
@@ -33,14 +39,19 @@ void WriteHistory(int panel, int control) {
 }
 }  // namespace
 
+void AddIpHistoryList(const int* panel, int control) {
+  for (const HistoryList& l : lists)
+    if (l.panel == panel && l.control == control) return;
+  lists.push_back({panel, control});
+}
+
 void InitIpComboBox() {
   ipComboBoxFileName = MakePathname(proj_dir, "IPComboBox.ini");
-  Combo_NewComboBox(interfacepanel, INTERFACEPANEL_IPADDRESS);
-  Combo_NewComboBox(comconfpanel, COMCONFPANEL_IPADDRESS);
-  Combo_SetComboAttribute(interfacepanel, INTERFACEPANEL_IPADDRESS, ATTR_TEXT_BGCOLOR, VAL_LT_GRAY);
-  Combo_SetComboAttribute(comconfpanel, COMCONFPANEL_IPADDRESS, ATTR_TEXT_BGCOLOR, VAL_LT_GRAY);
-  SetCtrlAttribute(interfacepanel, INTERFACEPANEL_IPADDRESS, ATTR_MAX_ENTRY_LENGTH, int(kMaxAddress));
-  SetCtrlAttribute(comconfpanel, COMCONFPANEL_IPADDRESS, ATTR_MAX_ENTRY_LENGTH, int(kMaxAddress));
+  for (const HistoryList& l : lists) {
+    Combo_NewComboBox(*l.panel, l.control);
+    Combo_SetComboAttribute(*l.panel, l.control, ATTR_TEXT_BGCOLOR, VAL_LT_GRAY);
+    SetCtrlAttribute(*l.panel, l.control, ATTR_MAX_ENTRY_LENGTH, int(kMaxAddress));
+  }
   long size = 0;
   if (GetFileInfo(ipComboBoxFileName, &size) != 1) return;
   // Ten entries at most: a larger file is read no further than that.
@@ -52,14 +63,12 @@ void InitIpComboBox() {
     if (ReadLine(file, &line, kLineBytes) < 0) break;
     const std::string text = line.substr(0, line.find('\0'));
     if (text.empty()) continue;
-    Combo_InsertComboItem(interfacepanel, INTERFACEPANEL_IPADDRESS, -1, text.c_str());
-    Combo_InsertComboItem(comconfpanel, COMCONFPANEL_IPADDRESS, -1, text.c_str());
+    for (const HistoryList& l : lists) Combo_InsertComboItem(*l.panel, l.control, -1, text.c_str());
   }
   CloseFile(file);
 }
 
-void UpdateIpHistory(int ownPanel, int ownControl, int otherPanel, int otherControl,
-                     const std::string& address) {
+void UpdateIpHistory(int ownPanel, int ownControl, const std::string& address) {
   int k = -1;
   Combo_GetIndexFromValue(ownPanel, ownControl, &k, address.c_str());
   if (k >= 0) Combo_DeleteComboItem(ownPanel, ownControl, k, 1);
@@ -68,9 +77,12 @@ void UpdateIpHistory(int ownPanel, int ownControl, int otherPanel, int otherCont
   Combo_GetNumItems(ownPanel, ownControl, &n);
   if (n > kMaxEntries) Combo_DeleteComboItem(ownPanel, ownControl, kMaxEntries, -1);
 
-  if (k >= 0) Combo_DeleteComboItem(otherPanel, otherControl, k, 1);
-  Combo_InsertComboItem(otherPanel, otherControl, 0, address.c_str());
-  if (n > kMaxEntries) Combo_DeleteComboItem(otherPanel, otherControl, kMaxEntries, -1);
+  for (const HistoryList& l : lists) {
+    if (*l.panel == ownPanel && l.control == ownControl) continue;
+    if (k >= 0) Combo_DeleteComboItem(*l.panel, l.control, k, 1);
+    Combo_InsertComboItem(*l.panel, l.control, 0, address.c_str());
+    if (n > kMaxEntries) Combo_DeleteComboItem(*l.panel, l.control, kMaxEntries, -1);
+  }
 
   WriteHistory(ownPanel, ownControl);
 }

@@ -174,6 +174,9 @@ TEST_P(Exchanges, LiveLoopFillsDisplaysAndRunsUntilStop) {
   EXPECT_DOUBLE_EQ(gf, 92.5);
   EXPECT_DOUBLE_EQ(gfbuf[297], 92.5);
   EXPECT_DOUBLE_EQ(rawbuf[298], sensor_->liveValues().chDir);
+  // The calibration's GF RAW display follows every live fetch.
+  GetCtrlVal(calibpanel2, CALIBPANEL2_GFRAW, &gf);
+  EXPECT_NEAR(gf, sensor_->liveValues().gfRaw / 10.0, 1e-9);
   EXPECT_EQ(Status(), sensor_->options().version);
 }
 

@@ -128,7 +128,6 @@ TEST_F(ScopeLiveDisplay, DisplaysAndBigDisplaysShowTheFrame) {
   EXPECT_NEAR(RealVal(parapanel, PARAPANEL_PP), 4.5, 1e-9);
   EXPECT_NEAR(RealVal(gfpanel, GFPANEL_GF), 98.7, 1e-9);
   EXPECT_EQ(RealVal(vecpanel, VECPANEL_VECTOR), 255);
-  EXPECT_NEAR(RealVal(calibpanel2, CALIBPANEL2_GFRAW), 97.2, 1e-9);
 
   // The big GF display is red while no vector is detected, green otherwise.
   for (int vec : {255, 0, 30, 255, 254}) {

@@ -103,8 +103,7 @@ int CBF_EditSelectConfComPort(int, int, int event, void*, int, int) {
 int CBF_StringConfIpAdress(int, int, int event, void*, int, int) {
   return Handle(event, " Select a Server by name or IP address.", [] {
     GetCtrlVal(comconfpanel, COMCONFPANEL_IPADDRESS, &ipBuf);
-    UpdateIpHistory(comconfpanel, COMCONFPANEL_IPADDRESS, interfacepanel, INTERFACEPANEL_IPADDRESS,
-                    ipBuf);
+    UpdateIpHistory(comconfpanel, COMCONFPANEL_IPADDRESS, ipBuf);
   });
 }
 
