@@ -19,6 +19,7 @@
 #include "scope/visibility.h"
 #include "security/password_panels.h"
 #include "ui/controls.h"
+#include "viewer/viewer.h"
 
 namespace vemo {
 
@@ -95,6 +96,8 @@ void InitAll() {
 
 int WinMain(int argc, char** argv) {
   if (InitUserInterface(argc, argv) < 0) return -1;
+  if (const auto files = viewer::ViewArguments(argc, argv); !files.empty())
+    return viewer::RunViewerOnly(files);
   RegisterAllCallbacks();
   if (!LoadAllPanels()) return -1;
   InitAll();
