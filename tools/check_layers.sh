@@ -24,4 +24,11 @@ for mid in scope calib monitor security report; do check "$mid" publish viewer a
 # The viewer of recorded files reads what the monitor writes; nothing below it knows it.
 check publish viewer app
 check viewer report publish app
+# Qt types stay in the run-time layer; the viewer's window files are the one exception
+# (its charts are Qt Charts). Its reading, statistics and CSV stay plain C++.
+if grep -rln --include='*.h' --include='*.cpp' '#include <Q' . | grep -v '^./platform/' |
+    grep -vE '^./viewer/viewer(_window)?\.(h|cpp)$'; then
+  echo "^ Qt outside platform/ and the viewer's window files"
+  status=1
+fi
 exit $status

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -16,16 +17,19 @@ std::string Lower(std::string s) {
   while (!s.empty() && std::isspace((unsigned char)s.front())) s.erase(0, 1);
   return s;
 }
-std::optional<double> Number(const std::string& text) {
-  try {
-    std::size_t used = 0;
-    const double v = std::stod(text, &used);
-    if (Lower(text.substr(used)).empty() && std::isfinite(v)) return v;
-  } catch (...) {
-  }
-  return std::nullopt;
-}
 }  // namespace
+
+std::optional<double> ParseNumber(const std::string& text) {
+  // from_chars: a decimal point whatever the process's locale says.
+  std::size_t a = 0, b = text.size();
+  while (a < b && std::isspace((unsigned char)text[a])) ++a;
+  while (b > a && std::isspace((unsigned char)text[b - 1])) --b;
+  if (a < b && text[a] == '+') ++a;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(text.data() + a, text.data() + b, v);
+  if (a == b || ec != std::errc() || end != text.data() + b || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
 
 Limits LimitsOf(double setValue, double tolerance) {
   return {std::max(0.0, setValue - tolerance), setValue + tolerance};
@@ -42,8 +46,8 @@ std::optional<Limits> LimitsFromHeader(const Recording& r) {
       value = value.substr(eq + 1);
     }
     label = Lower(label);
-    if (label == "set value" || label == "setvalue") setValue = Number(value);
-    else if (label == "tolerance") tolerance = Number(value);
+    if (label == "set value" || label == "setvalue") setValue = ParseNumber(value);
+    else if (label == "tolerance") tolerance = ParseNumber(value);
   }
   if (!setValue || !tolerance) return std::nullopt;
   return LimitsOf(*setValue, *tolerance);

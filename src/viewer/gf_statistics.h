@@ -19,6 +19,8 @@ struct Limits {
   bool any() const { return lower == lower || upper == upper; }
 };
 Limits LimitsOf(double setValue, double tolerance);
+// A number as a user or a header writes it ("85", " 2.5 "), with a decimal point.
+std::optional<double> ParseNumber(const std::string& text);
 
 // Limits from a file's header: product parameters labelled "Set value" and "Tolerance"
 // (any case; for parameters 1 to 5, whose lines carry no label, a value "Set value = 87"

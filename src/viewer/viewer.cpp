@@ -29,14 +29,12 @@ Limits ChooseLimits(const std::vector<Recording>& recordings, bool* fromHeader) 
       setValue.empty())
     return {};
   if (!PromptPopup(kTitle, "Tolerance:", &tolerance, 20)) return {};
-  try {
-    return LimitsOf(std::stod(setValue), std::stod(tolerance));
-  } catch (...) {
-    MessagePopup(kTitle, "\"" + setValue + "\" and \"" + tolerance +
-                             "\" are not a set value and a tolerance: the files are shown without "
-                             "limits (Limits… in the window sets them).");
-    return {};
-  }
+  const auto s = ParseNumber(setValue), t = ParseNumber(tolerance);
+  if (s && t) return LimitsOf(*s, *t);
+  MessagePopup(kTitle, "\"" + setValue + "\" and \"" + tolerance +
+                           "\" are not a set value and a tolerance: the files are shown without "
+                           "limits (Limits… in the window sets them).");
+  return {};
 }
 }  // namespace
 

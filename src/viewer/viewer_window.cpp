@@ -275,11 +275,10 @@ void ViewerWindow::RedrawNow() {
 }
 
 void ViewerWindow::BuildTimeChart() {
-  timeChart_->removeAllSeries();
+  // Attaching series may move the axis to their data: the range is set again at the end,
+  // and range changes meanwhile are not the user's.
   updatingAxis_ = true;
-  xAxis_->setRange(QDateTime::fromMSecsSinceEpoch(qint64(ToAxis(t0_))),
-                   QDateTime::fromMSecsSinceEpoch(qint64(ToAxis(t1_))));
-  updatingAxis_ = false;
+  timeChart_->removeAllSeries();
 
   double lo = INFINITY, hi = -INFINITY, otherLo = INFINITY, otherHi = -INFINITY;
   QStringList otherTitles;
@@ -323,6 +322,8 @@ void ViewerWindow::BuildTimeChart() {
       upper->append({QPointF(a, limits_.upper), QPointF(b, limits_.upper)});
       lower->append({QPointF(a, limits_.lower), QPointF(b, limits_.lower)});
       auto* band = new QAreaSeries(upper, lower);
+      upper->setParent(band);  // the borders go with the band at the next redraw
+      lower->setParent(band);
       band->setName(QStringLiteral("Tolerance band"));
       band->setBrush(QColor(0, 170, 0, 35));
       band->setPen(limitPen);
@@ -350,6 +351,9 @@ void ViewerWindow::BuildTimeChart() {
     yOther_->setRange(otherLo - otherPad, otherHi + otherPad);
   }
   yOther_->setTitleText(otherTitles.join(QStringLiteral(", ")));
+  xAxis_->setRange(QDateTime::fromMSecsSinceEpoch(qint64(ToAxis(t0_))),
+                   QDateTime::fromMSecsSinceEpoch(qint64(ToAxis(t1_))));
+  updatingAxis_ = false;
 }
 
 void ViewerWindow::BuildHistogram() {
@@ -401,6 +405,8 @@ void ViewerWindow::BuildHistogram() {
     lower->append(h.start, 0);
     lower->append(h.start + h.width * double(h.counts.size()), 0);
     auto* bars = new QAreaSeries(upper, lower);
+    upper->setParent(bars);
+    lower->setParent(bars);
     QColor fill = FileColor(i);
     bars->setPen(QPen(fill, 1));
     fill.setAlpha(70);
@@ -483,10 +489,10 @@ void ViewerWindow::AskLimits() {
       *out = NAN;
       return true;
     }
-    const QString text = QString::fromStdString(answer).trimmed();
-    bool ok = false;
-    *out = text.toDouble(&ok);
-    if (!ok) MessagePopup("Limits", "\"" + answer + "\" is not a number; the limits are unchanged.");
+    const auto number = ParseNumber(answer);
+    const bool ok = number.has_value();
+    if (ok) *out = *number;
+    else MessagePopup("Limits", "\"" + answer + "\" is not a number; the limits are unchanged.");
     return ok;
   };
   Limits l;
@@ -529,11 +535,15 @@ bool ViewerWindow::ExportPdf(const std::string& path) {
   const int h = page.height();
   timeView_->render(&painter, QRectF(0, 0, page.width(), h * 0.55));
   histView_->render(&painter, QRectF(0, h * 0.57, page.width() * 0.4, h * 0.43));
+  // The limits and the table drawn as widgets, so their text stays text in the PDF.
   QWidget* right = limitsLabel_->parentWidget();
-  const QPixmap table = right->grab();
   const QRectF target(page.width() * 0.42, h * 0.57, page.width() * 0.58, h * 0.43);
-  const QSizeF fit = QSizeF(table.size()).scaled(target.size(), Qt::KeepAspectRatio);
-  painter.drawPixmap(QRectF(target.topLeft(), fit), table, table.rect());
+  const double scale = std::min(target.width() / right->width(), target.height() / right->height());
+  painter.save();
+  painter.translate(target.topLeft());
+  painter.scale(scale, scale);
+  right->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+  painter.restore();
   return painter.end();
 }
 

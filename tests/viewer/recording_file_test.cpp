@@ -42,7 +42,7 @@ class RecorderFiles : public AppFixture {
     dataChRef = std::uint16_t(4000 + i), dataChDir = std::uint16_t(3000 + i), dataChDif = std::uint16_t(200 + i);
     dataNorm = std::uint16_t(900 + i), dataInt = std::uint16_t(65535 - i), dataVec = std::uint16_t(i == 0 ? 255 : i);
     dataTemp = std::uint16_t(250 + i);
-    dataGfDouble = 87.4 + i / 10.0, dataPPDouble = 6553.5 - i;
+    dataGfDouble = (874 + i) / 10.0, dataPPDouble = (65535 - i) / 10.0;  // words in tenths
   }
   static double Expected(Column c, int i) {
     switch (c) {
@@ -51,8 +51,8 @@ class RecorderFiles : public AppFixture {
       case Column::ChDif: return 200 + i;
       case Column::Norm: return 900 + i;
       case Column::Int: return 65535 - i;
-      case Column::Gf: return 87.4 + i / 10.0;
-      case Column::Pp: return 6553.5 - i;
+      case Column::Gf: return (874 + i) / 10.0;
+      case Column::Pp: return (65535 - i) / 10.0;
       case Column::Vector: return i == 0 ? 255 : i;
       case Column::Temp: return 250 + i;
     }

@@ -65,13 +65,13 @@ TEST_F(Viewer, TwoFilesOverlaidWithLimitsFromTheHeaderStatisticsPerFileAndRange)
   ViewerWindow* w = Window();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->statisticsTable()->rowCount(), 4);
-  // Line 1: 85, 85.5 … 87 repeating: mean 86, s = sqrt(0.625 * 120 / 119); 85 and 87 out.
+  // Line 1: 85, 85.5 … 87 repeating: mean 86, s = sqrt(0.5 * 120 / 119); all within 85 … 87.
   EXPECT_EQ(Cell(w, 0, 0), "Line 1");
   EXPECT_EQ(Cell(w, 0, 2), "120");
   EXPECT_EQ(Cell(w, 0, 3), "86.000");
-  EXPECT_EQ(Cell(w, 0, 4), QString::number(std::sqrt(0.625 * 120 / 119), 'f', 3));
-  EXPECT_EQ(Cell(w, 0, 7), "40.00");
-  EXPECT_EQ(Cell(w, 0, 8), QString::number(2 / (6 * std::sqrt(0.625 * 120 / 119)), 'f', 2));
+  EXPECT_EQ(Cell(w, 0, 4), QString::number(std::sqrt(0.5 * 120 / 119), 'f', 3));
+  EXPECT_EQ(Cell(w, 0, 7), "0.00");
+  EXPECT_EQ(Cell(w, 0, 8), QString::number(2 / (6 * std::sqrt(0.5 * 120 / 119)), 'f', 2));
   EXPECT_EQ(Cell(w, 2, 3), "85.000");
   // The pause splits each file's GF line in two; the legend names each file once.
   EXPECT_EQ(LineSeriesNamed(w->timeChart(), "Line 1 GF"), 2);
