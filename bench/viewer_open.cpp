@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "viewer/gf_statistics.h"
 #include "viewer/recording_file.h"
@@ -80,7 +81,9 @@ int main(int argc, char** argv) {
               result.recording->size(), read, calls, longest);
   clock.restart();
   const auto limits = LimitsFromHeader(*result.recording);
-  auto* window = new ViewerWindow(std::move(*result.recording), limits.value_or(Limits{}), true);
+  std::vector<Recording> files;
+  files.push_back(std::move(*result.recording));
+  auto* window = new ViewerWindow(std::move(files), limits.value_or(Limits{}), true);
   window->show();
   QApplication::processEvents();
   const double shown = clock.elapsed() / 1000.0;

@@ -81,6 +81,12 @@ class Parser {
   }
 
   std::size_t lines() const { return number_; }
+  // Room for about `lines` data lines, so that millions of lines are not copied while
+  // the arrays grow (untouched room costs no memory).
+  void Reserve(std::size_t lines) {
+    r_.time.reserve(lines);
+    for (auto& v : r_.values) v.reserve(lines);
+  }
   const std::string& error() const { return error_; }
   Recording Take() { return std::move(r_); }
 
@@ -249,10 +255,11 @@ ReadResult ReadRecording(const std::string& path, const Progress& progress) {
   std::fseek(file.get(), 0, SEEK_SET);
 
   Parser p(path);
-  constexpr std::size_t kChunk = 1 << 22;
+  constexpr std::size_t kChunk = 1 << 20;
   std::string buffer;  // the unfinished line of the last chunk, then the next chunk
   std::vector<char> chunk(kChunk);
   double read = 0;
+  bool reserved = false;
   for (;;) {
     const std::size_t got = std::fread(chunk.data(), 1, kChunk, file.get());
     if (got == 0) break;
@@ -265,6 +272,14 @@ ReadResult ReadRecording(const std::string& path, const Progress& progress) {
         return Refused("line " + std::to_string(p.lines() + 1) + ": holds a zero byte: not a text file");
       }
       if (!p.Line(line)) return Refused(p.error());
+      // The event loop runs only inside the progress calls: one every 64 Ki lines.
+      if (progress && p.lines() % kProgressEvery == 0 &&
+          !progress((read - double(buffer.size() - end)) / total))
+        return Refused("cancelled");
+    }
+    if (!reserved && p.lines() > 1000) {  // the shortest line the recorder writes has 21 bytes
+      p.Reserve(std::size_t(total / 21) + 16);
+      reserved = true;
     }
     buffer.erase(0, start);
     if (buffer.size() > kLongestLine)
