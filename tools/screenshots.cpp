@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
   SetCtrlVal(prodparaconfpanel, PRODPARACONFPANEL_ENABLE7, 1);
   SetCtrlVal(prodparaconfpanel, PRODPARACONFPANEL_PARAMETER7, "Tolerance");
   auto& dialogs = static_cast<ScriptedDialogs&>(Dialogs());
-  dialogs.promptAnswers = {"85", "2.5"};
+  dialogs.promptAnswers = {"85", "2,5"};  // a product parameter cannot hold a point
   dialogs.confirmAnswers = {1, 1, 1};
   SetCtrlVal(recordconfpanel, RECORDCONFPANEL_MODE, 2);
   const int columns[] = {RECORDCONFPANEL_SAVE_GF, RECORDCONFPANEL_SAVE_PP, RECORDCONFPANEL_SAVE_VECTOR};

@@ -46,6 +46,8 @@ std::optional<Limits> LimitsFromHeader(const Recording& r) {
       value = value.substr(eq + 1);
     }
     label = Lower(label);
+    // A product parameter cannot hold a point: "2,5" is how a run writes 2.5.
+    std::replace(value.begin(), value.end(), ',', '.');
     if (label == "set value" || label == "setvalue") setValue = ParseNumber(value);
     else if (label == "tolerance") tolerance = ParseNumber(value);
   }

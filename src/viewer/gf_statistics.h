@@ -24,7 +24,8 @@ std::optional<double> ParseNumber(const std::string& text);
 
 // Limits from a file's header: product parameters labelled "Set value" and "Tolerance"
 // (any case; for parameters 1 to 5, whose lines carry no label, a value "Set value = 87"
-// or "Tolerance = 5"). Nothing when the header holds no set value and tolerance.
+// or "Tolerance = 5"). A product parameter cannot hold a point, so a decimal comma is read
+// as the decimal point ("2,5"). Nothing when the header holds no set value and tolerance.
 std::optional<Limits> LimitsFromHeader(const Recording& r);
 
 struct Statistics {

@@ -193,7 +193,9 @@ ViewerWindow::ViewerWindow(std::vector<Recording> recordings, Limits limits, boo
   rightLayout->addWidget(limitsLabel_);
   rightLayout->addWidget(table_);
   bottom->addWidget(right);
-  bottom->setStretchFactor(1, 2);
+  histView_->setMinimumWidth(420);
+  bottom->setStretchFactor(0, 2);
+  bottom->setStretchFactor(1, 3);
   auto* whole = new QSplitter(Qt::Vertical);
   whole->addWidget(top);
   whole->addWidget(bottom);

@@ -113,7 +113,7 @@ TEST_F(RecorderFiles, ProductParametersNamingSetValueAndToleranceGiveTheLimits) 
   SetCtrlVal(prodparaconfpanel, PRODPARACONFPANEL_PARAMETER6, "Set value");
   SetCtrlVal(prodparaconfpanel, PRODPARACONFPANEL_ENABLE7, 1);
   SetCtrlVal(prodparaconfpanel, PRODPARACONFPANEL_PARAMETER7, "Tolerance");
-  prodParaBuf[1] = "A4711", prodParaBuf[6] = "85", prodParaBuf[7] = "2.5";
+  prodParaBuf[1] = "A4711", prodParaBuf[6] = "85", prodParaBuf[7] = "2,5";  // no point allowed
   const ReadResult result = ReadRecording(Record(1 << 5, "limits.dat"));
   ASSERT_TRUE(result.recording) << result.error;
   const Recording& r = *result.recording;
