@@ -107,6 +107,8 @@ int main(int argc, char** argv) {
     SetCtrlVal(sensconfpanel, row.ipAddress, "127.0.0.1");
     SetCtrlVal(sensconfpanel, row.portNumber, std::to_string(sim.tcpPort(*line[i])));
     SetCtrlVal(BlockOf(i + 1).panel, BlockOf(i + 1).name, name);
+    SetCtrlVal(BlockOf(i + 1).panel, BlockOf(i + 1).setValue, 85.0);
+    SetCtrlVal(BlockOf(i + 1).panel, BlockOf(i + 1).tolerance, 2.5);
   }
   for (int n = 3; n <= 8; ++n) SetCtrlVal(sensconfpanel, ConfRowOf(n).enable, 0);
   SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_DIRECTORY, data.path().toStdString());
@@ -131,6 +133,10 @@ int main(int argc, char** argv) {
   QTimer::singleShot(14000, [&] { menu(MENUBAR_DATAREC_CONTINUE); });
   QTimer::singleShot(24000, [&] { menu(MENUBAR_DATAREC_STOP); });
   menu(MENUBAR_DATAREC_START);
+  // The overview after the run: each sensor's last GF, vector and live Cp and Cpk.
+  menu(MENUBAR_VIEW_OVERVIEW);
+  DelayWithEventProcessing(0.3);
+  PanelOf(mainpanel)->root->grab().save(outDir + "/overview-capability.png");
   const std::string dir = data.path().toStdString();
   if (!viewer::OpenViewer({dir + "/_Line 1.dat", dir + "/_Line 2.dat"})) {
     std::fprintf(stderr, "the viewer did not open the recorded files\n");
