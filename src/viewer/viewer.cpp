@@ -59,6 +59,12 @@ bool OpenViewer(const std::vector<std::string>& paths) {
       continue;
     }
     const Recording& r = *result.recording;
+    if (r.size() == 0) {  // nothing to draw: said, and left out of the window
+      problems += paths[i] + "\n  holds no values that could be read" +
+                  (r.skippedCount ? " (" + std::to_string(r.skippedCount) + " damaged line(s), first " + r.skipped[0] + ")" : std::string()) +
+                  "\n";
+      continue;
+    }
     if (r.skippedCount > 0) {
       problems += paths[i] + "\n  " + std::to_string(r.skippedCount) +
                   " line(s) could not be read and are left out; the others are shown:\n";

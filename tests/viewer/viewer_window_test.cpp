@@ -134,6 +134,14 @@ TEST_F(Viewer, ADamagedFileIsReportedWithItsLineAndTheOthersOpen) {
   ASSERT_NE(Window(), nullptr);
   delete Window();
 
+  // A run stopped before its first value: a header, no lines.
+  std::ofstream(path("empty.dat"), std::ios::binary) << "\t\tData Monitoring Results \r\nSensor:\tX\r\nDate\tTime\tGF\t\r\n";
+  dialogs().shown.clear();
+  EXPECT_FALSE(OpenViewer({path("bad.dat"), path("empty.dat")}));
+  ASSERT_EQ(dialogs().shown.size(), 1u);
+  EXPECT_NE(dialogs().shown[0].text.find("empty.dat\n  holds no values that could be read\n"), std::string::npos)
+      << dialogs().shown[0].text;
+
   dialogs().shown.clear();
   EXPECT_FALSE(OpenViewer({path("bad.dat")}));
   ASSERT_EQ(dialogs().shown.size(), 1u);
