@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the demo need, when it is missing (Debian 12).
 set -euo pipefail
-PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev qt6-tools-dev libqt6opengl6-dev
+PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev qt6-tools-dev libqt6opengl6-dev qt6-charts-dev
           libgtest-dev libgmock-dev xvfb xauth poppler-utils
           pkg-config libmosquitto-dev mosquitto mosquitto-clients
           dpkg-dev file xdotool)

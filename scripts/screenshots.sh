@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Renders the main window, the scope and the calibration to another system under Xvfb
-# into docs/screenshots/.
+# Renders the main window, the scope, the calibration to another system and the viewer over
+# a short recording under Xvfb into docs/screenshots/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh

@@ -1,9 +1,12 @@
 // Renders the main window, the scope (connected to a simulated sensor, live values
-// running) and the calibration to another system to PNG files for the documentation.
+// running), the calibration to another system and the viewer over the files of a short
+// recording of two simulated sensors to PNG files for the documentation.
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QAction>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <string>
@@ -22,7 +25,10 @@
 #include "scope/exchanges.h"
 #include "sensor/link.h"
 #include "scope/scope_state.h"
+#include "monitor/sensor_controls.h"
 #include "ui/controls.h"
+#include "viewer/viewer.h"
+#include "viewer/viewer_window.h"
 
 int main(int argc, char** argv) {
   using namespace vemo;
@@ -77,6 +83,72 @@ int main(int argc, char** argv) {
   DelayWithEventProcessing(0.3);
   PanelOf(calibpanel2)->root->grab().save(outDir + "/calibration-other-system.png");
   DisconnectTcpIp();
+  HidePanel(calibpanel2);
+  HidePanel(calibpanel);
+  HidePanel(parapanel);
+
+  // A triggered recording of two sensors, 20 values a second, paused for a while; the set
+  // value and tolerance asked as product parameters 6 and 7, so the files' headers hold
+  // them. Then the viewer over the two files.
+  QTemporaryDir data;
+  vemo_sim::Sensor* line[2];
+  for (int i = 0; i < 2; ++i) {
+    vemo_sim::SensorOptions o;
+    o.gfLevel = i == 0 ? 85.4 : 84.1;
+    o.gfNoise = i == 0 ? 0.9 : 1.5;
+    o.triggerRateHz = 20;
+    o.seed = std::uint32_t(7 + i);
+    line[i] = &sim.addTcp(o);
+    const SensorConfRowControls& row = ConfRowOf(i + 1);
+    const std::string name = "Line " + std::to_string(i + 1);
+    SetCtrlVal(sensconfpanel, row.enable, 1);
+    SetCtrlVal(sensconfpanel, row.name, name);
+    SetCtrlVal(sensconfpanel, row.protocol, 1);
+    SetCtrlVal(sensconfpanel, row.ipAddress, "127.0.0.1");
+    SetCtrlVal(sensconfpanel, row.portNumber, std::to_string(sim.tcpPort(*line[i])));
+    SetCtrlVal(BlockOf(i + 1).panel, BlockOf(i + 1).name, name);
+    SetCtrlVal(BlockOf(i + 1).panel, BlockOf(i + 1).setValue, 85.0);
+    SetCtrlVal(BlockOf(i + 1).panel, BlockOf(i + 1).tolerance, 2.5);
+  }
+  for (int n = 3; n <= 8; ++n) SetCtrlVal(sensconfpanel, ConfRowOf(n).enable, 0);
+  SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_DIRECTORY, data.path().toStdString());
+  SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_EXTENSION, "dat");
+  SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_MANUALLY, 0);
+  SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_AUTOMATICALLY, 1);
+  SetCtrlVal(prodparaconfpanel, PRODPARACONFPANEL_ENABLE6, 1);
+  SetCtrlVal(prodparaconfpanel, PRODPARACONFPANEL_PARAMETER6, "Set value");
+  SetCtrlVal(prodparaconfpanel, PRODPARACONFPANEL_ENABLE7, 1);
+  SetCtrlVal(prodparaconfpanel, PRODPARACONFPANEL_PARAMETER7, "Tolerance");
+  auto& dialogs = static_cast<ScriptedDialogs&>(Dialogs());
+  dialogs.promptAnswers = {"85", "2,5"};  // a product parameter cannot hold a point
+  dialogs.confirmAnswers = {1, 1, 1};
+  SetCtrlVal(recordconfpanel, RECORDCONFPANEL_MODE, 2);
+  const int columns[] = {RECORDCONFPANEL_SAVE_GF, RECORDCONFPANEL_SAVE_PP, RECORDCONFPANEL_SAVE_VECTOR};
+  for (int c : columns) SetCtrlVal(recordconfpanel, c, 1);
+  auto menu = [](int item) {
+    PanelOf(mainpanel)->root->findChild<QAction*>(CtrlInfoOf(item)->name)->trigger();
+  };
+  DisplayPanel(mainpanel);
+  QTimer::singleShot(8000, [&] { menu(MENUBAR_DATAREC_PAUSE); });
+  QTimer::singleShot(14000, [&] { menu(MENUBAR_DATAREC_CONTINUE); });
+  QTimer::singleShot(24000, [&] { menu(MENUBAR_DATAREC_STOP); });
+  menu(MENUBAR_DATAREC_START);
+  // The overview after the run: each sensor's last GF, vector and live Cp and Cpk.
+  menu(MENUBAR_VIEW_OVERVIEW);
+  DelayWithEventProcessing(0.3);
+  PanelOf(mainpanel)->root->grab().save(outDir + "/overview-capability.png");
+  const std::string dir = data.path().toStdString();
+  if (!viewer::OpenViewer({dir + "/_Line 1.dat", dir + "/_Line 2.dat"})) {
+    std::fprintf(stderr, "the viewer did not open the recorded files\n");
+    return 1;
+  }
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* v = qobject_cast<viewer::ViewerWindow*>(w)) {
+      v->ShowColumn(viewer::Column::Pp, true);
+      v->RedrawNow();
+      DelayWithEventProcessing(0.5);
+      v->grab().save(outDir + "/viewer.png");
+    }
   std::printf("screenshots written to %s\n", qPrintable(outDir));
   return 0;
 }

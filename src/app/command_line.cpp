@@ -50,10 +50,12 @@ CommandLine ParseCommandLine(int argc, char** argv) {
 std::string UsageText() {
   return std::string(
              "Usage: vemo-monitoring [OPTION]...\n"
+             "       vemo-monitoring --view FILE...\n"
              "Monitoring station for up to eight VEMO gloss sensors, with the scope and\n"
              "the calibration of one sensor.\n"
              "\n"
-             "  --station DIR  keep settings and files in DIR (created when missing);\n"
+             "  --view FILE... open recorded data files in the viewer (nothing else starts)\n"
+         "  --station DIR  keep settings and files in DIR (created when missing);\n"
              "                 the environment variable ") +
          kStationEnvironment +
          " does the same\n"

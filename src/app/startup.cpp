@@ -28,6 +28,7 @@
 #include "scope/visibility.h"
 #include "security/password_panels.h"
 #include "ui/controls.h"
+#include "viewer/viewer.h"
 
 namespace vemo {
 
@@ -127,6 +128,8 @@ int WinMain(int argc, char** argv) {
   const int restCount = int(cl.rest.size());
   cl.rest.push_back(nullptr);
   if (InitUserInterface(restCount, cl.rest.data()) < 0) return -1;
+  if (const auto files = viewer::ViewArguments(restCount, cl.rest.data()); !files.empty())
+    return viewer::RunViewerOnly(files);
   if (const auto unused = UnusedCommandLineArguments(); !unused.empty())
     return UsageError("unrecognized argument '" + unused.front() + "'");
   std::string problem;

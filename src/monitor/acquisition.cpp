@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "monitor/capability.h"
 #include "monitor/output_files.h"
 #include "monitor/record_state.h"
 #include "monitor/run_observer.h"
@@ -140,6 +141,7 @@ void SetDataSensor(int n) {
   }
   SetCtrlVal(b.panel, b.stdDev, deviation);
   r.evaluation = {setValue, tolerance, upper, lower, mean, deviation, 100.0 * bad / (bad + good), gfGood};
+  ShowCapability(n);
 
   SetAxisScalingMode(b.panel, b.chart, VAL_LEFT_YAXIS, VAL_MANUAL, min - 2, max + 2);
   PlotHistory(n);

@@ -34,6 +34,7 @@ struct ValueEvaluation {
   double setValue = 0, tolerance = 0, upper = 0, lower = 0;
   double mean = 0, stdDev = 0, badPercent = 0;
   bool inTolerance = true;
+  double cp = 0, cpk = 0;  // capability over the same values (monitor/capability.h); NaN when undefined
 };
 
 // One monitored sensor's part of the run, indexed by sensor number 1 to 8.

@@ -156,8 +156,7 @@ int EstablishConnectionToSensors() {
     comprotocol = s.comProtocolSens;
     comport = s.compPortSens;
     aktSensor = n;
-    if (comprotocol == 0) InitRS232();
-    else InitTCP_IP();
+    InitLink();
     CheckConfComLine();
     if (s.bytesToReadSens != 0) {
       ShowConnectionFailure(n);

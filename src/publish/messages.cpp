@@ -51,6 +51,7 @@ std::string ValuePayload(int n, long sequence, bool lineWritten, const std::stri
   json.Add("setValue", e.setValue).Add("tolerance", e.tolerance);
   json.Add("upperLimit", e.upper).Add("lowerLimit", e.lower).Add("inTolerance", e.inTolerance);
   json.Add("mean", e.mean).Add("stdDev", e.stdDev).Add("percentOut", e.badPercent);
+  json.Add("cp", e.cp).Add("cpk", e.cpk);
   json.Add("lineWritten", lineWritten);
   return json.Text();
 }

@@ -111,6 +111,11 @@ void InitTCP_IP() {
   }
 }
 
+void InitLink() {
+  if (comprotocol == 0) InitRS232();
+  else InitTCP_IP();
+}
+
 void DisconnectTcpIp() {
   for (Link& link : links)
     if (link.kind() == Link::Kind::Tcp) link.close();

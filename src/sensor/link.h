@@ -63,6 +63,8 @@ int ActiveSlot();
 // ipBuf/portNum, else the sensor's address); ret and szStatus tell the result.
 void InitRS232();
 void InitTCP_IP();
+// The one of the two that comprotocol names.
+void InitLink();
 // Closes the TCP conversations of every slot.
 void DisconnectTcpIp();
 

@@ -121,6 +121,12 @@ TEST_F(PublishSession, EveryDataLineIsPublishedOnceInOrderWithTheFilesValuesAndI
       EXPECT_NEAR(v["mean"].toDouble(), mean, 1e-9);
       EXPECT_NEAR(v["stdDev"].toDouble(), dev, 1e-9);
       EXPECT_NEAR(v["percentOut"].toDouble(), 100.0 * out / double(gfs.size()), 1e-9);
+      if (dev > 0) {  // Cp and Cpk over the same values; undefined (null) while s = 0
+        EXPECT_NEAR(v["cp"].toDouble(), 10 / (6 * dev), 1e-9);
+        EXPECT_NEAR(v["cpk"].toDouble(), std::min(90 - mean, mean - 80) / (3 * dev), 1e-9);
+      } else {
+        EXPECT_TRUE(v["cp"].isNull() && v["cpk"].isNull());
+      }
     }
     EXPECT_GT(out, 0) << "the noise was meant to cross the limits";
   }

@@ -48,8 +48,7 @@ void ConfTryToConnect() {
   GetCtrlVal(comconfpanel, COMCONFPANEL_PORTNUMBER, &portNumStr);
   portNum = PortNumberFromText(portNumStr);
   aktSensor = 0;
-  if (comprotocol == 0) InitRS232();
-  else InitTCP_IP();
+  InitLink();
   CheckConfComLine();
   if (links[0].kind() == Link::Kind::Tcp) links[0].close();
 }

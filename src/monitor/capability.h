@@ -1,0 +1,28 @@
+// Process capability of the gloss factor against its tolerance limits.
+//
+//   Cp  = (U - L) / (6 s)
+//   Cpk = min(U - mean, mean - L) / (3 s)
+//
+// with s the sample standard deviation (divided by n - 1), U and L the upper and lower
+// limits. A missing limit (NaN) makes the index one-sided: Cp is then undefined and Cpk
+// takes the side that exists. With s = 0 (one value, or all values equal) neither index
+// is defined: the result is NaN, shown as a dash and published as null.
+#pragma once
+
+namespace vemo {
+
+struct Capability {
+  double cp;
+  double cpk;
+};
+
+Capability ComputeCapability(double mean, double stdDev, double lower, double upper);
+
+// Computes sensor n's capability from its latest evaluation (mean, standard deviation and
+// limits over the same stored values), keeps it in the evaluation and shows it in the
+// sensor's row of the overview.
+void ShowCapability(int n);
+// The overview's text for one sensor: "Cp 1.33  Cpk 1.21", a dash for an undefined index.
+const char* CapabilityText(const Capability& c, char* buffer, int size);
+
+}  // namespace vemo

@@ -1,0 +1,124 @@
+#include "viewer/gf_statistics.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+
+#include "monitor/capability.h"
+
+namespace vemo::viewer {
+
+namespace {
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  while (!s.empty() && std::isspace((unsigned char)s.back())) s.pop_back();
+  while (!s.empty() && std::isspace((unsigned char)s.front())) s.erase(0, 1);
+  return s;
+}
+}  // namespace
+
+std::optional<double> ParseNumber(const std::string& text) {
+  // from_chars: a decimal point whatever the process's locale says.
+  std::size_t a = 0, b = text.size();
+  while (a < b && std::isspace((unsigned char)text[a])) ++a;
+  while (b > a && std::isspace((unsigned char)text[b - 1])) --b;
+  if (a < b && text[a] == '+') ++a;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(text.data() + a, text.data() + b, v);
+  if (a == b || ec != std::errc() || end != text.data() + b || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+Limits LimitsOf(double setValue, double tolerance) {
+  return {std::max(0.0, setValue - tolerance), setValue + tolerance};
+}
+
+std::optional<Limits> LimitsFromHeader(const Recording& r) {
+  std::optional<double> setValue, tolerance;
+  for (const HeaderParameter& p : r.parameters) {
+    std::string label = p.label, value = p.value;
+    if (label.empty()) {  // "Set value = 87" as the value of a parameter 1 to 5
+      const std::size_t eq = value.find('=');
+      if (eq == std::string::npos) continue;
+      label = value.substr(0, eq);
+      value = value.substr(eq + 1);
+    }
+    label = Lower(label);
+    // A product parameter cannot hold a point: "2,5" is how a run writes 2.5.
+    std::replace(value.begin(), value.end(), ',', '.');
+    if (label == "set value" || label == "setvalue") setValue = ParseNumber(value);
+    else if (label == "tolerance") tolerance = ParseNumber(value);
+  }
+  if (!setValue || !tolerance) return std::nullopt;
+  return LimitsOf(*setValue, *tolerance);
+}
+
+Statistics ComputeStatistics(const std::vector<double>& values, std::size_t from, std::size_t to,
+                             const Limits& limits) {
+  Statistics s;
+  to = std::min(to, values.size());
+  if (from >= to) {
+    s.cp = s.cpk = std::nan("");
+    return s;
+  }
+  s.count = to - from;
+  double sum = 0;
+  std::size_t out = 0;
+  s.min = s.max = values[from];
+  for (std::size_t i = from; i < to; ++i) {
+    const double x = values[i];
+    sum += x;
+    s.min = std::min(s.min, x);
+    s.max = std::max(s.max, x);
+    if (x < limits.lower || x > limits.upper) ++out;  // false against a missing (NaN) limit
+  }
+  s.mean = sum / double(s.count);
+  if (s.count > 1) {
+    double squares = 0;
+    for (std::size_t i = from; i < to; ++i) squares += (values[i] - s.mean) * (values[i] - s.mean);
+    s.stdDev = std::sqrt(squares / double(s.count - 1));
+  }
+  s.percentOut = 100.0 * double(out) / double(s.count);
+  const Capability c = ComputeCapability(s.mean, s.stdDev, limits.lower, limits.upper);
+  s.cp = c.cp;
+  s.cpk = c.cpk;
+  return s;
+}
+
+std::pair<std::size_t, std::size_t> IndexRange(const Recording& r, double t0, double t1) {
+  // Times rise through a file except where the clock was set back; the search then finds
+  // one of the places, which is as good as any for a range drawn on a time axis.
+  const auto b = std::lower_bound(r.time.begin(), r.time.end(), t0);
+  const auto e = std::upper_bound(b, r.time.end(), t1);
+  return {std::size_t(b - r.time.begin()), std::size_t(e - r.time.begin())};
+}
+
+Histogram MakeHistogram(const std::vector<double>& values, std::size_t from, std::size_t to,
+                        double lo, double hi, int bins) {
+  Histogram h;
+  bins = std::max(1, bins);
+  if (!(hi > lo)) {  // all values equal: one bin around them
+    lo -= 0.5;
+    hi += 0.5;
+  }
+  h.start = lo;
+  h.width = (hi - lo) / bins;
+  h.counts.assign(std::size_t(bins), 0);
+  to = std::min(to, values.size());
+  for (std::size_t i = from; i < to; ++i) {
+    const double k = std::floor((values[i] - lo) / h.width);
+    if (k < 0 || k > bins) continue;
+    ++h.counts[std::size_t(std::min(double(bins - 1), k))];
+  }
+  return h;
+}
+
+double NormalCountPerBin(double x, double mean, double stdDev, std::size_t count, double width) {
+  if (!(stdDev > 0)) return 0;
+  const double z = (x - mean) / stdDev;
+  return double(count) * width * std::exp(-0.5 * z * z) / (stdDev * std::sqrt(2 * std::numbers::pi));
+}
+
+}  // namespace vemo::viewer

@@ -1,0 +1,20 @@
+// Opening recorded data files in viewer windows; the toolkit stays inside the viewer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vemo::viewer {
+
+// File → Open recording…: asks for one or more data files and opens one window over them.
+void OpenRecordingFromMenu();
+// Reads the files with a progress bar and opens one window over those that could be read;
+// every file that could not be read is reported with the line at fault. False when no
+// window was opened.
+bool OpenViewer(const std::vector<std::string>& paths);
+// The files after "--view" on the command line (empty when the option is not given).
+std::vector<std::string> ViewArguments(int argc, char** argv);
+// `vemo-monitoring --view FILE…`: the viewer alone, until its window is closed.
+int RunViewerOnly(const std::vector<std::string>& paths);
+
+}  // namespace vemo::viewer

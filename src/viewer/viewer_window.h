@@ -1,0 +1,79 @@
+// The window over a set of recorded files: GF (and chosen columns) over time, histogram with
+// the fitted normal curve, statistics per file for the whole file and the shown range.
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+#include "viewer/gf_statistics.h"
+#include "viewer/recording_file.h"
+
+class QChart;
+class QChartView;
+class QDateTimeAxis;
+class QValueAxis;
+class QTableWidget;
+class QListWidget;
+class QLabel;
+
+namespace vemo::viewer {
+
+class ViewerWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  ViewerWindow(std::vector<Recording> recordings, Limits limits, bool limitsFromHeader);
+
+  // The range shown on the time axis, in the files' seconds since 1970.
+  void SetRange(double t0, double t1);
+  std::pair<double, double> Range() const { return {t0_, t1_}; }
+  void ResetZoom();
+  // The columns drawn beside GF, on the right axis.
+  void ShowColumn(Column c, bool shown);
+  void SetLimits(const Limits& limits);
+
+  bool ExportPng(const std::string& path);
+  bool ExportPdf(const std::string& path);
+  bool ExportCsv(const std::string& path);
+
+  const std::vector<Recording>& recordings() const { return recordings_; }
+  QTableWidget* statisticsTable() const { return table_; }
+  QChart* timeChart() const { return timeChart_; }
+  QChart* histogramChart() const { return histChart_; }
+  // Draws at once what a range change schedules (tests and exports do not wait).
+  void RedrawNow();
+
+ private:
+  void BuildTimeChart();
+  void BuildHistogram();
+  void FillStatistics();
+  void AskLimits();
+  void ChooseExport(const char* kind);
+  double ToAxis(double t) const { return (t - zoneOffset_) * 1000; }
+  double FromAxis(double ms) const { return ms / 1000 + zoneOffset_; }
+
+  std::vector<Recording> recordings_;
+  std::vector<Statistics> whole_;
+  Limits limits_;
+  bool limitsFromHeader_;
+  std::vector<double> gaps_;
+  double first_ = 0, last_ = 1, t0_ = 0, t1_ = 1;
+  double zoneOffset_ = 0;  // the axis shows local time; the file's clock is shown as written
+  bool shown_[kColumnKinds] = {};
+  bool updatingAxis_ = false;
+
+  QChartView* timeView_ = nullptr;
+  QChart* timeChart_ = nullptr;
+  QDateTimeAxis* xAxis_ = nullptr;
+  QValueAxis* yGf_ = nullptr;
+  QValueAxis* yOther_ = nullptr;
+  QChartView* histView_ = nullptr;
+  QChart* histChart_ = nullptr;
+  QTableWidget* table_ = nullptr;
+  QListWidget* columns_ = nullptr;
+  QLabel* limitsLabel_ = nullptr;
+  QTimer redraw_;
+};
+
+}  // namespace vemo::viewer
