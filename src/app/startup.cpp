@@ -3,11 +3,14 @@
 #include "ui/panel_handles.h"
 #include "app/branding.h"
 #include "app/menu_bar.h"
+#include "app/status_bar.h"
 #include "monitor/config/config_menus.h"
 #include "monitor/config/config_panels.h"
 #include "monitor/recording_run.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ui_runtime.h"
+#include "publish/publish_settings.h"
 #include "publish/publisher.h"
 #include "scope/connection_panel.h"
 #include "sensor/ip_history.h"
@@ -17,6 +20,8 @@
 #include "scope/panel_values.h"
 #include "scope/scope_state.h"
 #include "scope/visibility.h"
+#include "security/installation.h"
+#include "security/password_file.h"
 #include "security/password_panels.h"
 #include "ui/controls.h"
 
@@ -74,6 +79,9 @@ void InitAll() {
   poll = 0;
   aktSensor = 0;
   proj_dir = GetProjectDir();
+  // The program's own settings are never offered as a file to save over.
+  for (const char* own : {"ComPorts.ini", kPublishIniName, kInstallationFileName, kPasswordFileName})
+    KeepOutOfFileDialogs(own);
   SetCtrlVal(parapanel, PARAPANEL_STATUS, "NO CONNECTION SELECTED");
   SetCtrlVal(parapanel, PARAPANEL_PARAVISIBLE, 1);
   ParaVis();
@@ -91,6 +99,7 @@ void InitAll() {
   InitConfigurationPanel();
   InitRecordMenus();
   StartPublishing();
+  StartStatusBar();
 }
 
 int WinMain(int argc, char** argv) {

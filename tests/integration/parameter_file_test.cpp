@@ -226,4 +226,22 @@ TEST_F(ParameterFiles, UnwritableFileIsReportedAndCancelWritesNothing) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(path("Parameter.ini"))));
 }
 
+// SEND to FILE writes a parameter file: the program's own settings next to it are neither
+// offered nor overwritten.
+TEST_F(ParameterFiles, TheProgramsSettingsFilesAreNotSavedOver) {
+  for (const char* name : {"ComPorts.ini", "Publish.ini"}) {
+    SCOPED_TRACE(name);
+    WriteFile(name, "[Publish]\r\n");
+    dialogs().shown.clear();
+    dialogs().fileAnswers.push_back(path(name));
+    Click(PARAPANEL_SEND);
+    EXPECT_TRUE(dialogs().fileRequests.back().saving);
+    ASSERT_EQ(dialogs().countTitled("ATTENTION!"), 1);
+    EXPECT_NE(dialogs().shown.back().text.find("holds the program's own settings"), std::string::npos);
+    QFile f(QString::fromStdString(path(name)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "[Publish]\r\n");
+  }
+}
+
 }  // namespace
