@@ -51,6 +51,10 @@ TEST_F(RecordingSession, TheStatusBarShowsTheRunAndClosingDuringItAsksFirst) {
     CloseMainWindow();
   });
   Menu(MENUBAR_DATAREC_START);  // returns when the run has stopped
+  // Closing asked the application to quit; a short main loop takes that request back so
+  // that the tests after this one can still wait on events.
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
 
   EXPECT_EQ(during.rfind("Recording 00:00:0", 0), 0u) << during;
   EXPECT_EQ(mode, "Mode 1: every 1 s until Stop");
@@ -123,4 +127,26 @@ TEST_F(StatusBar, HelpShowsTheGuideInAWindowAndAboutNamesVersionAndQtLicence) {
   EXPECT_NE(about.find("LGPL"), std::string::npos);
 }
 
+}  // namespace
+
+namespace {
+// On a 1024 x 768 line PC the window with both sensor pages, the publishing line and the
+// status bar fits (less a title bar and a task bar), and it opens no larger.
+TEST_F(StatusBar, TheMainWindowFitsA1024By768Screen) {
+  QWidget* root = PanelOf(mainpanel)->root;
+  UpdateStatusBar();
+  for (int page : {sens1234panel, sens5678panel}) {
+    SCOPED_TRACE(page);
+    QWidget* sensors = PanelOf(page)->root;
+    const QSize pageNeeds = sensors->minimumSizeHint().expandedTo(sensors->minimumSize());
+    const QSize windowNeeds = root->minimumSizeHint().expandedTo(root->minimumSize());
+    EXPECT_LE(windowNeeds.width(), 1024);
+    EXPECT_LE(windowNeeds.height(), 768 - 40);
+    // The page covers the central area: it must fit there too.
+    EXPECT_LE(pageNeeds.width(), 1024);
+    EXPECT_LE(pageNeeds.height() + 22 + 60, 768 - 40) << "menu, publishing line and status bar below";
+  }
+  EXPECT_LE(root->width(), 1024);
+  EXPECT_LE(root->height(), 768 - 40);
+}
 }  // namespace
