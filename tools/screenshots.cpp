@@ -35,7 +35,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString outDir = argc > 1 ? argv[1] : "docs/screenshots";
   QDir().mkpath(outDir);
-  SetDialogProvider(std::make_unique<ScriptedDialogs>());
+  auto scripted = std::make_unique<ScriptedDialogs>();
+  ScriptedDialogs& dialogs = *scripted;
+  SetDialogProvider(std::move(scripted));
   RegisterAllCallbacks();
   if (!LoadAllPanels()) return 1;
   InitAll();
@@ -66,6 +68,8 @@ int main(int argc, char** argv) {
       SetCtrlVal(sensconfpanel, row.tolerance, 3.0);
     }
     SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_DIRECTORY, data.path().toStdString());
+    SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_AUTOMATICALLY, 1);
+    SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_MANUALLY, 0);
     SetCtrlVal(recordconfpanel, RECORDCONFPANEL_MODE, 1);
     SetCtrlVal(recordconfpanel, RECORDCONFPANEL_INTERVAL, 1);
     InitConfigurationPanel();
@@ -82,6 +86,8 @@ int main(int argc, char** argv) {
     });
     CBF_MenuBarRunDataRec(mainpanelmenubar, MENUBAR_DATAREC_START, nullptr, mainpanel);
     DisconnectTcpIp();
+    // A run that did not start says why.
+    for (const auto& shown : dialogs.shown) std::printf("%s: %s\n", shown.title.c_str(), shown.text.c_str());
   }
 
   vemo_sim::Simulator sim;
