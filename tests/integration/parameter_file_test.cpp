@@ -244,4 +244,24 @@ TEST_F(ParameterFiles, TheProgramsSettingsFilesAreNotSavedOver) {
   }
 }
 
+// SEND and GET with the file target tell their success in passing; a cancelled dialog or a
+// refused file tells nothing of the kind.
+TEST_F(ParameterFiles, SendAndGetToAFileSaySoInTheStatusBar) {
+  const std::string file = path("told.ini");
+  dialogs().fileAnswers.push_back(file);
+  Click(PARAPANEL_SEND);
+  EXPECT_EQ(CurrentStatusMessage(parapanel), "Parameters written to " + file);
+  dialogs().fileAnswers.push_back(file);
+  Click(PARAPANEL_GET);
+  EXPECT_EQ(CurrentStatusMessage(parapanel), "Parameters read from " + file);
+
+  ShowStatusMessage(parapanel, "", 0);
+  dialogs().fileAnswers.push_back("");  // cancelled
+  Click(PARAPANEL_SEND);
+  WriteFile("short.ini", "1 2 3");
+  dialogs().fileAnswers.push_back(path("short.ini"));
+  Click(PARAPANEL_GET);
+  EXPECT_EQ(CurrentStatusMessage(parapanel), "");
+}
+
 }  // namespace

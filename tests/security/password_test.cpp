@@ -209,6 +209,7 @@ TEST_F(Password, ChangeToANewPasswordLocksTheNextStart) {
   EXPECT_FALSE(IsPanelVisible(changepwpanel));
   EXPECT_TRUE(dialogs().shown.empty());
   EXPECT_EQ(passWord, "Gl0ss Line 7");
+  EXPECT_EQ(CurrentStatusMessage(mainpanel), "Password settings saved (protection on).");
 
   Restart();
   ExpectLocked(true);
