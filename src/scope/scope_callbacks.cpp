@@ -73,7 +73,8 @@ void TeachRow() {
   int row = 0;
   GetCtrlVal(parapanel, PARAPANEL_NO, &row);
   TeachDataTo();
-  Tell("Row " + std::to_string(row) + " of the teach table taught");
+  if (evalmode == 0 || evalmode == 1)  // the modes that have a teach row
+    Tell("Row " + std::to_string(row) + " of the teach table taught");
 }
 
 void ParaVisible() {
