@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the program, starts the sensor simulator with four sensors (two over TCP, two on
+# Builds the program and the simulator (not the tests), starts the sensor simulator with four sensors (two over TCP, two on
 # pseudo-terminals) and runs the monitoring station from a demo folder of its own
 # (VEMO_DEMO_DIR, by default /tmp/vemo-demo): a copy of the program and its panel bundles,
 # the demo's ComPorts.ini and StartupFile.cfg, and data/ for recorded files. Nothing is
@@ -11,7 +11,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 if [[ -z "${VEMO_DEMO_NO_BUILD:-}" ]]; then
-  BUILD_DIR=${BUILD_DIR:-build} bash scripts/build.sh
+  # Only the program and the simulator: the tests and benchmarks are not needed to try it.
+  bash scripts/deps.sh
+  cmake -S . -B "${BUILD_DIR:-build}" -G Ninja >/dev/null
+  cmake --build "${BUILD_DIR:-build}" --target vemo-monitoring vemo-sensor-sim
 fi
 BIN="$(cd "${BUILD_DIR:-build}" && pwd)/bin"
 DEMO_DIR=${VEMO_DEMO_DIR:-/tmp/vemo-demo}

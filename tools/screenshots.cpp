@@ -1,6 +1,7 @@
-// Renders the main window, the scope (connected to a simulated sensor, live values
-// running), the calibration to another system and the viewer over the files of a short
-// recording of two simulated sensors to PNG files for the documentation.
+// Renders the main window (idle, and during a run at two screen sizes), the scope
+// (connected to a simulated sensor, live values running), the calibration to another
+// system and the viewer over the files of a short recording of two simulated sensors to
+// PNG files for the documentation.
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -14,6 +15,11 @@
 
 #include "ui/panel_handles.h"
 #include "app/startup.h"
+#include "app/status_bar.h"
+#include "monitor/record_state.h"
+#include "monitor/recording_run.h"
+#include "monitor/config/config_panels.h"
+#include "monitor/sensor_controls.h"
 #include "calib/calib_callbacks.h"
 #include "calib/calib_grid.h"
 #include "calib/other_system.h"
@@ -35,7 +41,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString outDir = argc > 1 ? argv[1] : "docs/screenshots";
   QDir().mkpath(outDir);
-  SetDialogProvider(std::make_unique<ScriptedDialogs>());
+  auto scripted = std::make_unique<ScriptedDialogs>();
+  ScriptedDialogs& dialogs = *scripted;
+  SetDialogProvider(std::move(scripted));
   RegisterAllCallbacks();
   if (!LoadAllPanels()) return 1;
   InitAll();
@@ -44,6 +52,49 @@ int main(int argc, char** argv) {
   DisplayPanel(sens1234panel);
   DelayWithEventProcessing(0.5);
   PanelOf(mainpanel)->root->grab().save(outDir + "/main-window.png");
+
+  // A run of four simulated sensors over TCP: the window with its status bar at 1024 x 768
+  // (less the title bar) and at 1920 x 1080, taken while recording.
+  {
+    vemo_sim::Simulator station;
+    const double levels[] = {92.5, 78.0, 85.0, 101.0};
+    QTemporaryDir data;
+    for (int n = 1; n <= 4; ++n) {
+      vemo_sim::SensorOptions o;
+      o.gfLevel = levels[n - 1];
+      o.gfNoise = 0.8;
+      vemo_sim::Sensor& s = station.addTcp(o);
+      const SensorConfRowControls& row = ConfRowOf(n);
+      SetCtrlVal(sensconfpanel, row.enable, 1);
+      SetCtrlVal(sensconfpanel, row.name, "Line " + std::to_string(n));
+      SetCtrlVal(sensconfpanel, row.protocol, 1);
+      SetCtrlVal(sensconfpanel, row.ipAddress, "127.0.0.1");
+      SetCtrlVal(sensconfpanel, row.portNumber, std::to_string(station.tcpPort(s)));
+      SetCtrlVal(sensconfpanel, row.setValue, levels[n - 1] + (n == 2 ? 6.0 : 0.0));
+      SetCtrlVal(sensconfpanel, row.tolerance, 3.0);
+    }
+    SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_DIRECTORY, data.path().toStdString());
+    SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_AUTOMATICALLY, 1);
+    SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_MANUALLY, 0);
+    SetCtrlVal(recordconfpanel, RECORDCONFPANEL_MODE, 1);
+    SetCtrlVal(recordconfpanel, RECORDCONFPANEL_INTERVAL, 1);
+    InitConfigurationPanel();
+    QWidget* main = PanelOf(mainpanel)->root;
+    QTimer::singleShot(12000, [&] {
+      main->resize(1024, 738);
+      UpdateStatusBar();
+      DelayWithEventProcessing(0.3);
+      main->grab().save(outDir + "/recording-1024x768.png");
+      main->resize(1920, 1050);
+      DelayWithEventProcessing(0.3);
+      main->grab().save(outDir + "/recording-1920x1080.png");
+      recordPoll = 0;
+    });
+    CBF_MenuBarRunDataRec(mainpanelmenubar, MENUBAR_DATAREC_START, nullptr, mainpanel);
+    DisconnectTcpIp();
+    // A run that did not start says why.
+    for (const auto& shown : dialogs.shown) std::printf("%s: %s\n", shown.title.c_str(), shown.text.c_str());
+  }
 
   vemo_sim::Simulator sim;
   vemo_sim::SensorOptions opts;

@@ -24,6 +24,7 @@ void RegisterAllCallbacks() {
   RegisterPanelCallback("CBF_P", CBF_P);
   RegisterMenuCallback("CBF_MenuBarVemoScope", CBF_MenuBarVemoScope);
   RegisterMenuCallback("CBF_MenuBarViewData", CBF_MenuBarViewData);
+  RegisterMenuCallback("CBF_MenuBarHelp", CBF_MenuBarHelp);
 
   RegisterCtrlCallback("CBF_ButtonConnect", CBF_ButtonConnect);
   RegisterCtrlCallback("CBF_EditCommunicationProtocol", CBF_EditCommunicationProtocol);

@@ -1,7 +1,10 @@
 #include "app/menu_bar.h"
 
+#include <string>
+
 #include "ui/panel_handles.h"
 #include "monitor/record_state.h"
+#include "platform/dialogs.h"
 #include "platform/ui_runtime.h"
 #include "scope/connection_panel.h"
 #include "sensor/link.h"
@@ -12,6 +15,13 @@ namespace vemo {
 
 int CBF_P(int, int event, void*, int, int) {
   if (event == EVENT_CLOSE) {
+    // A run is stopped as Stop does (its files hold every line written and are closed),
+    // but only when the operator says so.
+    if (recordPoll == 1 &&
+        AskPopup("ATTENTION!", "A data recording is running.\nStop it and close the program?",
+                 "Stop and close", "Cancel") != 1)
+      return 0;
+    recordPause = 0;
     poll = 0;
     recordPoll = 0;
     DisconnectTcpIp();
@@ -38,6 +48,24 @@ void CBF_MenuBarViewData(int, int menuItem, void*, int) {
     HidePanel(sens1234panel);
     HidePanel(sens5678panel);
   }
+}
+
+void CBF_MenuBarHelp(int, int menuItem, void*, int) {
+  if (menuItem == MENUBAR_HELP_GUIDE) {
+    if (ShowHtmlWindow(":/VemoMonitoringV43/guide.html", "VEMO Monitoring: user's guide") < 0)
+      MessagePopup("ATTENTION!", "The user's guide is missing from VemoMonitoringV43.rcc.");
+  } else if (menuItem == MENUBAR_HELP_ABOUT) {
+    MessagePopup("About VEMO Monitoring", AboutText());
+  }
+}
+
+std::string AboutText() {
+  return std::string("VEMO Monitoring ") + kProgramVersion +
+         "\nMonitoring station, scope and calibration for VEMO gloss sensors.\n\n"
+         "Built with Qt " + QtVersionText() +
+         ". The Qt libraries are used under the GNU Lesser General Public License version 3 "
+         "(LGPL-3.0); their source is available from the Qt project, and they can be replaced "
+         "by other builds of the same version.";
 }
 
 }  // namespace vemo

@@ -7,14 +7,17 @@
 #include "app/branding.h"
 #include "app/command_line.h"
 #include "app/menu_bar.h"
+#include "app/status_bar.h"
 #include "calib/calib_hooks.h"
 #include "monitor/config/config_menus.h"
 #include "monitor/config/config_panels.h"
 #include "monitor/recording_run.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/station.h"
 #include "platform/command_args.h"
 #include "platform/ui_runtime.h"
+#include "publish/publish_settings.h"
 #include "publish/publisher.h"
 #include "scope/connection_panel.h"
 #include "scope/help_texts.h"
@@ -26,6 +29,8 @@
 #include "scope/panel_values.h"
 #include "scope/scope_state.h"
 #include "scope/visibility.h"
+#include "security/installation.h"
+#include "security/password_file.h"
 #include "security/password_panels.h"
 #include "ui/controls.h"
 #include "viewer/viewer.h"
@@ -84,6 +89,9 @@ void InitAll() {
   poll = 0;
   aktSensor = 0;
   proj_dir = GetProjectDir();
+  // The program's own settings are never offered as a file to save over.
+  for (const char* own : {"ComPorts.ini", kPublishIniName, kInstallationFileName, kPasswordFileName})
+    KeepOutOfFileDialogs(own);
   SetCtrlVal(parapanel, PARAPANEL_STATUS, "NO CONNECTION SELECTED");
   SetCtrlVal(parapanel, PARAPANEL_PARAVISIBLE, 1);
   ParaVis();
@@ -105,6 +113,7 @@ void InitAll() {
   InitConfigurationPanel();
   InitRecordMenus();
   StartPublishing();
+  StartStatusBar();
 }
 
 namespace {

@@ -72,11 +72,21 @@ void ShowConnectionFailure(int n) {
   SetCtrlAttribute(mainpanel, b.mainFailure, ATTR_VISIBLE, 1);
 }
 
+// The trend charts count back from the newest value: in seconds when values come at the
+// interval, in values when the sensors trigger them.
+void LabelHistoryAxes() {
+  const bool timed = recordMode != 2 && recordInterval > 0;
+  for (int n = 1; n <= kSensors; ++n) {
+    const SensorBlockControls b = BlockOf(n);
+    SetStripChartHistoryAxis(b.panel, b.chart, timed ? recordInterval : 1.0,
+                             timed ? "seconds ago" : "values ago");
+  }
+}
+
 void StartRun() {
   EnterRunMenus();
   recordPause = 0;
   GetDataRecVariables();
-  InitDataRecVariables();
   if (InitProductParameters() != 1 || CheckFileNameParts() != 1) return;
   if (EstablishConnectionToSensors() != 1) {
     MessagePopup("INFO!", "Recording aborted.");
@@ -87,6 +97,9 @@ void StartRun() {
                  "No file name or an existing file name was selected. \nRecording will not be done.");
     return;
   }
+  // The last run's charts stay on the panels until this run is sure to start.
+  InitDataRecVariables();
+  LabelHistoryAxes();
   if (WriteFileHeaders() != 1) {
     MessagePopup("ATTENTION!", "Can not create Output File.");
     return;

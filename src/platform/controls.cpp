@@ -153,10 +153,21 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
       if (w->isHidden() == (value == 0) && w->property("vemoLabelsSynced").toBool()) break;
       w->setProperty("vemoLabelsSynced", true);
       w->setVisible(value != 0);
-      // A label that names the control as its buddy comes and goes with it.
+      // A label that names the control as its buddy comes and goes with it; a label that
+      // "follows" several controls (one of which shows at a time) shows while any of them does.
       if (QWidget* top = w->window())
-        for (QLabel* label : top->findChildren<QLabel*>())
-          if (label->buddy() == w) label->setVisible(value != 0);
+        for (QLabel* label : top->findChildren<QLabel*>()) {
+          if (label->buddy() == w) {
+            label->setVisible(value != 0);
+            continue;
+          }
+          const QStringList follows = label->property("follows").toString().split(',', Qt::SkipEmptyParts);
+          if (!follows.contains(w->objectName())) continue;
+          bool any = false;
+          for (const QString& name : follows)
+            if (QWidget* other = top->findChild<QWidget*>(name.trimmed())) any |= !other->isHidden();
+          label->setVisible(any);
+        }
       break;
     case ATTR_CTRL_MODE: SetIndicatorMode(w, value == VAL_INDICATOR); break;
     case ATTR_TOP: w->move(w->x(), value); break;

@@ -6,8 +6,35 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QSet>
+#include <QSortFilterProxyModel>
+#include <QFileSystemModel>
+
+#include "platform/files.h"
 
 namespace {
+QSet<QString>& KeptOut() {
+  static QSet<QString> names;
+  return names;
+}
+
+bool InProjectDir(const QFileInfo& info) {
+  return info.absoluteDir() == QDir(QString::fromStdString(GetProjectDir()));
+}
+
+// Leaves the program's own settings files out of a file dialog's listing.
+class KeepOutFilter : public QSortFilterProxyModel {
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    auto* model = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (!model) return true;
+    const QFileInfo info = model->fileInfo(model->index(row, 0, parent));
+    return info.isDir() || !KeptOut().contains(info.fileName()) || !InProjectDir(info);
+  }
+};
+
 // Qt dialogs, application-modal over whatever window is active.
 class QtDialogs : public DialogProvider {
  public:
@@ -21,6 +48,16 @@ class QtDialogs : public DialogProvider {
                     QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
     return box.exec() == QMessageBox::Yes ? 1 : 0;
+  }
+  int ask(const std::string& title, const std::string& text, const std::string& yes,
+          const std::string& no) override {
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(title),
+                    QString::fromStdString(text), QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton* yesButton = box.addButton(QString::fromStdString(yes), QMessageBox::AcceptRole);
+    box.addButton(QString::fromStdString(no), QMessageBox::RejectRole);
+    box.setDefaultButton(yesButton);
+    box.exec();
+    return box.clickedButton() == yesButton ? 1 : 0;
   }
   int prompt(const std::string& title, const std::string& text, std::string* answer,
              int maxLength) override {
@@ -37,8 +74,13 @@ class QtDialogs : public DialogProvider {
                     QString::fromStdString(r.defaultDirectory));
     dlg.setNameFilter(QString::fromStdString(r.fileTypeList));
     dlg.selectFile(QString::fromStdString(r.defaultFileSpec));
-    dlg.setFileMode(QFileDialog::AnyFile);
+    // Our own dialog (not the desktop's) so that the settings files can be left out.
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setProxyModel(new KeepOutFilter(&dlg));
+    dlg.setAcceptMode(r.saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(r.saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dlg.setOption(QFileDialog::ReadOnly, !r.allowMakeDirectory);
+    // FileSelectPopup asks before replacing, once the extension rule has made the final name.
     dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
     const QString suffix = QString::fromStdString(r.fileTypeList).section('.', -1);
     if (r.restrictExtension && !suffix.contains('*')) dlg.setDefaultSuffix(suffix);
@@ -143,27 +185,56 @@ int MessagePopup(const std::string& title, const std::string& text) {
 int ConfirmPopup(const std::string& title, const std::string& text) {
   return Dialogs().confirm(title, text);
 }
+int AskPopup(const std::string& title, const std::string& text, const std::string& yes,
+             const std::string& no) {
+  return Dialogs().ask(title, text, yes, no);
+}
 int PromptPopup(const std::string& title, const std::string& text, std::string* answer,
                 int maxLength) {
   return Dialogs().prompt(title, text, answer, maxLength);
 }
+void KeepOutOfFileDialogs(const std::string& fileName) {
+  KeptOut().insert(QString::fromStdString(fileName));
+}
+
+bool IsKeptOutOfFileDialogs(const std::string& path) {
+  const QFileInfo info(QString::fromStdString(path));
+  return KeptOut().contains(info.fileName()) && InProjectDir(info);
+}
+
+std::string ReplaceFileQuestion(const std::string& path) {
+  return "The file\n" + path + "\nalready exists. Do you want to replace it?";
+}
+
 int FileSelectPopup(const std::string& defaultDirectory, const std::string& defaultFileSpec,
-                    const std::string& fileTypeList, const std::string& title, int,
+                    const std::string& fileTypeList, const std::string& title, int buttonLabel,
                     bool restrictToExtension, bool allowCancel, bool allowMakeDirectory,
                     std::string* path) {
+  const bool saving = buttonLabel == VAL_SAVE_BUTTON;
   FileSelectRequest r{defaultDirectory, defaultFileSpec, fileTypeList, title,
-                      restrictToExtension, allowCancel, allowMakeDirectory};
-  const int rc = Dialogs().fileSelect(r, path);
+                      restrictToExtension, allowCancel, allowMakeDirectory, saving};
+  int rc = Dialogs().fileSelect(r, path);
+  if (rc <= 0) return rc;
   // Only files of the list's extension may be chosen: another typed extension gets it
   // appended ("p.txt" becomes "p.txt.ini").
   const QString pattern = QString::fromStdString(fileTypeList);
-  if (rc > 0 && restrictToExtension && pattern.startsWith("*.") && !pattern.contains(';')) {
+  if (restrictToExtension && pattern.startsWith("*.") && !pattern.contains(';')) {
     const QString suffix = pattern.mid(1);
     if (!QString::fromStdString(*path).endsWith(suffix, Qt::CaseInsensitive)) {
       *path += suffix.toStdString();
-      return QFileInfo::exists(QString::fromStdString(*path)) ? VAL_EXISTING_FILE_SELECTED
-                                                              : VAL_NEW_FILE_SELECTED;
+      rc = QFileInfo::exists(QString::fromStdString(*path)) ? VAL_EXISTING_FILE_SELECTED
+                                                            : VAL_NEW_FILE_SELECTED;
     }
+  }
+  // A save whose chosen name is the file written (not a base for other names): the
+  // program's settings files are refused and an existing file is replaced only on a yes.
+  if (saving && restrictToExtension) {
+    if (IsKeptOutOfFileDialogs(*path)) {
+      MessagePopup("ATTENTION!", *path + "\nholds the program's own settings. \nPlease choose another name.");
+      return VAL_NO_FILE_SELECTED;
+    }
+    if (rc == VAL_EXISTING_FILE_SELECTED && ConfirmPopup("ATTENTION!", ReplaceFileQuestion(*path)) != 1)
+      return VAL_NO_FILE_SELECTED;
   }
   return rc;
 }

@@ -19,6 +19,7 @@ struct FileSelectRequest {
   bool restrictExtension = true;
   bool allowCancel = true;
   bool allowMakeDirectory = true;
+  bool saving = false;  // a save dialog: a name to write to, not a file to open
 };
 
 class DialogProvider {
@@ -27,6 +28,11 @@ class DialogProvider {
   virtual void message(const std::string& title, const std::string& text) = 0;
   // 1 = yes, 0 = no
   virtual int confirm(const std::string& title, const std::string& text) = 0;
+  // A question whose two answers are named (yes first): 1 or 0.
+  virtual int ask(const std::string& title, const std::string& text, const std::string&,
+                  const std::string&) {
+    return confirm(title, text);
+  }
   // 1 = entered, 0 = cancelled
   virtual int prompt(const std::string& title, const std::string& text, std::string* answer,
                      int maxLength) = 0;
@@ -74,9 +80,18 @@ int MessagePopup(const std::string& title, const std::string& text);
 int ConfirmPopup(const std::string& title, const std::string& text);
 int PromptPopup(const std::string& title, const std::string& text, std::string* answer,
                 int maxLength);
+int AskPopup(const std::string& title, const std::string& text, const std::string& yes,
+             const std::string& no);
 int FileSelectPopup(const std::string& defaultDirectory, const std::string& defaultFileSpec,
                     const std::string& fileTypeList, const std::string& title, int buttonLabel,
                     bool restrictToExtension, bool allowCancel, bool allowMakeDirectory,
                     std::string* path);
 int DirSelectPopup(const std::string& start, const std::string& title, bool allowCancel,
                    bool allowMakeDirectory, std::string* path);
+
+// Files the program keeps its own settings in (by name, in the program's folder): file
+// dialogs do not list them and a save dialog refuses them.
+void KeepOutOfFileDialogs(const std::string& fileName);
+bool IsKeptOutOfFileDialogs(const std::string& path);
+// The question a save dialog asks before a chosen file is replaced.
+std::string ReplaceFileQuestion(const std::string& path);

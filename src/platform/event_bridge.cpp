@@ -9,7 +9,9 @@
 #include <QCompleter>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -65,6 +67,23 @@ class ControlMouseFilter : public QObject {
   Binding b_;
 };
 
+// Keys a control left unused reach its window. A panel shown as a popup closes on Escape
+// (its close rules apply as for the close box); Return presses its default button.
+bool KeyOfPopup(QWidget* root, const QKeyEvent* key) {
+  if (root->windowModality() == Qt::NonModal) return false;
+  if (key->key() == Qt::Key_Escape) {
+    root->close();
+    return true;
+  }
+  if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+  for (QPushButton* b : root->findChildren<QPushButton*>())
+    if (b->isDefault() && b->isVisible() && b->isEnabled()) {
+      b->click();
+      return true;
+    }
+  return false;
+}
+
 class PanelEventFilter : public QObject {
  public:
   PanelEventFilter(int panel, QObject* parent) : QObject(parent), panel_(panel) {}
@@ -78,6 +97,9 @@ class PanelEventFilter : public QObject {
       else p->root->hide();
       return true;
     }
+    if (watched == p->root && e->type() == QEvent::KeyPress && p->root->isWindow() &&
+        KeyOfPopup(p->root, static_cast<QKeyEvent*>(e)))
+      return true;
     if (watched == p->root && e->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(e)->button() == Qt::RightButton && p->callback) {
       p->callback(panel_, EVENT_RIGHT_CLICK, nullptr, 0, 0);
@@ -173,6 +195,13 @@ void WireControl(int panel, int control, QWidget* w, CtrlCallbackPtr callback) {
       });
     }
   } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    // Return commits what the field holds even when nothing was typed (an empty password
+    // is an answer too); leaving the field commits only a change.
+    QObject::connect(edit, &QLineEdit::returnPressed, w, [b, edit] {
+      edit->setModified(false);
+      Fire(b, EVENT_VAL_CHANGED);
+      Fire(b, EVENT_COMMIT);
+    });
     QObject::connect(edit, &QLineEdit::editingFinished, w, [b, edit] {
       if (!edit->isModified()) return;
       edit->setModified(false);
@@ -188,6 +217,10 @@ void WireControl(int panel, int control, QWidget* w, CtrlCallbackPtr callback) {
 void WirePanel(int panel, QWidget* root) {
   auto* filter = new PanelEventFilter(panel, root);
   root->installEventFilter(filter);
+  // A button marked "closesPanel" in the panel file is the close box inside the panel.
+  for (QPushButton* b : root->findChildren<QPushButton*>())
+    if (b->property("closesPanel").toBool())
+      QObject::connect(b, &QPushButton::clicked, root, [root] { root->close(); });
   if (!root->isWindow() && root->parentWidget()) root->parentWidget()->installEventFilter(filter);
 }
 

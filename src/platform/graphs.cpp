@@ -15,6 +15,16 @@ int ClearStripChart(int panel, int control) {
   return 0;
 }
 
+int SetStripChartHistoryAxis(int panel, int control, double perValue, const std::string& title) {
+  auto* chart = ControlAs<StripChart>(panel, control);
+  if (!chart) return kUiBadControl;
+  chart->setProperty("xAgo", true);
+  chart->setProperty("xTitle", QString::fromStdString(title));
+  chart->setXAgoScale(perValue);
+  chart->update();
+  return 0;
+}
+
 int SetAxisScalingMode(int panel, int control, int axis, int mode, double min, double max) {
   QWidget* w = ControlWidget(panel, control);
   if (auto* chart = qobject_cast<StripChart*>(w)) {

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -70,6 +71,9 @@ bool BindControls(int handle, QWidget* root) {
       }
     }
     if (auto* ring = qobject_cast<QComboBox*>(w); ring && !ring->isEditable()) GiveRingValues(ring);
+    // A dock marked "noTitleBar" is a plain strip: its title would only cost a line.
+    if (auto* dock = qobject_cast<QDockWidget*>(w); dock && dock->property("noTitleBar").toBool())
+      dock->setTitleBarWidget(new QWidget(dock));
     if (id == CTRL_NONE) continue;
     if (w->property("indicator").toBool()) SetIndicatorMode(w, true);
     WireControl(handle, id, w, cb);

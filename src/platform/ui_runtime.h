@@ -158,6 +158,23 @@ int SetTableSelection(int panel, int control, int top, int left, int height, int
 // Appends count / traces points to each trace of a strip chart; values interleaved.
 int PlotStripChart(int panel, int control, const double* values, int count);
 int ClearStripChart(int panel, int control);
+
+// A panel window's status bar (the main window's, or one added below another panel).
+// Fields are named labels on the right, in the order first set; an empty text hides one.
+int SetStatusBarField(int panel, const std::string& field, const std::string& text,
+                      const std::string& toolTip = "");
+std::string GetStatusBarField(int panel, const std::string& field);
+// A passing message on the left, gone after `seconds` (for successes that show nothing else).
+int ShowStatusMessage(int panel, const std::string& text, double seconds);
+constexpr double kStatusMessageSeconds = 5;  // how long a success is told
+std::string CurrentStatusMessage(int panel);
+int SetCtrlToolTip(int panel, int control, const std::string& text);
+// Shows an HTML page from a registered bundle (":/<bundle>/<file>") in a window of its own.
+int ShowHtmlWindow(const std::string& resource, const std::string& title);
+std::string QtVersionText();  // the Qt libraries the program runs with
+// Numbers under the chart's x axis count back from its newest point, perValue apart (1 for
+// values, the interval for seconds); `title` names the unit ("seconds ago").
+int SetStripChartHistoryAxis(int panel, int control, double perValue, const std::string& title);
 int SetAxisScalingMode(int panel, int control, int axis, int mode, double min, double max);
 int GetAxisScalingMode(int panel, int control, int axis, int* mode, double* min, double* max);
 int PlotXY(int panel, int control, const double* x, const double* y, int count, int color);

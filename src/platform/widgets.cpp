@@ -71,14 +71,40 @@ QString AxisNumber(double v) {
                                                     : QString::number(v, 'g', 4);
 }
 
-// Plot rectangle inside the widget, leaving room for the axis numbers and the titles.
-QRectF PlotArea(const QWidget* w, bool title = false, bool xTitle = false, bool yTitle = false) {
+// Plot rectangle inside the widget, leaving room for the axis numbers and the titles; with
+// numbers under the x axis, half the widest of them beyond the right edge.
+QRectF PlotArea(const QWidget* w, bool title = false, bool xTitle = false, bool yTitle = false,
+                bool xNumbers = false) {
   const int line = w->fontMetrics().height();
   const int left = w->fontMetrics().horizontalAdvance("-00000") + 6 + (yTitle ? line + 2 : 0);
+  const int right = xNumbers ? w->fontMetrics().horizontalAdvance("00000") / 2 + 4 : 8;
   const int top = 6 + (title ? line + 2 : 0);
   const int bottom = line + 4 + (xTitle ? line + 2 : 0);
-  return QRectF(left, top, std::max(10, w->width() - left - 8),
+  return QRectF(left, top, std::max(10, w->width() - left - right),
                 std::max(10, w->height() - top - bottom - 4));
+}
+
+void DrawXNumber(QPainter& p, const QRectF& area, double x, double value) {
+  p.drawLine(QPointF(x, area.bottom()), QPointF(x, area.bottom() + 3));
+  p.drawText(QRectF(x - 40, area.bottom() + 3, 80, 16), Qt::AlignHCenter | Qt::AlignTop,
+             AxisNumber(value));
+}
+
+// A trace in a colour close to the plot's background (a red limit on a red plot) gets an
+// outline in black or white, whichever stands out from the background.
+void DrawTrace(QPainter& p, const QPolygonF& line, const QPen& pen, QColor background) {
+  const QColor c = pen.color();
+  const int dr = c.red() - background.red(), dg = c.green() - background.green(),
+            db = c.blue() - background.blue();
+  if (dr * dr + dg * dg + db * db < 120 * 120) {
+    QPen halo = pen;
+    halo.setWidthF(pen.widthF() + 3);
+    halo.setColor(qGray(background.rgb()) < 140 ? Qt::white : Qt::black);
+    p.setPen(halo);
+    p.drawPolyline(line);
+  }
+  p.setPen(pen);
+  p.drawPolyline(line);
 }
 
 void DrawTitles(QPainter& p, const QWidget* w, const QRectF& area, const QString& title,
@@ -107,15 +133,31 @@ void DrawTitles(QPainter& p, const QWidget* w, const QRectF& area, const QString
 
 void DrawYAxis(QPainter& p, const QRectF& area, double min, double max) {
   p.setPen(Qt::black);
-  for (int i = 0; i <= 4; ++i) {
-    const double v = min + (max - min) * i / 4.0;
-    const double y = area.bottom() - area.height() * i / 4.0;
+  for (double v : RoundTicks(min, max, 5)) {
+    const double y = area.bottom() - (v - min) / (max - min) * area.height();
     p.drawLine(QPointF(area.left() - 3, y), QPointF(area.left(), y));
     p.drawText(QRectF(0, y - 8, area.left() - 5, 16), Qt::AlignRight | Qt::AlignVCenter,
                AxisNumber(v));
   }
 }
 }  // namespace
+
+std::vector<double> RoundTicks(double min, double max, int most) {
+  std::vector<double> ticks;
+  if (!(max > min) || most < 2) return ticks;
+  const double rough = (max - min) / (most - 1);
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  double step = power;
+  for (double f : {1.0, 2.0, 5.0, 10.0})
+    if (f * power >= rough) {
+      step = f * power;
+      break;
+    }
+  // Multiples of the step, computed from whole counts so that 0.1 steps print as 0.3, not 0.30000000000000004.
+  for (double k = std::ceil(min / step - 1e-9); k * step <= max + step * 1e-9; ++k)
+    ticks.push_back(std::abs(k * step) < step * 1e-9 ? 0.0 : k * step);
+  return ticks;
+}
 
 // ---- StripChart -----------------------------------------------------------------
 
@@ -150,6 +192,11 @@ void StripChart::setYRange(double min, double max, bool autoscale) {
   autoscale_ = autoscale;
   scheduleRepaint();
 }
+void StripChart::setXAgoScale(double secondsPerValue) {
+  if (secondsPerValue <= 0 || secondsPerValue == xAgoScale_) return;
+  xAgoScale_ = secondsPerValue;
+  scheduleRepaint();
+}
 void StripChart::setPlotBackground(QColor c) {
   if (c == plotBg_) return;
   plotBg_ = c;
@@ -181,7 +228,7 @@ void StripChart::trim() {
 void StripChart::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), palette().window());
-  const QRectF area = PlotArea(this, !title_.isEmpty(), !xTitle_.isEmpty(), !yTitle_.isEmpty());
+  const QRectF area = PlotArea(this, !title_.isEmpty(), !xTitle_.isEmpty(), !yTitle_.isEmpty(), xAgo_);
   double min = yMin_, max = yMax_;
   if (autoscale_) {
     min = 1e300;
@@ -196,9 +243,14 @@ void StripChart::paintEvent(QPaintEvent*) {
   if (max <= min) max = min + 1;
   p.fillRect(area, plotBg_);
   DrawYAxis(p, area, min, max);
+  const double dx = area.width() / std::max(1, pointsPerScreen_ - 1);
+  if (xAgo_) {
+    // The newest point is at the right edge: 0 ago; the window reaches back pointsPerScreen - 1.
+    const double span = (pointsPerScreen_ - 1) * xAgoScale_;
+    for (double ago : RoundTicks(0, span, 6)) DrawXNumber(p, area, area.right() - ago / xAgoScale_ * dx, ago);
+  }
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setClipRect(area);
-  const double dx = area.width() / std::max(1, pointsPerScreen_ - 1);
   // More points than pixel columns: each column is drawn as its lowest and highest point,
   // which looks the same and costs a fraction.
   const bool dense = pointsPerScreen_ > 2 * int(area.width());
@@ -223,9 +275,8 @@ void StripChart::paintEvent(QPaintEvent*) {
       line << QPointF(column, y(lo));
       if (hi != lo) line << QPointF(column, y(hi));
     }
-    p.setPen(dense ? QPen(kTraceColors[t % 4], 1) : QPen(kTraceColors[t % 4], 1.5));
     p.setRenderHint(QPainter::Antialiasing, !dense);
-    p.drawPolyline(line);
+    DrawTrace(p, line, dense ? QPen(kTraceColors[t % 4], 1) : QPen(kTraceColors[t % 4], 1.5), plotBg_);
   }
   p.setClipping(false);
   p.setPen(Qt::gray);
@@ -296,7 +347,7 @@ void XYGraph::yRange(double* min, double* max, bool* autoscale) const {
 void XYGraph::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), palette().window());
-  const QRectF area = PlotArea(this);
+  const QRectF area = PlotArea(this, false, !xTitle_.isEmpty(), !yTitle_.isEmpty(), true);
   double x0 = xMin_, x1 = xMax_, y0 = yMin_, y1 = yMax_;
   if (xAuto_ || yAuto_) {
     QRectF bounds;
@@ -308,11 +359,7 @@ void XYGraph::paintEvent(QPaintEvent*) {
   if (y1 <= y0) y1 = y0 + 1;
   p.fillRect(area, Qt::white);
   DrawYAxis(p, area, y0, y1);
-  for (int i = 0; i <= 4; ++i) {
-    const double x = area.left() + area.width() * i / 4.0;
-    p.drawText(QRectF(x - 40, area.bottom() + 2, 80, 16), Qt::AlignHCenter | Qt::AlignTop,
-               AxisNumber(x0 + (x1 - x0) * i / 4.0));
-  }
+  for (double v : RoundTicks(x0, x1, 6)) DrawXNumber(p, area, area.left() + (v - x0) / (x1 - x0) * area.width(), v);
   p.setClipRect(area);
   p.setRenderHint(QPainter::Antialiasing, true);
   for (const auto& plot : plots_) {
@@ -327,6 +374,7 @@ void XYGraph::paintEvent(QPaintEvent*) {
   p.setClipping(false);
   p.setPen(Qt::gray);
   p.drawRect(area);
+  DrawTitles(p, this, area, {}, xTitle_, yTitle_);
 }
 
 // ---- BarIndicator -------------------------------------------------------------------

@@ -38,6 +38,9 @@ class SlideControl : public QWidget {
 
 // Chart whose traces scroll: each plotted point is appended to the right end; the chart
 // shows the last pointsPerScreen points of every trace.
+// Tick positions at round numbers (1, 2 or 5 times a power of ten) from min to max.
+std::vector<double> RoundTicks(double min, double max, int most);
+
 class StripChart : public QWidget {
   Q_OBJECT
   // What the operator reads beside the traces: a title above, the axes' titles (with
@@ -46,6 +49,10 @@ class StripChart : public QWidget {
   Q_PROPERTY(QString xTitle MEMBER xTitle_)
   Q_PROPERTY(QString yTitle MEMBER yTitle_)
   Q_PROPERTY(QString traceNames MEMBER traceNames_)
+  // Numbers under the x axis counting back from the newest point ("values ago"), scaled by
+  // xAgoScale (seconds per value, 1 = values).
+  Q_PROPERTY(bool xAgo MEMBER xAgo_)
+  Q_PROPERTY(double xAgoScale MEMBER xAgoScale_)
   Q_PROPERTY(int traces READ traces WRITE setTraces)
   Q_PROPERTY(int pointsPerScreen READ pointsPerScreen WRITE setPointsPerScreen)
   Q_PROPERTY(double yMin READ yMin WRITE setYMin)
@@ -63,6 +70,7 @@ class StripChart : public QWidget {
   void setYRange(double min, double max, bool autoscale);
   bool autoscale() const { return autoscale_; }
   void setPlotBackground(QColor c);
+  void setXAgoScale(double secondsPerValue);
   QColor plotBackground() const { return plotBg_; }
   // count values, interleaved trace by trace (count / traces points per trace).
   void append(const double* values, int count);
@@ -79,6 +87,8 @@ class StripChart : public QWidget {
   QTimer repaintTimer_;
   void drawLegend(QPainter& p, const QRectF& area) const;
   QString title_, xTitle_, yTitle_, traceNames_;
+  bool xAgo_ = false;
+  double xAgoScale_ = 1;
   int traces_ = 1;
   int pointsPerScreen_ = 100;
   double yMin_ = 0, yMax_ = 100;
@@ -94,6 +104,8 @@ class XYGraph : public QWidget {
   Q_PROPERTY(double xMax MEMBER xMax_)
   Q_PROPERTY(double yMin MEMBER yMin_)
   Q_PROPERTY(double yMax MEMBER yMax_)
+  Q_PROPERTY(QString xTitle MEMBER xTitle_)
+  Q_PROPERTY(QString yTitle MEMBER yTitle_)
  public:
   explicit XYGraph(QWidget* parent = nullptr);
   int addPlot(const double* x, const double* y, int count, QColor color);
@@ -112,6 +124,7 @@ class XYGraph : public QWidget {
   int nextHandle_ = 1;
   double xMin_ = 0, xMax_ = 100, yMin_ = 0, yMax_ = 100;
   bool xAuto_ = false, yAuto_ = false;
+  QString xTitle_, yTitle_;
 };
 
 class BarIndicator : public QWidget {

@@ -19,6 +19,25 @@ struct IniHolder {
 };
 
 bool HasWildcard(const std::string& topic) { return topic.find_first_of("+#") != std::string::npos; }
+
+// A number that is missing keeps its default; one that is there but cannot be read is an
+// error, never a silent default (a mistyped port would reach another broker).
+std::string ReadNumber(IniText ini, const char* key, int* value) {
+  std::string text;
+  if (Ini_GetStringIntoBuffer(ini, kSection, key, &text, kTextBuffer) != 1) return "";
+  if (Ini_GetInt(ini, kSection, key, value) == 1) return "";
+  return std::string(key) + " = " + text + " is not a whole number.";
+}
+
+std::string ReadSwitch(IniText ini, const char* key, bool* on) {
+  std::string text;
+  if (Ini_GetStringIntoBuffer(ini, kSection, key, &text, kTextBuffer) != 1) return "";
+  int flag = -1;
+  if (Ini_GetInt(ini, kSection, key, &flag) != 1 || (flag != 0 && flag != 1))
+    return std::string(key) + " = " + text + ": write 1 for on or 0 for off.";
+  *on = flag == 1;
+  return "";
+}
 }  // namespace
 
 std::string PublishSettings::EffectiveClientId() const {
@@ -35,11 +54,10 @@ std::string LoadPublishSettings(const std::string& path, PublishSettings* s) {
   IniHolder doc;
   const int rc = Ini_ReadFromFile(doc.ini, path);
   if (rc < 0) return "Can not read " + path + " (error " + std::to_string(rc) + ").";
-  int flag = 0;
-  if (Ini_GetInt(doc.ini, kSection, "Enabled", &flag) == 1) s->enabled = flag == 1;
-  if (Ini_GetInt(doc.ini, kSection, "TLS", &flag) == 1) s->tls = flag == 1;
-  Ini_GetInt(doc.ini, kSection, "Port", &s->port);
-  Ini_GetInt(doc.ini, kSection, "QoS", &s->qos);
+  for (const std::string& problem :
+       {ReadSwitch(doc.ini, "Enabled", &s->enabled), ReadSwitch(doc.ini, "TLS", &s->tls),
+        ReadNumber(doc.ini, "Port", &s->port), ReadNumber(doc.ini, "QoS", &s->qos)})
+    if (!problem.empty()) return path + ": " + problem;
   const struct {
     const char* key;
     std::string* value;
@@ -67,6 +85,14 @@ std::string SavePublishSettings(const std::string& path, const PublishSettings& 
   if (Ini_WriteToFile(doc.ini, path) < 0) return "Can not write " + path + ".";
   ::chmod(path.c_str(), S_IRUSR | S_IWUSR);
   return "";
+}
+
+std::string PublishIniWarning(const std::string& path, const PublishSettings& s) {
+  struct stat info {};
+  if (s.password.empty() || ::stat(path.c_str(), &info) != 0) return "";
+  if ((info.st_mode & (S_IRGRP | S_IROTH)) == 0) return "";
+  return path + " holds a password that other users can read; make it readable by its owner "
+         "only (chmod 600) or save the settings again.";
 }
 
 std::string ValidatePublishSettings(const PublishSettings& s) {

@@ -30,6 +30,8 @@ extern const char* const kPublishIniName;  // "Publish.ini"
 std::string LoadPublishSettings(const std::string& path, PublishSettings* settings);
 // Writes the file readable by its owner only (it may hold a password). Returns "" or why not.
 std::string SavePublishSettings(const std::string& path, const PublishSettings& settings);
+// "" or a warning: the file holds a password and others than its owner may read it.
+std::string PublishIniWarning(const std::string& path, const PublishSettings& settings);
 // "" when the settings can be used, else a message for the user.
 std::string ValidatePublishSettings(const PublishSettings& settings);
 

@@ -21,6 +21,7 @@ constexpr double kDisplaySeconds = 0.25;
 
 PublishSettings g_settings;
 std::string g_settingsProblem;
+std::string g_settingsWarning;  // shown whatever the state: the file exposes a password
 std::unique_ptr<BrokerLink> g_link;
 long g_sequence[kSensors + 1] = {};
 bool g_inRun[kSensors + 1] = {};
@@ -83,6 +84,7 @@ void StopPublishing() {
 void ApplyPublishSettings(const PublishSettings& settings) {
   g_link.reset();
   g_settings = settings;
+  g_settingsWarning = PublishIniWarning(MakePathname(GetProjectDir(), kPublishIniName), settings);
   if (settings.enabled) {
     g_settingsProblem.clear();
     g_link = std::make_unique<BrokerLink>(settings);
@@ -95,7 +97,9 @@ const PublishSettings& CurrentPublishSettings() { return g_settings; }
 const BrokerLink* PublishingLink() { return g_link.get(); }
 
 std::string PublishingStatusText() {
-  if (!g_link) return "Publishing: off" + (g_settingsProblem.empty() ? "" : " (" + g_settingsProblem + ")");
+  const std::string warning = g_settingsWarning.empty() ? "" : " Warning: " + g_settingsWarning;
+  if (!g_link)
+    return "Publishing: off" + (g_settingsProblem.empty() ? "" : " (" + g_settingsProblem + ")") + warning;
   const BrokerLink::Status s = g_link->CurrentStatus();
   std::string text = "Publishing to " + g_settings.host + ":" + std::to_string(g_settings.port) + ": " +
                      StateName(s.state);
@@ -105,7 +109,7 @@ std::string PublishingStatusText() {
     text += retry;
   }
   if (!s.detail.empty()) text += " (" + s.detail + ")";
-  return text + ", " + std::to_string(s.queued) + " queued, " + std::to_string(s.dropped) + " dropped";
+  return text + ", " + std::to_string(s.queued) + " queued, " + std::to_string(s.dropped) + " dropped" + warning;
 }
 
 }  // namespace vemo

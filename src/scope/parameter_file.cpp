@@ -93,38 +93,42 @@ std::string ReadParameterWords(const std::string& path) {
   return {};
 }
 
-bool ChooseFile(const char* title) {
+bool ChooseFile(const char* title, int button) {
   std::string path;
-  const int rc = FileSelectPopup(proj_dir, "Parameter.ini", "*.ini", title, VAL_SAVE_BUTTON, true,
-                                 true, true, &path);
+  const int rc = FileSelectPopup(proj_dir, "Parameter.ini", "*.ini", title, button, true, true,
+                                 true, &path);
   if (rc <= 0) return false;
   file_name = path;
   return true;
 }
 }  // namespace
 
-void SendParaToFile() {
-  if (!ChooseFile("Parameter")) return;
+bool SendParaToFile() {
+  if (!ChooseFile("Parameter", VAL_SAVE_BUTTON)) return false;
   GetPanelValues();
   CopyVarsToPP();
   std::vector<double> words(pp, pp + anzpara);
-  if (ArrayToFile(file_name, words, 5, 0, 1) != 0)
+  if (ArrayToFile(file_name, words, 5, 0, 1) != 0) {
     MessagePopup("ATTENTION!", "The parameter file could not be written:\n" + file_name);
+    return false;
+  }
+  return true;
 }
 
-void ReadParaFromFile() {
-  if (!ChooseFile("iParameter")) return;
+bool ReadParaFromFile() {
+  if (!ChooseFile("iParameter", VAL_LOAD_BUTTON)) return false;
   const std::string problem = ReadParameterWords(file_name);
   if (!problem.empty()) {
     MessagePopup("ATTENTION!", "The parameter file cannot be read:\n" + file_name + "\n" + problem +
                                    "\nThe scope's parameters are unchanged.");
-    return;
+    return false;
   }
   CopyFileParatoVars();
   SetCtrlVal(parapanel, PARAPANEL_EXTTEACH, unsigned(extteach));
   InitExteach();
   SetPanelValues();
   InitEval();
+  return true;
 }
 
 }  // namespace vemo

@@ -3,7 +3,8 @@
 
 namespace vemo {
 
-void SendParaToFile();
-void ReadParaFromFile();
+// true when the file was written (or read and taken); false when cancelled or refused.
+bool SendParaToFile();
+bool ReadParaFromFile();
 
 }  // namespace vemo

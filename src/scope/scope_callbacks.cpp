@@ -3,6 +3,7 @@
 // lists for that callback and event. Every callback returns 0.
 #include "scope/scope_callbacks.h"
 
+#include <string>
 #include <string_view>
 
 #include "ui/panel_handles.h"
@@ -24,6 +25,8 @@ namespace vemo {
 namespace {
 constexpr double kSendSettle = 0.5;  // seconds the buttons stay dimmed after a send
 
+void Tell(const std::string& text) { ShowStatusMessage(parapanel, text, kStatusMessageSeconds); }
+
 // One of the three transfer-target toggles changed: exactly one stays on.
 void SelectTarget(int control, int value) {
   int on = 0;
@@ -38,11 +41,18 @@ void SelectTarget(int control, int value) {
   }
 }
 
+// What SEND and GET did, told in the status bar (a failure has its popup).
+const char* TargetName() { return target == EEPROM ? "the sensor's EEPROM" : "the sensor's RAM"; }
+
 void ButtonSend() {
   const ScopeOperation running;
   SetButtonsDimmed(1);
-  if (target == DATFILE) SendParaToFile();
-  else SendPara();
+  if (target == DATFILE) {
+    if (SendParaToFile()) Tell("Parameters written to " + file_name);
+  } else {
+    SendPara();
+    if (comecho != 0) Tell(std::string("Parameters sent to ") + TargetName());
+  }
   DelayWithEventProcessing(kSendSettle);
   SetButtonsDimmed(0);
 }
@@ -50,9 +60,21 @@ void ButtonSend() {
 void ButtonGet() {
   const ScopeOperation running;
   SetButtonsDimmed(1);
-  if (target == DATFILE) ReadParaFromFile();
-  else GetPara();
+  if (target == DATFILE) {
+    if (ReadParaFromFile()) Tell("Parameters read from " + file_name);
+  } else {
+    GetPara();
+    if (comecho != 0 && bytesToRead == 0) Tell(std::string("Parameters read from ") + TargetName());
+  }
   SetButtonsDimmed(0);
+}
+
+void TeachRow() {
+  int row = 0;
+  GetCtrlVal(parapanel, PARAPANEL_NO, &row);
+  TeachDataTo();
+  if (evalmode == 0 || evalmode == 1)  // the modes that have a teach row
+    Tell("Row " + std::to_string(row) + " of the teach table taught");
 }
 
 void ParaVisible() {
@@ -153,7 +175,7 @@ const Action kActions[] = {
     {"CBF_DispVec", EVENT_LEFT_DOUBLE_CLICK, [] { DisplayPanel(vecpanel); }},
     {"CBF_DispGFBig", EVENT_RIGHT_CLICK, [] { HidePanel(gfpanel); }},
     {"CBF_DispVecBig", EVENT_RIGHT_CLICK, [] { HidePanel(vecpanel); }},
-    {"CBF_ButtonTeachDataTo", EVENT_COMMIT, TeachDataTo},
+    {"CBF_ButtonTeachDataTo", EVENT_COMMIT, TeachRow},
     {"CBF_ButtonResetTable", EVENT_COMMIT, ResetTable},
     {"CBF_EditMaxNo", EVENT_COMMIT, EditMaxNo},
     {"CBF_EditDigitalOutmode", EVENT_COMMIT, EditDigitalOutmode},

@@ -31,7 +31,10 @@ std::string Text(int panel, int control) {
   return s;
 }
 
+bool g_locked = false;
+
 void DimLockedMenus(bool dimmed) {
+  g_locked = dimmed;
   for (int menu : kLockedMenus) SetMenuBarAttribute(mainpanelmenubar, menu, ATTR_DIMMED, dimmed);
 }
 
@@ -62,6 +65,8 @@ std::string InstallationPassword() {
   return initial;
 }
 }  // namespace
+
+bool IsLocked() { return g_locked; }
 
 void InitPasswordPanel() {
   passWordFileName = MakePathname(proj_dir, kPasswordFileName);
@@ -155,6 +160,9 @@ void SavePwChange() {
   }
   passWord = stored;
   RemovePopup(changepwpanel);
+  ShowStatusMessage(mainpanel, "Password settings saved (protection " +
+                                   std::string(passWordEnable == "OFF" ? "off" : "on") + ").",
+                    kStatusMessageSeconds);
 }
 
 int CBF_ButtonSavePwChange(int, int, int event, void*, int, int) {

@@ -5,6 +5,8 @@
 namespace vemo {
 
 void InitPasswordPanel();
+// The guarded menus are locked (Lock, or a start with protection on) until Unlock.
+bool IsLocked();
 void CheckPassword();
 void SavePwChange();
 

@@ -223,3 +223,20 @@ TEST_F(CalibPanels, RightClickShowsHelpOnly) {
 }
 
 }  // namespace
+
+namespace {
+// SAVE FILE over an existing file (here a monitoring configuration) replaces it only on a yes.
+TEST_F(CalibPanels, SaveFileAsksBeforeReplacingAFile) {
+  WriteText("victim.cfg", "[Monitoring]\n");
+  for (int answer : {0, 1}) {
+    SCOPED_TRACE(answer);
+    dialogs().shown.clear();
+    dialogs().confirmAnswers = {answer};
+    dialogs().fileAnswers.push_back(path("victim.cfg"));
+    Click(calibpanel2, CALIBPANEL2_SAVEFILE);
+    EXPECT_TRUE(dialogs().fileRequests.back().saving);
+    EXPECT_TRUE(dialogs().sawText(ReplaceFileQuestion(path("victim.cfg"))));
+    EXPECT_EQ(ReadText("victim.cfg") == "[Monitoring]\n", answer == 0);
+  }
+}
+}  // namespace

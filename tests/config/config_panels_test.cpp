@@ -2,6 +2,8 @@
 // the name checks, the folder dialog and the reminders when a panel closes.
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <vector>
 #include <vemo_sim/simulator.h>
 
@@ -63,8 +65,16 @@ TEST_F(ConfigPanels, EnableSwitchShowsTheSensorsRowBlockAndOverviewByInterface) 
   SetCtrlVal(sensconfpanel, r.comPort, 4);
   SetCtrlVal(sensconfpanel, r.protocol, 1);
 
+  // The block's labels go with what they name: no empty "Connection:" or "Status:".
+  QWidget* block = PanelOf(b.panel)->root;
+  auto label = [block](const char* name) { return !block->findChild<QWidget*>(name)->isHidden(); };
+  EXPECT_FALSE(label("label_conn3"));
+  EXPECT_FALSE(label("label_status3"));
+
   Click(sensconfpanel, r.enable);  // on, over TCP/IP
   for (auto [panel, control] : FollowsEnable(3)) EXPECT_TRUE(Visible(panel, control)) << control;
+  EXPECT_TRUE(label("label_conn3"));
+  EXPECT_TRUE(label("label_status3"));
   EXPECT_TRUE(Visible(sensconfpanel, r.ipAddress));
   EXPECT_TRUE(Visible(sensconfpanel, r.portNumber));
   EXPECT_TRUE(Visible(b.panel, b.ipAddress));
@@ -81,8 +91,12 @@ TEST_F(ConfigPanels, EnableSwitchShowsTheSensorsRowBlockAndOverviewByInterface) 
   EXPECT_FALSE(Visible(sensconfpanel, r.portNumber));
   EXPECT_FALSE(Visible(b.panel, b.ipAddress));
 
+  EXPECT_TRUE(label("label_conn3"));
+
   Click(sensconfpanel, r.enable);  // off
   for (auto [panel, control] : FollowsEnable(3)) EXPECT_FALSE(Visible(panel, control)) << control;
+  EXPECT_FALSE(label("label_conn3"));
+  EXPECT_FALSE(label("label_status3"));
   for (int c : {r.comPort, r.ipAddress, r.portNumber}) EXPECT_FALSE(Visible(sensconfpanel, c));
   EXPECT_FALSE(Visible(b.panel, b.comPort));
   EXPECT_FALSE(Visible(b.panel, b.ipAddress));
@@ -128,11 +142,33 @@ TEST_F(ConfigPanels, ANameWithASignOfTheListIsRefusedWithAMessage) {
     EXPECT_EQ(Text(sensconfpanel, SENSCONFPANEL_NAME2), bad);  // warned, not repaired
     EXPECT_EQ(Text(b.panel, b.name), "Sensor 2");
   }
-  dialogs().shown.clear();
-  SetCtrlVal(prodparaconfpanel, PRODPARACONFPANEL_PARAMETER7, "Batch 7.1");
-  CBF_StringProdPara(prodparaconfpanel, PRODPARACONFPANEL_PARAMETER7, EVENT_COMMIT, nullptr, 0, 0);
-  EXPECT_EQ(dialogs().countTitled("ATTENTION!"), 1);
-  EXPECT_EQ(Text(prodparaconfpanel, PRODPARACONFPANEL_PARAMETER7), "Batch 7.1");
+}
+
+// Parameters 1 to 5 go into file names as typed; 6 to 10 are questions whose answers do.
+TEST_F(ConfigPanels, ProductParameterTextsAreCheckedOnlyWhereTheyGoIntoAFileName) {
+  const struct {
+    int enable, control;
+    const char* typed;
+    bool refused;
+  } cases[] = {
+      {PRODPARACONFPANEL_ENABLE2, PRODPARACONFPANEL_PARAMETER2, "Batch 7.1", true},
+      {PRODPARACONFPANEL_ENABLE7, PRODPARACONFPANEL_PARAMETER7, "Batch number?", false},
+      {PRODPARACONFPANEL_ENABLE10, PRODPARACONFPANEL_PARAMETER10, "Coil/strip?", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    dialogs().shown.clear();
+    SetCtrlVal(prodparaconfpanel, c.enable, 1);
+    EnaProParas();
+    auto* field = qobject_cast<QLineEdit*>(widget(prodparaconfpanel, c.control));
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    field->clear();
+    QTest::keyClicks(field, c.typed);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(dialogs().countTitled("ATTENTION!"), c.refused ? 1 : 0);
+    EXPECT_EQ(Text(prodparaconfpanel, c.control), c.typed);
+  }
 }
 
 TEST_F(ConfigPanels, FixedSetValueToleranceAndResetDecideWhereTheyAreEdited) {
@@ -231,6 +267,36 @@ TEST_F(ConfigPanels, TheFolderDialogFillsTheOutputFolderUnlessCancelled) {
   EXPECT_EQ(dialogs().shown[0].text, projDir());  // "D:" is no folder here
   CBF_ButtonSelOutDir(outputpathconfpanel, OUTPUTPATHCONFPANEL_SELDIR, EVENT_COMMIT, nullptr, 0, 0);
   EXPECT_EQ(Text(outputpathconfpanel, OUTPUTPATHCONFPANEL_DIRECTORY), "/srv/data");
+}
+
+// Every configuration panel can be left from inside: its Close button, or Escape in any
+// field; both keep the close rules (the reminder).
+TEST_F(ConfigPanels, EscapeAndTheCloseButtonCloseAPanelWithItsReminder) {
+  const struct {
+    int panel, field;
+  } panels[] = {{sensconfpanel, SENSCONFPANEL_NAME1},
+                {prodparaconfpanel, PRODPARACONFPANEL_PARAMETER1},
+                {outputpathconfpanel, OUTPUTPATHCONFPANEL_DIRECTORY},
+                {recordconfpanel, RECORDCONFPANEL_INTERVAL}};
+  for (const auto& p : panels) {
+    for (bool escape : {true, false}) {
+      SCOPED_TRACE(std::to_string(p.panel) + (escape ? " Escape" : " Close"));
+      dialogs().shown.clear();
+      InstallPopup(p.panel);
+      QWidget* root = PanelOf(p.panel)->root;
+      if (escape) {
+        QWidget* field = widget(p.panel, p.field);
+        field->setFocus();
+        QTest::keyClick(field->focusProxy() ? field->focusProxy() : field, Qt::Key_Escape);
+      } else {
+        auto* close = root->findChild<QAbstractButton*>("button_close");
+        ASSERT_NE(close, nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+      }
+      EXPECT_FALSE(IsPanelVisible(p.panel));
+      EXPECT_EQ(dialogs().countTitled("INFO!"), 1);
+    }
+  }
 }
 
 TEST_F(ConfigPanels, ClosingAPanelRemindsToSaveAndTheProductPanelDropsTcpConversations) {

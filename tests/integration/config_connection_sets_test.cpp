@@ -97,22 +97,35 @@ TEST_P(ConnectionSets, TryShowsTheVersionThenAssignGivesTheSetToTheRow) {
   EXPECT_EQ(Attr(sensconfpanel, SENSCONFPANEL_PORTNUMBER2, ATTR_VISIBLE), Tcp() ? 1 : 0);
 }
 
-TEST_P(ConnectionSets, TheLastSetEditedForSensorTwoIsAssignedToRowFive) {
+// The panel opens on the chosen row's own set: what another row's panel left (a port, a
+// time-out) is not shown for it, nor assigned to it.
+TEST_P(ConnectionSets, ThePanelOpensOnTheChosenRowsOwnSet) {
   Commit(sensconfpanel, SENSCONFPANEL_SELCOM2);
   EnterSet();
-  SetCtrlVal(comconfpanel, COMCONFPANEL_IPADDRESS, "10.0.0.2");  // also carried by an RS-232 set
+  SetCtrlVal(comconfpanel, COMCONFPANEL_IPADDRESS, "10.0.0.2");
+  SetCtrlVal(comconfpanel, COMCONFPANEL_STATUS, "TIMEOUT");
   PanelOf(comconfpanel)->root->close();  // closed without assigning
   EXPECT_FALSE(IsPanelVisible(comconfpanel));
   EXPECT_EQ(Text(SENSCONFPANEL_IPADDRESS2), "");
 
+  SetCtrlVal(sensconfpanel, SENSCONFPANEL_PROTOCOL5, Tcp() ? 1 : 0);
+  SetCtrlVal(sensconfpanel, SENSCONFPANEL_COMPORT5, 7);
+  SetCtrlVal(sensconfpanel, SENSCONFPANEL_IPADDRESS5, "10.0.0.5");
+  SetCtrlVal(sensconfpanel, SENSCONFPANEL_PORTNUMBER5, "10005");
   Commit(sensconfpanel, SENSCONFPANEL_SELCOM5);
   EXPECT_EQ(Title(), "SENSOR 5");
-  EXPECT_EQ(Text(COMCONFPANEL_IPADDRESS, comconfpanel), "10.0.0.2");
-  Commit(comconfpanel, COMCONFPANEL_ASSIGN);
-  EXPECT_EQ(Text(SENSCONFPANEL_IPADDRESS5), "10.0.0.2");
-  unsigned short protocol = 9;
-  GetCtrlVal(sensconfpanel, SENSCONFPANEL_PROTOCOL5, &protocol);
+  EXPECT_EQ(Text(COMCONFPANEL_IPADDRESS, comconfpanel), "10.0.0.5");
+  EXPECT_EQ(Text(COMCONFPANEL_PORTNUMBER, comconfpanel), "10005");
+  EXPECT_EQ(SetStatus(), "");
+  unsigned short com = 0, protocol = 9;
+  GetCtrlVal(comconfpanel, COMCONFPANEL_COMPORT, &com);
+  GetCtrlVal(comconfpanel, COMCONFPANEL_PROTOCOL, &protocol);
+  EXPECT_EQ(com, 7);
   EXPECT_EQ(protocol, Tcp() ? 1 : 0);
+  EXPECT_EQ(Attr(comconfpanel, COMCONFPANEL_COMPORT, ATTR_VISIBLE), Tcp() ? 0 : 1);
+
+  Commit(comconfpanel, COMCONFPANEL_ASSIGN);
+  EXPECT_EQ(Text(SENSCONFPANEL_IPADDRESS5), "10.0.0.5");
   EXPECT_EQ(Text(SENSCONFPANEL_IPADDRESS2), "");
   EXPECT_EQ(Text(SENSCONFPANEL_PORTNUMBER2), "10001");
 }

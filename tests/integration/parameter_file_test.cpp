@@ -226,4 +226,42 @@ TEST_F(ParameterFiles, UnwritableFileIsReportedAndCancelWritesNothing) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(path("Parameter.ini"))));
 }
 
+// SEND to FILE writes a parameter file: the program's own settings next to it are neither
+// offered nor overwritten.
+TEST_F(ParameterFiles, TheProgramsSettingsFilesAreNotSavedOver) {
+  for (const char* name : {"ComPorts.ini", "Publish.ini"}) {
+    SCOPED_TRACE(name);
+    WriteFile(name, "[Publish]\r\n");
+    dialogs().shown.clear();
+    dialogs().fileAnswers.push_back(path(name));
+    Click(PARAPANEL_SEND);
+    EXPECT_TRUE(dialogs().fileRequests.back().saving);
+    ASSERT_EQ(dialogs().countTitled("ATTENTION!"), 1);
+    EXPECT_NE(dialogs().shown.back().text.find("holds the program's own settings"), std::string::npos);
+    QFile f(QString::fromStdString(path(name)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "[Publish]\r\n");
+  }
+}
+
+// SEND and GET with the file target tell their success in passing; a cancelled dialog or a
+// refused file tells nothing of the kind.
+TEST_F(ParameterFiles, SendAndGetToAFileSaySoInTheStatusBar) {
+  const std::string file = path("told.ini");
+  dialogs().fileAnswers.push_back(file);
+  Click(PARAPANEL_SEND);
+  EXPECT_EQ(CurrentStatusMessage(parapanel), "Parameters written to " + file);
+  dialogs().fileAnswers.push_back(file);
+  Click(PARAPANEL_GET);
+  EXPECT_EQ(CurrentStatusMessage(parapanel), "Parameters read from " + file);
+
+  ShowStatusMessage(parapanel, "", 0);
+  dialogs().fileAnswers.push_back("");  // cancelled
+  Click(PARAPANEL_SEND);
+  WriteFile("short.ini", "1 2 3");
+  dialogs().fileAnswers.push_back(path("short.ini"));
+  Click(PARAPANEL_GET);
+  EXPECT_EQ(CurrentStatusMessage(parapanel), "");
+}
+
 }  // namespace

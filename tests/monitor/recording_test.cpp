@@ -9,6 +9,7 @@
 #include "monitor/recording_session.h"
 #include "monitor/sensor_controls.h"
 #include "platform/ui_runtime.h"
+#include "platform/widgets.h"
 #include "sensor/link.h"
 #include "ui/controls.h"
 #include "ui/panel_handles.h"
@@ -315,4 +316,28 @@ TEST_F(RecordingSession, ALineThatCannotBeWrittenIsCountedAndShownAndTheNextGood
   std::string status;
   GetCtrlVal(BlockOf(1).panel, BlockOf(1).status, &status);
   EXPECT_EQ(status, "SIM SENSOR 1");
+}
+
+TEST_F(RecordingSession, DecliningToReplaceTheFilesLeavesTheLastRunsPanelsAsTheyWere) {
+  Configure(1, "Line1");
+  SetRecordMode(0, 1, 3);
+  Menu(MENUBAR_DATAREC_START);
+  const SensorBlockControls b = BlockOf(1);
+  auto* chart = qobject_cast<StripChart*>(widget(b.panel, b.chart));
+  ASSERT_NE(chart, nullptr);
+  const std::vector<double> trace = chart->trace(0);
+  ASSERT_FALSE(trace.empty());
+  ASSERT_NE(trace.back(), 0.0) << "the run's values are on the chart";
+  double mean = 0;
+  GetCtrlVal(b.panel, b.mean, &mean);
+
+  dialogs().confirmAnswers = {0};
+  Menu(MENUBAR_DATAREC_START);
+  ASSERT_TRUE(dialogs().sawText(
+      "No file name or an existing file name was selected. \nRecording will not be done."));
+  EXPECT_EQ(chart->trace(0), trace);
+  EXPECT_EQ(rec[1].anzData, 3);
+  double meanAfter = 0;
+  GetCtrlVal(b.panel, b.mean, &meanAfter);
+  EXPECT_EQ(meanAfter, mean);
 }

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
+#include <QTest>
 #include <cmath>
 #include <functional>
 #include <sys/stat.h>
@@ -131,6 +132,70 @@ TEST_F(PublishPanel, AFaultyPublishIniLeavesPublishingOffAndSaysWhy) {
   EXPECT_EQ(PublishingLink(), nullptr);
   EXPECT_EQ(PublishingStatusText(),
             "Publishing: off (" + IniPath() + ": The broker's port must be between 1 and 65535.)");
+}
+
+// A value that cannot be read is refused with its text, never replaced by a default.
+TEST_F(PublishPanel, AnUnreadableNumberOrSwitchInPublishIniIsNamed) {
+  const struct {
+    const char* line;
+    std::string reason;
+  } cases[] = {
+      {"Port = 18x83", "Port = 18x83 is not a whole number."},
+      {"Enabled = yes", "Enabled = yes: write 1 for on or 0 for off."},
+      {"Enabled = 2", "Enabled = 2: write 1 for on or 0 for off."},
+      {"QoS = one", "QoS = one is not a whole number."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    QFile f(QString::fromStdString(IniPath()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const std::string line = c.line;
+    const std::string on = line.rfind("Enabled", 0) == 0 ? "" : "Enabled = 1\r\n";
+    f.write(("[Publish]\r\n" + on + "Host = \"127.0.0.1\"\r\n" + line + "\r\n").c_str());
+    f.close();
+    StartPublishing();
+    EXPECT_EQ(PublishingLink(), nullptr);
+    EXPECT_EQ(PublishingStatusText(), "Publishing: off (" + IniPath() + ": " + c.reason + ")");
+  }
+}
+
+// Like ssh and the brokers: a password in a file others can read is pointed out.
+TEST_F(PublishPanel, APasswordReadableByOthersIsWarnedOfUntilTheFileIsTheOwnersOnly) {
+  QFile f(QString::fromStdString(IniPath()));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[Publish]\r\nEnabled = 0\r\nUserName = \"u\"\r\nPassword = \"p\"\r\n");
+  f.close();
+  const std::string warning = "Warning: " + IniPath() + " holds a password that other users can read";
+  ASSERT_EQ(::chmod(IniPath().c_str(), 0644), 0);
+  StartPublishing();
+  EXPECT_NE(PublishingStatusText().find(warning), std::string::npos) << PublishingStatusText();
+  std::string shown;
+  GetCtrlVal(mainpanel, MAINPANEL_PUBLISH_STATE, &shown);
+  EXPECT_NE(shown.find(warning), std::string::npos) << shown;
+
+  ASSERT_EQ(::chmod(IniPath().c_str(), 0600), 0);
+  StartPublishing();
+  EXPECT_EQ(PublishingStatusText(), "Publishing: off");
+}
+
+// Return answers OK, Escape answers Cancel, wherever the focus is on the panel.
+TEST_F(PublishPanel, ReturnAndEscapeAnswerOkAndCancel) {
+  Open();
+  TypeValid();
+  auto* host = qobject_cast<QLineEdit*>(widget(publishpanel, PUBLISHPANEL_HOST));
+  ASSERT_NE(host, nullptr);
+  host->setFocus();
+  QTest::keyClick(host, Qt::Key_Escape);
+  EXPECT_FALSE(IsPanelVisible(publishpanel));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(IniPath())));
+
+  Open();
+  TypeValid();
+  host->setFocus();
+  QTest::keyClick(host, Qt::Key_Return);
+  EXPECT_FALSE(IsPanelVisible(publishpanel));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(IniPath())));
+  ASSERT_NE(PublishingLink(), nullptr);
 }
 
 TEST(JsonObject, TextsAreEscapedAndNumbersReadBackExactly) {

@@ -187,7 +187,7 @@ TEST_F(Password, WrongPasswordsAreRefusedAndTheCaseCounts) {
   ASSERT_EQ(WritePasswordFile(FilePath(), "Gloss-42", "ON"), 0);
   Restart();
   ExpectLocked(true);
-  for (const char* wrong : {"gloss-42", "GLOSS-42", "Gloss-4", "Gloss-42 ", "x"}) {
+  for (const char* wrong : {"gloss-42", "GLOSS-42", "Gloss-4", "Gloss-42 ", "x", ""}) {
     SCOPED_TRACE(wrong);
     Menu(MENUBAR_PASSWORD_UNLOCK);
     dialogs().shown.clear();
@@ -209,6 +209,7 @@ TEST_F(Password, ChangeToANewPasswordLocksTheNextStart) {
   EXPECT_FALSE(IsPanelVisible(changepwpanel));
   EXPECT_TRUE(dialogs().shown.empty());
   EXPECT_EQ(passWord, "Gl0ss Line 7");
+  EXPECT_EQ(CurrentStatusMessage(mainpanel), "Password settings saved (protection on).");
 
   Restart();
   ExpectLocked(true);
@@ -248,6 +249,11 @@ TEST_F(Password, WrongCurrentPasswordEmptiesAndDimsTheChangePanel) {
   for (int c : {CHANGEPWPANEL_NEWPW, CHANGEPWPANEL_CONFIRMPW, CHANGEPWPANEL_ENABLE, CHANGEPWPANEL_SAVE})
     EXPECT_EQ(Dimmed(c), 1);
   EXPECT_TRUE(IsPanelVisible(changepwpanel));
+
+  // Enter on the emptied field is a wrong answer too, not nothing.
+  dialogs().shown.clear();
+  Enter(changepwpanel, CHANGEPWPANEL_OLDPW, "");
+  EXPECT_TRUE(dialogs().sawText("Wrong password. \nPlease try again."));
 }
 
 TEST_F(Password, RefusedSavesWriteNothingAndKeepThePassword) {

@@ -53,8 +53,14 @@ int CBF_StringInsNameSensors(int panel, int control, int event, void*, int, int)
   });
 }
 
+// Parameters 1 to 5 go into file names as typed; 6 to 10 hold the question asked at run
+// start, and only the answer goes into a file name (it is checked when given).
 int CBF_StringProdPara(int panel, int control, int event, void*, int, int) {
-  return OnCommit(event, [panel, control] { WarnOfForbiddenSigns(panel, control); });
+  return OnCommit(event, [panel, control] {
+    for (int k = 1; k <= 5; ++k)
+      if (CtrlIdOf(("PRODPARACONFPANEL_PARAMETER" + std::to_string(k)).c_str()) == control)
+        WarnOfForbiddenSigns(panel, control);
+  });
 }
 
 int CBF_CbFixSetvalueSensors(int, int, int event, void*, int, int) {

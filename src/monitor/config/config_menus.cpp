@@ -43,10 +43,14 @@ bool SaveReported() {
 void CBF_MenuBarFile(int, int menuItem, void*, int) {
   switch (menuItem) {
     case MENUBAR_FILE_LOAD:
-      if (ChooseConfigurationFile(VAL_LOAD_BUTTON) && LoadReported()) InitConfigurationPanel();
+      if (ChooseConfigurationFile(VAL_LOAD_BUTTON) && LoadReported()) {
+        InitConfigurationPanel();
+        ShowStatusMessage(mainpanel, "Configuration loaded from " + file_name, kStatusMessageSeconds);
+      }
       break;
     case MENUBAR_FILE_SAVE:
-      if (ChooseConfigurationFile(VAL_SAVE_BUTTON)) SaveReported();
+      if (ChooseConfigurationFile(VAL_SAVE_BUTTON) && SaveReported())
+        ShowStatusMessage(mainpanel, "Configuration saved to " + file_name, kStatusMessageSeconds);
       break;
     case MENUBAR_FILE_STARTUP:
       file_name = MakePathname(proj_dir, kStartupFileName);

@@ -84,8 +84,22 @@ void AssignConSetToSensor() {
 int CBF_ButtonSelComSens(int, int control, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
   for (int n = 1; n <= kSensors; ++n) {
-    if (ConfRowOf(n).selCom != control) continue;
+    const SensorConfRowControls& r = ConfRowOf(n);
+    if (r.selCom != control) continue;
     SetCtrlVal(comconfpanel, COMCONFPANEL_TITLE, TitleOf(n));
+    // The panel opens on this sensor's own connection, not on what another row left in it.
+    unsigned short protocol = 0, com = 1;
+    std::string address, port;
+    GetCtrlVal(sensconfpanel, r.protocol, &protocol);
+    GetCtrlVal(sensconfpanel, r.comPort, &com);
+    GetCtrlVal(sensconfpanel, r.ipAddress, &address);
+    GetCtrlVal(sensconfpanel, r.portNumber, &port);
+    SetCtrlVal(comconfpanel, COMCONFPANEL_PROTOCOL, unsigned(protocol));
+    SetCtrlVal(comconfpanel, COMCONFPANEL_COMPORT, unsigned(com));
+    SetCtrlVal(comconfpanel, COMCONFPANEL_IPADDRESS, address);
+    SetCtrlVal(comconfpanel, COMCONFPANEL_PORTNUMBER, port);
+    SetCtrlVal(comconfpanel, COMCONFPANEL_STATUS, "");
+    InitConfConnectPanel();
     InstallPopup(comconfpanel);
   }
   return 0;
