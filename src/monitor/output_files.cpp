@@ -183,8 +183,10 @@ int WriteFileHeaders() {
     if (sens[n].enableSensor != 1) continue;
     const int file = OpenFile(rec[n].recordFileName, VAL_WRITE_ONLY, VAL_TRUNCATE, VAL_BINARY);
     if (file < 0) return 0;
-    const bool written = WriteAll(file, HeaderText(rec[n].sensorName));
+    const std::string header = HeaderText(rec[n].sensorName);
+    const bool written = WriteAll(file, header);
     if (CloseFile(file) < 0 || !written) return 0;
+    rec[n].fileBytes = long(header.size());
     rec[n].linesWritten = rec[n].linesFailed = 0;
     rec[n].writeFailureShown = false;
   }
@@ -217,14 +219,29 @@ std::string DataLine() {
 }
 
 bool WriteDataToFile(int n) {
-  const int file = OpenFile(rec[n].recordFileName, VAL_WRITE_ONLY, VAL_APPEND, VAL_BINARY);
+  SensorRecord& r = rec[n];
+  // A line cut short by a full disk is taken back before the next goes in, so the file
+  // never holds a partial line or two glued together. A file that is shorter than known
+  // was replaced meanwhile: lines go on from its end.
+  long size = 0;
+  if (GetFileInfo(r.recordFileName, &size) == 1) {
+    if (size > r.fileBytes) TruncateFile(r.recordFileName, r.fileBytes);
+    else r.fileBytes = size;
+  }
+  const std::string line = DataLine();
+  const int file = OpenFile(r.recordFileName, VAL_WRITE_ONLY, VAL_APPEND, VAL_BINARY);
   bool ok = file >= 0;
   if (ok) {
-    ok = WriteAll(file, DataLine());
+    ok = WriteAll(file, line);
     ok = CloseFile(file) >= 0 && ok;
   }
-  if (ok) ++rec[n].linesWritten;
-  else ++rec[n].linesFailed;
+  if (ok) {
+    r.fileBytes += long(line.size());
+    ++r.linesWritten;
+  } else {
+    if (file >= 0) TruncateFile(r.recordFileName, r.fileBytes);
+    ++r.linesFailed;
+  }
   ShowWriteFailure(n, !ok);
   return ok;
 }

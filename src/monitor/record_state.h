@@ -45,6 +45,7 @@ struct SensorRecord {
   std::string sensorName;
   std::string recordFileName;
   std::string statusText;  // what the status line shows while all is well
+  long fileBytes = 0;  // the data file's length up to its last whole line
   long linesWritten = 0;
   long linesFailed = 0;
   long framesDropped = 0;  // whole answers the link had no room for

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
+#include <unistd.h>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
@@ -133,6 +134,12 @@ int WriteFile(int handle, const std::string& bytes) {
   if (it == g_files.end()) return -1;
   const qint64 n = it->second->write(bytes.data(), qint64(bytes.size()));
   return n == qint64(bytes.size()) ? int(n) : -1;
+}
+
+int TruncateFile(const std::string& path, long size) {
+  long now = 0;
+  if (size < 0 || GetFileInfo(path, &now) != 1 || now < size) return -1;
+  return ::truncate(path.c_str(), off_t(size)) == 0 ? 0 : -1;
 }
 
 int DeleteFile(const std::string& path) { return QFile::remove(QString::fromStdString(path)) ? 0 : -1; }

@@ -36,6 +36,8 @@ int ReadLine(int handle, std::string* line, int maxChars);
 int WriteLine(int handle, const std::string& bytes);
 int WriteFile(int handle, const std::string& bytes);
 int DeleteFile(const std::string& path);
+// Cuts a regular file to `size` bytes (never lengthens it); 0 or -1.
+int TruncateFile(const std::string& path, long size);
 
 // Number arrays as text: values separated by blanks, tabs, commas or line ends; a UTF-8
 // byte-order mark at the start is skipped, and whatever follows the wanted count is not

@@ -4,13 +4,17 @@
 // program had to drop is counted and shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "config/disk_full.h"
 #include "monitor/config/connection_sets.h"
 #include "monitor/record_state.h"
 #include "monitor/recording_session.h"
 #include "monitor/sensor_controls.h"
+#include "platform/files.h"
 #include "platform/panel_registry.h"
 #include "platform/ui_runtime.h"
 #include "sensor/link.h"
@@ -192,6 +196,43 @@ TEST_F(LinksAfterOtherUse, ARecordingAfterAConnectionSetWasTriedOnASerialPort) {
   GetCtrlVal(comconfpanel, COMCONFPANEL_STATUS, &status);
   ASSERT_EQ(status, "SIM SENSOR 6");
   RecordTwoValues();
+}
+
+}  // namespace
+
+namespace {
+
+// The disk fills in the middle of a run (this process's files cannot grow beyond a limit
+// that falls inside a line) and frees up again: every data file holds whole lines only,
+// each a value the sensor sent; the lines that could not be written are counted, and the
+// message clears when lines go in again.
+TEST_F(LinkFaults, AFullDiskLeavesWholeLinesOnlyAndTheRunGoesOn) {
+  for (int n : {1, 5}) SendAt100PerSecond(n);
+  std::optional<config_test::DiskFull> full;
+  bool shownWhileFull = false;
+  After(0.8, [&] {
+    long size = 0, longest = 0;
+    for (int n : {1, 5})
+      if (GetFileInfo(FileOf("Line" + std::to_string(n)), &size) == 1) longest = std::max(longest, size);
+    full.emplace(rlim_t(longest + 40 * 32 + 13));  // 40 lines more, then 13 bytes of one
+  });
+  After(1.8, [&] {
+    shownWhileFull = Visible(BlockOf(1).panel, BlockOf(1).failure) && Status(1) == "Can not write to output file.";
+    full.reset();
+  });
+  StopAfter(2.6);
+  Menu(MENUBAR_DATAREC_START);
+
+  EXPECT_TRUE(shownWhileFull);
+  for (int n : {1, 5}) {
+    const std::string text = ReadFile(FileOf("Line" + std::to_string(n)));
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << n;
+    const long lines = CheckedLines(n);
+    EXPECT_GT(rec[n].linesFailed, 10) << n;
+    EXPECT_EQ(lines, rec[n].linesWritten) << n;
+    EXPECT_EQ(lines + rec[n].linesFailed, Sent(*sensor_[n])) << n;
+    EXPECT_FALSE(Visible(BlockOf(n).panel, BlockOf(n).failure)) << n;
+  }
 }
 
 }  // namespace
