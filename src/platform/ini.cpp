@@ -128,6 +128,10 @@ int Ini_PutString(IniText ini, const std::string& section, const std::string& ke
   return Put(ini, section, key, ini_text::Escape(value), true);
 }
 
+int Ini_SectionExists(IniText ini, const std::string& section) {
+  return ini && ini->Find(section) ? 1 : 0;
+}
+
 int Ini_GetInt(IniText ini, const std::string& section, const std::string& key, int* value) {
   return GetNumber(ini, section, key, value, ini_text::ParseInt);
 }

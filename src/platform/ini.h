@@ -33,5 +33,7 @@ int Ini_GetUInt(IniText ini, const std::string& section, const std::string& key,
 int Ini_GetDouble(IniText ini, const std::string& section, const std::string& key, double* value);
 // Unescaped text, cut to bufferSize - 1 characters (a field's longest text + 1 is the buffer size).
 int Ini_GetStringIntoBuffer(IniText ini, const std::string& section, const std::string& key, std::string* value, int bufferSize);
+// 1 when the document holds a section of that name (case folded as keys are), else 0.
+int Ini_SectionExists(IniText ini, const std::string& section);
 // The document's text as the writer would put it in a file (used by tests and the report).
 std::string Ini_ToText(IniText ini);

@@ -34,16 +34,22 @@ class ConfigFile : public AppFixture {
   }
 };
 
+// A configuration without a single key: every control gets its default.
+const char* const kNoKeys = "[Sensor 1]\r\n";
+
 TEST_F(ConfigFile, FreshPanelsSaveTheDefaultConfigurationByteForByte) {
   ASSERT_EQ(Save("config.cfg"), 1);
   const std::string golden = FileBytes(kGoldenDir + "default_configuration.cfg");
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(FileBytes(path("config.cfg")), golden);
 
-  // An empty file gives every key its default: the same file again once the rules ran.
+  // An empty file is no configuration and changes nothing; a configuration whose keys are
+  // all missing gives every key its default: the same file again once the rules ran.
   SetCtrlVal(sensconfpanel, SENSCONFPANEL_NAME3, "Press");
   SetCtrlVal(recordconfpanel, RECORDCONFPANEL_VALUES, 5);
-  ASSERT_EQ(LoadText(""), 1);
+  ASSERT_EQ(LoadText(""), kNotAConfiguration);
+  EXPECT_EQ(Text(sensconfpanel, SENSCONFPANEL_NAME3), "Press");
+  ASSERT_EQ(LoadText(kNoKeys), 1);
   InitConfigurationPanel();
   ASSERT_EQ(Save("again.cfg"), 1);
   EXPECT_EQ(FileBytes(path("again.cfg")), golden);
@@ -88,7 +94,7 @@ TEST_F(ConfigFile, EditedPanelsSaveTheGoldenTextAndLoadItBack) {
   EXPECT_EQ(FileBytes(path("edited.cfg")), golden);
 
   ASSERT_TRUE(WriteBytes(path("golden.cfg"), golden));
-  ASSERT_EQ(LoadText(""), 1);  // back to the defaults first
+  ASSERT_EQ(LoadText(kNoKeys), 1);  // back to the defaults first
   ASSERT_EQ(Load("golden.cfg"), 1);
   EXPECT_EQ(Text(sensconfpanel, SENSCONFPANEL_NAME2), "Line \"2\" \\ east");
   EXPECT_EQ(Text(prodparaconfpanel, PRODPARACONFPANEL_PARAMETER1).size(), 150u);
@@ -155,7 +161,7 @@ TEST_F(ConfigFile, EveryControlOfTheFourPanelsSurvivesSaveAndLoad) {
     else ASSERT_EQ(SetCtrlVal(c.panel, c.control, c.number), 0) << c.name;
   }
   ASSERT_EQ(Save("all.cfg"), 1);
-  ASSERT_EQ(LoadText(""), 1);
+  ASSERT_EQ(LoadText(kNoKeys), 1);
   for (const ControlValue& c : all) {
     if (c.isText) ASSERT_NE(Text(c.panel, c.control), c.text) << c.name << " kept its value";
     else ASSERT_NE(Number(c.panel, c.control), c.number) << c.name << " kept its value";

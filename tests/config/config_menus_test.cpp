@@ -127,6 +127,46 @@ TEST_F(ConfigMenus, LoadingAFileThatCannotBeReadSaysSoAndChangesNothing) {
   EXPECT_EQ(Text(sensconfpanel, SENSCONFPANEL_NAME1), "Kept");
 }
 
+// A file in which no section of the configuration can be found is refused whole; one that
+// holds some sections is loaded as it stands.
+TEST_F(ConfigMenus, LoadingAFileThatIsNotAConfigurationSaysSoAndChangesNothing) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {
+      {"calib.cfg", "      0.00      0.09     50.00     50.00\r\n     60.00     60.00    100.00    100.00\r\n"},
+      {"empty.cfg", ""},
+      {"binary.cfg", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe[\x01", 16)},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    SetCtrlVal(sensconfpanel, SENSCONFPANEL_NAME1, "Kept");
+    SetCtrlVal(recordconfpanel, RECORDCONFPANEL_MODE, 1);
+    QFile out(QString::fromStdString(path(f.name)));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(f.bytes.data(), qint64(f.bytes.size()));
+    out.close();
+    dialogs().shown.clear();
+    dialogs().fileAnswers = {path(f.name)};
+    Choose("MENUBAR_FILE_LOAD");
+    ASSERT_EQ(dialogs().countTitled("ATTENTION!"), 1);
+    EXPECT_NE(dialogs().shown.back().text.find("not a monitoring configuration"), std::string::npos);
+    EXPECT_NE(dialogs().shown.back().text.find(path(f.name)), std::string::npos);
+    EXPECT_EQ(Text(sensconfpanel, SENSCONFPANEL_NAME1), "Kept");
+    EXPECT_EQ(Number(recordconfpanel, RECORDCONFPANEL_MODE), 1);
+  }
+
+  QFile some(QString::fromStdString(path("some.cfg")));
+  ASSERT_TRUE(some.open(QIODevice::WriteOnly));
+  some.write("[Record Mode Configuration]\r\nSelect data recording mode = 2\r\n");
+  some.close();
+  dialogs().shown.clear();
+  dialogs().fileAnswers = {path("some.cfg")};
+  Choose("MENUBAR_FILE_LOAD");
+  EXPECT_EQ(dialogs().countTitled("ATTENTION!"), 0);
+  EXPECT_EQ(Number(recordconfpanel, RECORDCONFPANEL_MODE), 2);
+}
+
 TEST_F(ConfigMenus, ConfigureItemsShowTheirPanels) {
   const struct {
     const char* item;

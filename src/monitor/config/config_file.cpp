@@ -200,13 +200,27 @@ void WriteOutputFileConfToIniFile() { WriteSection(kOutputSection, OutputFileFie
 void ReadRecModeConfFromIniFile() { ReadSection(kRecModeSection, RecModeFields()); }
 void WriteRecModeConfToIniFile() { WriteSection(kRecModeSection, RecModeFields()); }
 
+namespace {
+// A file in which none of the configuration's sections can be found is something else (a
+// calibration file shares the extension, an empty or binary file): it must not reset every
+// sensor to the defaults.
+bool HoldsConfiguration(IniText ini) {
+  for (int n = 1; n <= kSensors; ++n)
+    if (Ini_SectionExists(ini, SensorSection(n))) return true;
+  for (const char* section : {kProdParaSection, kOutputSection, kRecModeSection})
+    if (Ini_SectionExists(ini, section)) return true;
+  return false;
+}
+}  // namespace
+
 int LoadConfigurationFileFromDisk() {
   iniText = Ini_New(0);
   // A file that cannot be read must not reset the configuration to the defaults.
-  if (Ini_ReadFromFile(iniText, file_name) < 0) {
+  const bool read = Ini_ReadFromFile(iniText, file_name) >= 0;
+  if (!read || !HoldsConfiguration(iniText)) {
     Ini_Dispose(iniText);
     iniText = nullptr;
-    return 0;
+    return read ? kNotAConfiguration : 0;
   }
   for (int n = 1; n <= kSensors; ++n) ReadSensorConfFromIniFile(SensorSection(n));
   ReadProdParaFromIniFile();

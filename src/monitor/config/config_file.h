@@ -7,8 +7,10 @@
 namespace vemo {
 
 // Reads file_name and sets every configuration control; a key that is missing or cannot
-// be read gives its default. Returns 1, or 0 when the file cannot be opened or read, in
-// which case no control is changed. Shows nothing: the caller reports.
+// be read gives its default. Returns 1, or 0 when the file cannot be opened or read, or
+// kNotAConfiguration when none of the configuration's sections is in it; then no control
+// is changed. Shows nothing: the caller reports.
+constexpr int kNotAConfiguration = -1;
 int LoadConfigurationFileFromDisk();
 // Writes every configuration control to file_name. Returns 1, or 0 when the file could not
 // be written (a file already there then keeps its old contents). Shows nothing.

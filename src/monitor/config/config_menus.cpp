@@ -26,9 +26,12 @@ bool ChooseConfigurationFile(int button) {
 }
 
 bool LoadReported() {
-  if (LoadConfigurationFileFromDisk() == 1) return true;
-  MessagePopup("ATTENTION!", "The configuration file cannot be read:\n" + file_name +
-                                 "\nThe configuration is unchanged.");
+  const int rc = LoadConfigurationFileFromDisk();
+  if (rc == 1) return true;
+  MessagePopup("ATTENTION!", (rc == kNotAConfiguration
+                                  ? "The file is not a monitoring configuration:\n"
+                                  : "The configuration file cannot be read:\n") +
+                                 file_name + "\nThe configuration is unchanged.");
   return false;
 }
 
