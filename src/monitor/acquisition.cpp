@@ -74,8 +74,10 @@ bool ReadDataFromSensor(int n) {
   if (dataReceived) {
     GetRxBufData();
     CopyDatatoVars();
-    SetDataSensor(n);
-    NotifyValueRecorded(n, WriteDataToFile(n));
+    // One sample per answer, handed to the displays, the data file and the observers.
+    const Sample s = LiveSample();
+    SetDataSensor(n, s);
+    NotifyValueRecorded(n, s, WriteDataToFile(n, s));
     if (rec[n].failureShown) ShowFailure(n, false);
     return true;
   }
@@ -86,16 +88,16 @@ bool ReadDataFromSensor(int n) {
   return false;
 }
 
-void SetDataSensor(int n) {
+void SetDataSensor(int n, const Sample& s) {
   SensorRecord& r = rec[n];
   const SensorBlockControls b = BlockOf(n);
   r.anzData = std::min(r.anzData + 1, double(kHistory));
   const int count = int(r.anzData);
 
-  SetCtrlVal(b.panel, b.gf, dataGfDouble);
-  SetCtrlVal(mainpanel, b.mainGf, dataGfDouble);
-  SetCtrlVal(b.panel, b.pp, dataPPDouble);
-  SetCtrlVal(mainpanel, b.mainVector, int(dataVec));
+  SetCtrlVal(b.panel, b.gf, s.gf);
+  SetCtrlVal(mainpanel, b.mainGf, s.gf);
+  SetCtrlVal(b.panel, b.pp, s.pp);
+  SetCtrlVal(mainpanel, b.mainVector, int(s.vec));
 
   double setValue = 0, tolerance = 0;
   GetCtrlVal(b.panel, b.setValue, &setValue);
@@ -104,11 +106,11 @@ void SetDataSensor(int n) {
   const double lower = std::max(0.0, setValue - tolerance);
 
   Shift(r.gfTolBuf, 3 * kHistory, -3);
-  r.gfTolBuf[3 * kHistory - 3] = dataGfDouble;
+  r.gfTolBuf[3 * kHistory - 3] = s.gf;
   r.gfTolBuf[3 * kHistory - 2] = upper;
   r.gfTolBuf[3 * kHistory - 1] = lower;
   Shift(r.gfBuf, kHistory, 1);
-  r.gfBuf[0] = dataGfDouble;
+  r.gfBuf[0] = s.gf;
 
   double min = 10000, max = 0;
   for (int i = 3 * (kHistory - count); i < 3 * kHistory; ++i) {
@@ -126,7 +128,7 @@ void SetDataSensor(int n) {
   SetCtrlVal(b.panel, b.mean, mean);
   SetCtrlVal(b.panel, b.badPercent, 100.0 * bad / (bad + good));
 
-  const bool gfGood = lower <= dataGfDouble && dataGfDouble <= upper;
+  const bool gfGood = lower <= s.gf && s.gf <= upper;
   SetCtrlAttribute(b.panel, b.gf, ATTR_TEXT_BGCOLOR, gfGood ? VAL_GREEN : VAL_RED);
   SetCtrlAttribute(mainpanel, b.mainGf, ATTR_TEXT_BGCOLOR, gfGood ? VAL_GREEN : VAL_RED);
   const bool meanGood = lower <= mean && mean <= upper;

@@ -1,12 +1,15 @@
 // One monitored sensor's read step, evaluation, statistics and displays.
 #pragma once
 
+#include "sensor/parameter_block.h"
+
 namespace vemo {
 
 // Takes sensor n's next whole answer, if one has arrived, evaluates, shows and writes it.
 // Returns true when an answer was found.
 bool ReadDataFromSensor(int n);
-void SetDataSensor(int n);
+// Evaluates sensor n's value and shows it: block, overview, statistics, chart.
+void SetDataSensor(int n, const Sample& s);
 // Clears every sensor's histories and charts, reads the column switches.
 void InitDataRecVariables();
 // The sensor closed its conversation: it leaves the running recording.

@@ -193,7 +193,7 @@ int WriteFileHeaders() {
   return 1;
 }
 
-std::string DataLine() {
+std::string DataLine(const Sample& s) {
   std::string line = DateStr() + "\t" + TimeStr() + "\t";
   char number[64];
   auto whole = [&](int on, unsigned value) {
@@ -206,19 +206,19 @@ std::string DataLine() {
     std::snprintf(number, sizeof number, "%f\t", value);
     line += number;
   };
-  whole(saveCH_REF, dataChRef);
-  whole(saveCH_DIR, dataChDir);
-  whole(saveCH_DIF, dataChDif);
-  whole(saveNORM, dataNorm);
-  whole(saveINT, dataInt);
-  real(saveGF, dataGfDouble);
-  real(savePP, dataPPDouble);
-  whole(saveVECTOR, dataVec);
-  if (saveTEMP == 1) line += std::to_string(unsigned(dataTemp));  // the last column: no tab
+  whole(saveCH_REF, s.chRef);
+  whole(saveCH_DIR, s.chDir);
+  whole(saveCH_DIF, s.chDif);
+  whole(saveNORM, s.norm);
+  whole(saveINT, s.intensity);
+  real(saveGF, s.gf);
+  real(savePP, s.pp);
+  whole(saveVECTOR, s.vec);
+  if (saveTEMP == 1) line += std::to_string(unsigned(s.temp));  // the last column: no tab
   return line + "\r\n";
 }
 
-bool WriteDataToFile(int n) {
+bool WriteDataToFile(int n, const Sample& s) {
   SensorRecord& r = rec[n];
   // A line cut short by a full disk is taken back before the next goes in, so the file
   // never holds a partial line or two glued together. A file that is shorter than known
@@ -228,7 +228,7 @@ bool WriteDataToFile(int n) {
     if (size > r.fileBytes) TruncateFile(r.recordFileName, r.fileBytes);
     else r.fileBytes = size;
   }
-  const std::string line = DataLine();
+  const std::string line = DataLine(s);
   const int file = OpenFile(r.recordFileName, VAL_WRITE_ONLY, VAL_APPEND, VAL_BINARY);
   bool ok = file >= 0;
   if (ok) {

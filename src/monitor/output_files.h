@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "sensor/parameter_block.h"
+
 namespace vemo {
 
 // The ten characters a file name part may not hold.
@@ -23,8 +25,8 @@ int InitOutputPath(int unused);
 int WriteFileHeaders();
 // Appends one line of the current live values to sensor n's file. Returns false when the
 // line could not be written; the sensor's counters and indicators tell it.
-bool WriteDataToFile(int n);
+bool WriteDataToFile(int n, const Sample& s);
 // One data line of the current live values: date, time, the switched-on columns, CR LF.
-std::string DataLine();
+std::string DataLine(const Sample& s);
 
 }  // namespace vemo

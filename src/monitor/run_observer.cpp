@@ -8,8 +8,8 @@ const RunObserver* g_observer = nullptr;
 
 void SetRunObserver(const RunObserver* observer) { g_observer = observer; }
 
-void NotifyValueRecorded(int n, bool lineWritten) {
-  if (g_observer && g_observer->valueRecorded) g_observer->valueRecorded(n, lineWritten);
+void NotifyValueRecorded(int n, const Sample& s, bool lineWritten) {
+  if (g_observer && g_observer->valueRecorded) g_observer->valueRecorded(n, s, lineWritten);
 }
 
 void NotifyRunState(RunState state) {

@@ -32,20 +32,21 @@ std::string IsoTimeNow() {
   return out;
 }
 
-std::string ValuePayload(int n, long sequence, bool lineWritten, const std::string& time) {
+std::string ValuePayload(int n, const Sample& s, long sequence, bool lineWritten,
+                         const std::string& time) {
   const SensorRecord& r = rec[n];
   const ValueEvaluation& e = r.evaluation;
   JsonObject json;
   json.Add("sensor", n).Add("name", r.sensorName).Add("time", time).Add("seq", sequence);
-  json.Add("GF", dataGfDouble).Add("PP", dataPPDouble);
+  json.Add("GF", s.gf).Add("PP", s.pp);
   const struct {
     int on;
     const char* name;
     unsigned value;
-  } channels[] = {{saveCH_REF, "CH_REF", dataChRef}, {saveCH_DIR, "CH_DIR", dataChDir},
-                  {saveCH_DIF, "CH_DIF", dataChDif}, {saveNORM, "NORM", dataNorm},
-                  {saveINT, "INT", dataInt},         {saveVECTOR, "VECTOR", dataVec},
-                  {saveTEMP, "TEMP", dataTemp}};
+  } channels[] = {{saveCH_REF, "CH_REF", s.chRef}, {saveCH_DIR, "CH_DIR", s.chDir},
+                  {saveCH_DIF, "CH_DIF", s.chDif}, {saveNORM, "NORM", s.norm},
+                  {saveINT, "INT", s.intensity},   {saveVECTOR, "VECTOR", s.vec},
+                  {saveTEMP, "TEMP", s.temp}};
   for (const auto& c : channels)
     if (c.on == 1) json.Add(c.name, c.value);
   json.Add("setValue", e.setValue).Add("tolerance", e.tolerance);

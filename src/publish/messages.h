@@ -16,7 +16,8 @@ std::string IsoTimeNow();
 
 // Sensor n's latest value: its name, time, the channels the run records (GF and PP
 // always), the evaluation, and its number within the run.
-std::string ValuePayload(int n, long sequence, bool lineWritten, const std::string& time);
+std::string ValuePayload(int n, const Sample& s, long sequence, bool lineWritten,
+                         const std::string& time);
 // The run's state with its mode, product parameters, and the names and files of the
 // sensors that took part (inRun[n], n from 1 to 8).
 std::string RunPayload(RunState state, const bool inRun[9], const std::string& time);

@@ -28,10 +28,10 @@ bool g_inRun[kSensors + 1] = {};
 int g_displayTimer = 0;
 std::string g_shown;
 
-void ValueRecorded(int n, bool lineWritten) {
+void ValueRecorded(int n, const Sample& s, bool lineWritten) {
   if (!g_link) return;
   g_link->Publish(ValueTopic(g_settings.EffectivePrefix(), n),
-                  ValuePayload(n, ++g_sequence[n], lineWritten, IsoTimeNow()), false);
+                  ValuePayload(n, s, ++g_sequence[n], lineWritten, IsoTimeNow()), false);
 }
 
 void RunStateChanged(RunState state) {

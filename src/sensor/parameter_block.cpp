@@ -78,4 +78,19 @@ void CopyDatatoVars() {
   dataPPDouble = dataPP / 10.0;
 }
 
+Sample LiveSample() {
+  Sample s;
+  s.chRef = dataChRef;
+  s.chDir = dataChDir;
+  s.chDif = dataChDif;
+  s.norm = dataNorm;
+  s.intensity = dataInt;
+  s.vec = dataVec;
+  s.temp = dataTemp;
+  s.gf = dataGfDouble;
+  s.gfRaw = dataGfRawDouble;
+  s.pp = dataPPDouble;
+  return s;
+}
+
 }  // namespace vemo

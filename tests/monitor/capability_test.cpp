@@ -40,7 +40,7 @@ TEST_F(LiveCapability, OverTheSameValuesAsMeanAndDeviationShownInTheOverviewAndK
       SetCtrlVal(b.panel, b.tolerance, c.tolerance);
       for (double v : c.values) {
         dataGfDouble = v;
-        SetDataSensor(n);
+        SetDataSensor(n, LiveSample());
       }
       std::string shown;
       GetCtrlVal(mainpanel, CtrlIdOf(("MAINPANEL_CAPABILITY" + std::to_string(n)).c_str()), &shown);

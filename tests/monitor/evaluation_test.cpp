@@ -28,7 +28,7 @@ class Evaluation : public AppFixture {
   }
   void Feed(int n, double gf) {
     dataGfDouble = gf;
-    SetDataSensor(n);
+    SetDataSensor(n, LiveSample());
   }
   static double Val(int panel, int control) {
     double v = 0;

@@ -65,7 +65,7 @@ class RecorderFiles : public AppFixture {
     EXPECT_EQ(WriteFileHeaders(), 1);
     for (int i = 0; i < 3; ++i) {
       Live(i);
-      EXPECT_TRUE(WriteDataToFile(1));
+      EXPECT_TRUE(WriteDataToFile(1, LiveSample()));
     }
     return rec[1].recordFileName;
   }
