@@ -14,6 +14,7 @@
 #include <vemo_sim/simulator.h>
 
 #include "app/startup.h"
+#include "monitor/config/config_panels.h"
 #include "monitor/sensor_controls.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -79,9 +80,19 @@ inline std::vector<vemo_sim::Sensor*> AddEightTcpSensors(vemo_sim::Simulator& si
   QDir().mkpath(QString::fromStdString(data));
   SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_DIRECTORY, data);
   SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_MANUALLY, 0);
+  SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_AUTOMATICALLY, 1);
   for (int c : {RECORDCONFPANEL_SAVE_GF, RECORDCONFPANEL_SAVE_PP, RECORDCONFPANEL_SAVE_VECTOR})
     SetCtrlVal(recordconfpanel, c, 1);
+  // The panels follow the configuration as after loading a file: the sensors' blocks (GF,
+  // mean, chart ...) are shown, and drawn while the run goes on, as on the station.
+  InitConfigurationPanel();
+  // As the program shows them at its start: the panel of sensors 1 to 4 in the window, the
+  // one of sensors 5 to 8 hidden behind it (otherwise it covers the first and nothing of
+  // the first four sensors is ever drawn).
+  SetPanelPos(sens1234panel, 22, 0);
+  SetPanelPos(sens5678panel, 22, 0);
   DisplayPanel(mainpanel);
   DisplayPanel(sens1234panel);
+  HidePanel(sens5678panel);
   return sensors;
 }

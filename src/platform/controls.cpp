@@ -1,6 +1,7 @@
 // Values and attributes of controls, by the widget class that carries the control.
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QPalette>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLayout>
@@ -18,8 +19,35 @@
 namespace {
 QString Rgb(int rgb) { return QString("#%1").arg(rgb & 0xFFFFFF, 6, 16, QChar('0')); }
 
-// Colours go into a widget style sheet rebuilt from the two remembered colours.
+// A spin box's colours go into its palette. A style sheet would do the same on the screen,
+// but the style then builds a fresh palette for every drawing of the box, and the
+// picture cache of the style keeps one picture per palette it sees: a value shown thirty
+// times a second (the live GF, the mean) added a picture and its name to memory on every
+// frame, for as long as the program ran. A palette changes only when the colour does.
+void ApplySpinBoxColours(QAbstractSpinBox* spin) {
+  QPalette p = spin->palette();
+  const QVariant bg = spin->property("vemoBg"), fg = spin->property("vemoFg");
+  if (bg.isValid()) {
+    const QBrush brush = bg.toInt() == VAL_TRANSPARENT ? QBrush(Qt::transparent)
+                                                       : QBrush(QColor::fromRgb(QRgb(bg.toInt())));
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
+      p.setBrush(role, brush);
+  }
+  if (fg.isValid()) {
+    const QBrush brush(QColor::fromRgb(QRgb(fg.toInt())));
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+      p.setBrush(role, brush);
+  }
+  spin->setPalette(p);
+}
+
+// Other controls' colours go into a widget style sheet rebuilt from the two remembered
+// colours; they are set seldom (buttons, labels, frames).
 void ApplyColours(QWidget* w) {
+  if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
+    ApplySpinBoxColours(spin);
+    return;
+  }
   QStringList rules;
   const QVariant bg = w->property("vemoBg"), fg = w->property("vemoFg");
   if (bg.isValid())
