@@ -161,6 +161,8 @@ int CBF_ButtonResetSens(int panel, int control, int event, void*, int, int) {
     SetCtrlAttribute(b.panel, b.mean, ATTR_TEXT_BGCOLOR, VAL_GREEN);
     SetCtrlAttribute(mainpanel, b.mainGf, ATTR_TEXT_BGCOLOR, VAL_GREEN);
     SetCtrlAttribute(b.panel, b.chart, ATTR_PLOT_BGCOLOR, VAL_LT_GRAY);
+    rec[n].evaluation = ValueEvaluation{};
+    ShowCapability(n);  // no values, no capability
   }
   return 0;
 }

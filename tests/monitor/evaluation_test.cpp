@@ -10,6 +10,7 @@
 #include "platform/ui_runtime.h"
 #include "platform/widgets.h"
 #include "sensor/parameter_block.h"
+#include "ui/controls.h"
 #include "support/app_fixture.h"
 #include "ui/panel_handles.h"
 
@@ -112,9 +113,13 @@ TEST_F(Evaluation, ResetClearsTheStatisticsButNotTheVectorNumber) {
   dataVec = 4;
   SetCtrlVal(mainpanel, BlockOf(6).mainVector, 4);
   Feed(6, 99);
+  Feed(6, 97);
   const SensorBlockControls b = BlockOf(6);
   CBF_ButtonResetSens(b.panel, b.reset, EVENT_COMMIT, nullptr, 0, 0);
   EXPECT_EQ(rec[6].anzData, 0);
+  std::string capability;
+  GetCtrlVal(mainpanel, CtrlIdOf("MAINPANEL_CAPABILITY6"), &capability);
+  EXPECT_EQ(capability, "Cp \u2013  Cpk \u2013");
   for (int c : {b.gf, b.pp, b.mean, b.stdDev, b.badPercent}) EXPECT_EQ(Val(b.panel, c), 0);
   EXPECT_EQ(Bg(b.panel, b.gf), VAL_GREEN);
   EXPECT_EQ(Bg(b.panel, b.mean), VAL_GREEN);
