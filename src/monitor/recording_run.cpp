@@ -249,6 +249,10 @@ void StartTriggeredRecording() {
     if (any) ProcessSystemEvents();
     else ProcessSystemEventsWaiting();
   }
+  // Values that arrived before Stop and wait in the links are recorded too.
+  for (int n = 1; n <= kSensors; ++n)
+    while (sens[n].enableSensor == 1 && ReadDataFromSensor(n)) {
+    }
 }
 
 void InitRecordMenus() { RunItems(0, 1, 1, 1); }

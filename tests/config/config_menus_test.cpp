@@ -136,7 +136,7 @@ TEST_F(ConfigMenus, LoadingAFileThatIsNotAConfigurationSaysSoAndChangesNothing) 
   } files[] = {
       {"calib.cfg", "      0.00      0.09     50.00     50.00\r\n     60.00     60.00    100.00    100.00\r\n"},
       {"empty.cfg", ""},
-      {"binary.cfg", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe[\x01", 16)},
+      {"binary.cfg", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe[\x01", 14)},
   };
   for (const auto& f : files) {
     SCOPED_TRACE(f.name);
