@@ -80,7 +80,6 @@ const char* const kHead = "\t\tData Monitoring Results \r\nSensor:\tLine1\r\n";
 }  // namespace
 
 TEST_F(RecorderFiles, EveryColumnChoiceReadsBackValueForValue) {
-  const double now = double(std::time(nullptr));
   const double zone = [] {  // the file holds the local wall clock
     std::tm local{};
     const std::time_t t = std::time(nullptr);
@@ -89,6 +88,7 @@ TEST_F(RecorderFiles, EveryColumnChoiceReadsBackValueForValue) {
   }();
   for (int mask = 0; mask < (1 << kColumnKinds); ++mask) {
     SCOPED_TRACE("columns " + std::to_string(mask));
+    const double now = double(std::time(nullptr));  // when this file is written
     const ReadResult result = ReadRecording(Record(mask, "columns.dat"));
     ASSERT_TRUE(result.recording) << result.error;
     const Recording& r = *result.recording;
