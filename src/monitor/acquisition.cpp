@@ -75,7 +75,7 @@ bool ReadDataFromSensor(int n) {
     GetRxBufData();
     CopyDatatoVars();
     // One sample per answer, handed to the displays, the data file and the observers.
-    const Sample s = LiveSample();
+    const Sample s = LiveSample(WallClockMs());
     SetDataSensor(n, s);
     NotifyValueRecorded(n, s, WriteDataToFile(n, s));
     if (rec[n].failureShown) ShowFailure(n, false);

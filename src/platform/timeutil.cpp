@@ -3,6 +3,9 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <limits>
 #include <random>
 
 double Timer() {
@@ -16,6 +19,28 @@ double Timer() {
 
 std::string DateStr() { return QDate::currentDate().toString("MM-dd-yyyy").toStdString(); }
 std::string TimeStr() { return QTime::currentTime().toString("HH:mm:ss").toStdString(); }
+
+long long WallClockMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return (long long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
+const LocalStamp& LocalStampOf(long long wallClockMs) {
+  static long long second = std::numeric_limits<long long>::min();
+  static LocalStamp stamp{};
+  const long long s = wallClockMs >= 0 ? wallClockMs / 1000 : (wallClockMs - 999) / 1000;
+  if (s == second) return stamp;
+  second = s;
+  const std::time_t t = std::time_t(s);
+  std::tm local{};
+  localtime_r(&t, &local);
+  std::snprintf(stamp.date, sizeof stamp.date, "%02d-%02d-%04d", (local.tm_mon + 1) % 100,
+                local.tm_mday % 100, (local.tm_year + 1900) % 10000);
+  std::snprintf(stamp.time, sizeof stamp.time, "%02d:%02d:%02d", local.tm_hour % 100,
+                local.tm_min % 100, local.tm_sec % 100);
+  return stamp;
+}
 
 void Shift(double* values, int count, int places) {
   if (count <= 0 || places == 0) return;

@@ -78,8 +78,9 @@ void CopyDatatoVars() {
   dataPPDouble = dataPP / 10.0;
 }
 
-Sample LiveSample() {
+Sample LiveSample(std::int64_t timeMs) {
   Sample s;
+  s.timeMs = timeMs;
   s.chRef = dataChRef;
   s.chDir = dataChDir;
   s.chDif = dataChDif;

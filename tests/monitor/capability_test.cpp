@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/timeutil.h"
 #include "monitor/acquisition.h"
 #include "monitor/record_state.h"
 #include "monitor/sensor_controls.h"
@@ -40,7 +41,7 @@ TEST_F(LiveCapability, OverTheSameValuesAsMeanAndDeviationShownInTheOverviewAndK
       SetCtrlVal(b.panel, b.tolerance, c.tolerance);
       for (double v : c.values) {
         dataGfDouble = v;
-        SetDataSensor(n, LiveSample());
+        SetDataSensor(n, LiveSample(WallClockMs()));
       }
       std::string shown;
       GetCtrlVal(mainpanel, CtrlIdOf(("MAINPANEL_CAPABILITY" + std::to_string(n)).c_str()), &shown);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/timeutil.h"
 #include "monitor/acquisition.h"
 #include "monitor/record_state.h"
 #include "monitor/sensor_controls.h"
@@ -29,7 +30,7 @@ class Evaluation : public AppFixture {
   }
   void Feed(int n, double gf) {
     dataGfDouble = gf;
-    SetDataSensor(n, LiveSample());
+    SetDataSensor(n, LiveSample(WallClockMs()));
   }
   static double Val(int panel, int control) {
     double v = 0;

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "platform/timeutil.h"
 #include "monitor/output_files.h"
 #include "monitor/record_state.h"
 #include "platform/ui_runtime.h"
@@ -65,7 +66,7 @@ class RecorderFiles : public AppFixture {
     EXPECT_EQ(WriteFileHeaders(), 1);
     for (int i = 0; i < 3; ++i) {
       Live(i);
-      EXPECT_TRUE(WriteDataToFile(1, LiveSample()));
+      EXPECT_TRUE(WriteDataToFile(1, LiveSample(WallClockMs())));
     }
     return rec[1].recordFileName;
   }
