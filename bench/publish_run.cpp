@@ -103,6 +103,7 @@ Figures Run(double seconds, std::vector<vemo_sim::Sensor*>& sensors) {
   Figures f;
   const double cpu0 = ThreadCpuSeconds(), t0 = Timer();
   CBF_MenuBarRunDataRec(mainpanelmenubar, MENUBAR_DATAREC_START, nullptr, mainpanel);
+  AwaitRunEnd();
   f.cpu = ThreadCpuSeconds() - cpu0;
   f.wall = Timer() - t0;
   for (auto* s : sensors) f.sent += long(s->answersSent());

@@ -68,6 +68,7 @@ RunFigures Run(double seconds, std::vector<vemo_sim::Sensor*>& sensors, bool sil
   const double cpu0 = ThreadCpuSeconds();
   const double t0 = Timer();
   CBF_MenuBarRunDataRec(mainpanelmenubar, MENUBAR_DATAREC_START, nullptr, mainpanel);
+  AwaitRunEnd();
   f.wall = Timer() - t0;
   f.cpu = ThreadCpuSeconds() - cpu0;
   tick.stop();

@@ -151,6 +151,7 @@ int main(int argc, char** argv) {
     cpu0 = ThreadCpuSeconds();
     processCpu0 = CpuSeconds();
     MenuItem(MENUBAR_DATAREC_START);
+    AwaitRunEnd();
     wall = Timer() - t0;
     cpu = ThreadCpuSeconds() - cpu0;
     processCpu = CpuSeconds() - processCpu0;

@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
       recordPoll = 0;
     });
     CBF_MenuBarRunDataRec(mainpanelmenubar, MENUBAR_DATAREC_START, nullptr, mainpanel);
+    AwaitRunEnd();
     DisconnectTcpIp();
     // A run that did not start says why.
     for (const auto& shown : dialogs.shown) std::printf("%s: %s\n", shown.title.c_str(), shown.text.c_str());
@@ -184,6 +185,7 @@ int main(int argc, char** argv) {
   QTimer::singleShot(14000, [&] { menu(MENUBAR_DATAREC_CONTINUE); });
   QTimer::singleShot(24000, [&] { menu(MENUBAR_DATAREC_STOP); });
   menu(MENUBAR_DATAREC_START);
+  AwaitRunEnd();
   // The overview after the run: each sensor's last GF, vector and live Cp and Cpk.
   menu(MENUBAR_VIEW_OVERVIEW);
   DelayWithEventProcessing(0.3);

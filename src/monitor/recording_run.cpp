@@ -83,6 +83,8 @@ void LabelHistoryAxes() {
   }
 }
 
+bool runInProgress = false;
+
 void StartRun() {
   EnterRunMenus();
   recordPause = 0;
@@ -114,8 +116,10 @@ void StartRun() {
 void CBF_MenuBarRunDataRec(int, int menuItem, void*, int) {
   switch (menuItem) {
     case MENUBAR_DATAREC_START:
+      runInProgress = true;
       StartRun();
       LeaveRunMenus();
+      runInProgress = false;
       break;
     case MENUBAR_DATAREC_PAUSE:
       Dim(MENUBAR_DATAREC_PAUSE, 1);
@@ -253,6 +257,12 @@ void StartTriggeredRecording() {
   for (int n = 1; n <= kSensors; ++n)
     while (sens[n].enableSensor == 1 && ReadDataFromSensor(n)) {
     }
+}
+
+bool RunInProgress() { return runInProgress; }
+
+void AwaitRunEnd() {
+  while (runInProgress) ProcessSystemEventsUntil(Timer() + 0.05);
 }
 
 void InitRecordMenus() { RunItems(0, 1, 1, 1); }

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "monitor/record_state.h"
+#include "monitor/recording_run.h"
 #include "monitor/sensor_controls.h"
 #include "platform/panel_registry.h"
 #include "platform/serial.h"
@@ -85,6 +86,8 @@ void RecordingSession::Menu(int item) {
   auto* action = PanelOf(mainpanel)->root->findChild<QAction*>(CtrlInfoOf(item)->name);
   ASSERT_NE(action, nullptr);
   action->trigger();
+  // Start returns as soon as the run is under way: the tests look at what it recorded.
+  if (item == MENUBAR_DATAREC_START) AwaitRunEnd();
 }
 
 bool RecordingSession::Dimmed(int item) {
