@@ -4,6 +4,7 @@
 
 #include "ui/panel_handles.h"
 #include "monitor/record_state.h"
+#include "monitor/recording_run.h"
 #include "platform/dialogs.h"
 #include "platform/ui_runtime.h"
 #include "scope/connection_panel.h"
@@ -17,17 +18,21 @@ int CBF_P(int, int event, void*, int, int) {
   if (event == EVENT_CLOSE) {
     // A run is stopped as Stop does (its files hold every line written and are closed),
     // but only when the operator says so.
-    if (recordPoll == 1 &&
+    // The run goes on while the question is open.
+    if (RunInProgress() &&
         AskPopup("ATTENTION!", "A data recording is running.\nStop it and close the program?",
                  "Stop and close", "Cancel") != 1)
       return 0;
-    recordPause = 0;
-    poll = 0;
-    recordPoll = 0;
-    DisconnectTcpIp();
-    QuitUserInterface(0);
+    CloseProgram();
   }
   return 0;
+}
+
+void CloseProgram() {
+  StopRecording();
+  poll = 0;
+  DisconnectTcpIp();
+  QuitUserInterface(0);
 }
 
 void CBF_MenuBarVemoScope(int, int menuItem, void*, int) {

@@ -151,7 +151,8 @@ int WinMain(int argc, char** argv) {
   InitAll();
   SetPanelPos(sens1234panel, 22, 0);
   SetPanelPos(sens5678panel, 22, 0);
-  SetTerminationHandler([] { CBF_P(mainpanel, EVENT_CLOSE, nullptr, 0, 0); });
+  // A shutdown or logout gives a few seconds: the run stops as Stop does, without a question.
+  SetTerminationHandler(CloseProgram);
   DisplayPanel(mainpanel);
   DisplayPanel(sens1234panel);
   HidePanel(sens5678panel);

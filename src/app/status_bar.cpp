@@ -46,11 +46,15 @@ std::string LinesText(std::string* toolTip) {
     if (rec[n].linesFailed > 0) part += " (" + std::to_string(rec[n].linesFailed) + " failed)";
     // Values the sensor's link had no room for.
     if (rec[n].framesDropped > 0) part += " (" + std::to_string(rec[n].framesDropped) + " dropped)";
+    if (rec[n].ticksMissed > 0) part += " (" + std::to_string(rec[n].ticksMissed) + " missed)";
     text += (text.empty() ? "" : "  ") + part;
     *toolTip += "Sensor " + std::to_string(n) + " " + rec[n].sensorName + ": " +
                 std::to_string(rec[n].linesWritten) + " lines written to " + rec[n].recordFileName +
                 ", " + std::to_string(rec[n].linesFailed) + " could not be written, " +
-                std::to_string(rec[n].framesDropped) + " values dropped\n";
+                std::to_string(rec[n].framesDropped) + " values dropped, " +
+                std::to_string(rec[n].ticksMissed) + " intervals without an answer, lost " +
+                std::to_string(rec[n].losses) + " times, back " + std::to_string(rec[n].returns) +
+                " times\n";
   }
   return text.empty() ? "" : "Lines " + text;
 }
@@ -66,6 +70,18 @@ std::string DataFolder() {
   std::string folder;
   GetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_DIRECTORY, &folder);
   return folder;
+}
+
+// "Line 3 lost 00:00:42" for each sensor of the run whose link is down now.
+std::string LostText() {
+  std::string text;
+  for (int n = 1; n <= kSensors; ++n) {
+    const SensorRecord& r = rec[n];
+    if (r.linkState != SensorRecord::LinkState::Lost && r.linkState != SensorRecord::LinkState::Checking)
+      continue;
+    text += (text.empty() ? "" : "  ") + r.sensorName + " lost " + Clock(Timer() - r.lostSince);
+  }
+  return text;
 }
 
 // Each sensor block names the file it writes.
@@ -95,6 +111,8 @@ void UpdateStatusBar() {
   std::string linesTip;
   const std::string lines = LinesText(&linesTip);
   SetStatusBarField(mainpanel, "status_lines", lines, linesTip);
+  SetStatusBarField(mainpanel, "status_lost", running ? LostText() : "",
+                    "Sensors whose connection is lost, and for how long; they rejoin the run when they are back");
   const std::string folder = DataFolder();
   SetStatusBarField(mainpanel, "status_folder", folder.empty() ? "" : "Data: " + folder, "The folder the data files go into");
   SetStatusBarField(mainpanel, "status_lock", IsLocked() ? "locked" : "",

@@ -7,6 +7,7 @@
 
 #include "monitor/capability.h"
 #include "monitor/output_files.h"
+#include "monitor/recording_run.h"
 #include "monitor/record_state.h"
 #include "monitor/run_observer.h"
 #include "monitor/sensor_controls.h"
@@ -23,15 +24,6 @@ namespace vemo {
 namespace {
 constexpr int kPointsPerScreen = kHistory + 1;
 
-void ShowFailure(int n, bool shown) {
-  SensorRecord& r = rec[n];
-  r.failureShown = shown;
-  const bool lamps = shown || r.writeFailureShown || r.dropShown;
-  const SensorBlockControls b = BlockOf(n);
-  SetCtrlAttribute(b.panel, b.failure, ATTR_VISIBLE, lamps);
-  SetCtrlAttribute(mainpanel, b.mainFailure, ATTR_VISIBLE, lamps);
-}
-
 void PlotHistory(int n) {
   const SensorBlockControls b = BlockOf(n);
   SetCtrlAttribute(b.panel, b.chart, ATTR_POINTS_PER_SCREEN, kPointsPerScreen);
@@ -47,6 +39,21 @@ void ClearHistory(int n) {
   PlotHistory(n);
 }
 
+// The next whole answer sensor n's link has received, into szReadBuf, and when it came.
+bool TakeAnswer(int n, long long* arrivedMs) {
+  return links[n].answers().take(szReadBuf, arrivedMs);
+}
+}  // namespace
+
+void ShowSensorFailure(int n, bool shown) {
+  SensorRecord& r = rec[n];
+  r.failureShown = shown;
+  const bool lamps = shown || r.writeFailureShown || r.dropShown;
+  const SensorBlockControls b = BlockOf(n);
+  SetCtrlAttribute(b.panel, b.failure, ATTR_VISIBLE, lamps);
+  SetCtrlAttribute(mainpanel, b.mainFailure, ATTR_VISIBLE, lamps);
+}
+
 // Answers the link had to drop are lost values: the count stays in the status line and the
 // lamp stays on until the next run.
 void ShowDrops(int n) {
@@ -58,32 +65,36 @@ void ShowDrops(int n) {
   r.statusText = std::to_string(dropped) + " values dropped: the program could not keep up.";
   const SensorBlockControls b = BlockOf(n);
   SetCtrlVal(b.panel, b.status, r.statusText);
-  ShowFailure(n, r.failureShown);
+  ShowSensorFailure(n, r.failureShown);
 }
 
-// The next whole answer sensor n's link has received, into szReadBuf.
-bool TakeAnswer(int n) {
-  links[n].intake();
-  return links[n].answers().take(szReadBuf);
-}
-}  // namespace
 
 bool ReadDataFromSensor(int n) {
-  dataReceived = TakeAnswer(n) ? 1 : 0;
+  long long arrivedMs = 0;
+  dataReceived = TakeAnswer(n, &arrivedMs) ? 1 : 0;
   ShowDrops(n);
   if (dataReceived) {
     GetRxBufData();
     CopyDatatoVars();
-    // One sample per answer, handed to the displays, the data file and the observers.
-    const Sample s = LiveSample(WallClockMs());
+    // One sample per answer, stamped when it arrived, handed to the displays, the data file
+    // and the observers.
+    const Sample s = LiveSample(arrivedMs);
     SetDataSensor(n, s);
     NotifyValueRecorded(n, s, WriteDataToFile(n, s));
-    if (rec[n].failureShown) ShowFailure(n, false);
+    if (rec[n].failureShown) ShowSensorFailure(n, false);
     return true;
   }
   if (recordMode != 2) {
-    ShowFailure(n, true);
-    if (sens[n].comProtocolSens != 0) sens[n].enableSensor = 0;
+    ShowSensorFailure(n, true);
+    // A TCP sensor that does not answer leaves the run; when the run reconnects sensors,
+    // its conversation is opened anew and it rejoins after the version check.
+    if (sens[n].comProtocolSens != 0) {
+      sens[n].enableSensor = 0;
+      if (SensorMayReturn(n)) {
+        SensorLost(n);
+        links[n].reopenLater();
+      }
+    }
   }
   return false;
 }
@@ -186,7 +197,11 @@ void InitDataRecVariables() {
 }
 
 void SensorDisconnected(int n) {
-  if (n < 1 || n > kSensors || sens[n].enableSensor != 1) return;
+  if (n < 1 || n > kSensors) return;
+  if (sens[n].enableSensor != 1) {
+    SensorLost(n);  // lost again while it was coming back
+    return;
+  }
   const SensorBlockControls b = BlockOf(n);
   // Answers that came before the end are still recorded.
   if (recordPoll == 1)
@@ -194,11 +209,12 @@ void SensorDisconnected(int n) {
     }
   rec[n].statusText = "Sensor is Disconnected.";
   SetCtrlVal(b.panel, b.status, rec[n].statusText);
-  ShowFailure(n, true);
+  ShowSensorFailure(n, true);
   // The last value shown is no longer the surface's.
   SetCtrlAttribute(b.panel, b.gf, ATTR_TEXT_BGCOLOR, VAL_LT_GRAY);
   SetCtrlAttribute(mainpanel, b.mainGf, ATTR_TEXT_BGCOLOR, VAL_LT_GRAY);
   sens[n].enableSensor = 0;
+  SensorLost(n);
 }
 
 }  // namespace vemo

@@ -7,6 +7,7 @@ std::int16_t recordPoll, recordPause;
 std::uint16_t anzRecValues;
 double recstart;
 int dataReceived;
+int reconnectLostSensors = 1;
 
 int menuBarFileCtrlAttrDimmedOld, menuBarConfigurationCtrlAttrDimmedOld,
     menuBarToolsCtrlAttrDimmedOld, menuBarPasswordCtrlAttrDimmedOld, menuBarPrintCtrlAttrDimmedOld;

@@ -17,6 +17,7 @@ extern std::int16_t recordPause;      // 1 while paused
 extern std::uint16_t anzRecValues;    // cycles completed in mode 0
 extern double recstart;               // start of the current interval cycle
 extern int dataReceived;
+extern int reconnectLostSensors;      // 1: a lost sensor is connected again and rejoins
 
 // Dimmed states of File, Configure, Tools, Password and Print saved at the run start.
 extern int menuBarFileCtrlAttrDimmedOld, menuBarConfigurationCtrlAttrDimmedOld,
@@ -53,6 +54,14 @@ struct SensorRecord {
   bool dropShown = false;
   bool writeFailureShown = false;
   ValueEvaluation evaluation;
+
+  // The sensor's link during the run: it may be lost and come back.
+  enum class LinkState { Out, Up, Lost, Checking };
+  LinkState linkState = LinkState::Out;  // Out: not (or no longer) in this run
+  double lostSince = 0;   // Timer() when the link was lost
+  long losses = 0;        // links lost in this run
+  long returns = 0;       // sensors that came back in this run
+  long ticksMissed = 0;   // interval ticks at which no answer had come
 };
 extern SensorRecord rec[9];
 

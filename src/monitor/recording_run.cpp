@@ -20,9 +20,6 @@
 namespace vemo {
 
 namespace {
-// In a triggered pass, how many answers one sensor may hand over before the others and
-// the window get their turn.
-constexpr int kAnswersPerPass = 4;
 
 struct SavedMenu {
   int menu;
@@ -65,11 +62,8 @@ void ShowStatus(int n, const std::string& text) {
 }
 
 void ShowConnectionFailure(int n) {
-  const SensorBlockControls b = BlockOf(n);
   ShowStatus(n, "CONNECTION FAILURE");
-  rec[n].failureShown = true;
-  SetCtrlAttribute(b.panel, b.failure, ATTR_VISIBLE, 1);
-  SetCtrlAttribute(mainpanel, b.mainFailure, ATTR_VISIBLE, 1);
+  ShowSensorFailure(n, true);
 }
 
 // The trend charts count back from the newest value: in seconds when values come at the
@@ -85,7 +79,155 @@ void LabelHistoryAxes() {
 
 bool runInProgress = false;
 
+// The run's life: Start prepares it and returns; from then on the sensors' answers, the
+// interval timer and the menu drive it. Nothing waits inside it.
+enum class Phase { Idle, Preparing, Running };
+Phase phase = Phase::Idle;
+bool stopAsked = false;     // Stop chosen while the run was being prepared
+bool cyclePending = false;  // an interval ended during a pause: its read step comes at Continue
+int tickToken = 0;          // a scheduled tick counts only while this is unchanged
+bool drainPosted[kSensors + 1] = {};
+
+// Frames a returning sensor is sent, made once per run so that the order frame in
+// szWriteBuf stays the run's.
+unsigned char autoSendOffFrame[kFrameBytes], versionFrame[kFrameBytes], autoSendOnFrame[kFrameBytes];
+int checkToken[kSensors + 1] = {};
+
+// In one go, how many answers a sensor hands over before the others and the window get
+// their turn; the rest follow from the event loop.
+constexpr int kAnswersPerTurn = 256;
+
+void FinishRun();
+void OnSensorData(int n);
+
+void PrepareRunFrames() {
+  FillTxBuf(ORD_AUTOSEND, 0);
+  std::memcpy(autoSendOffFrame, szWriteBuf, kFrameBytes);
+  FillTxBuf(ORD_READ_VERSION, 0);
+  std::memcpy(versionFrame, szWriteBuf, kFrameBytes);
+  FillTxBuf(ORD_AUTOSEND, 1);
+  std::memcpy(autoSendOnFrame, szWriteBuf, kFrameBytes);
+}
+
+// Takes sensor n's queued answers, a turn at a time; returns whether some are left.
+bool DrainTurn(int n) {
+  for (int k = 0; k < kAnswersPerTurn; ++k)
+    if (sens[n].enableSensor != 1 || !ReadDataFromSensor(n)) return false;
+  return links[n].answers().framesQueued() > 0;
+}
+
+void DrainLater(int n) {
+  if (drainPosted[n]) return;
+  drainPosted[n] = true;
+  PostDelayedCall([n] {
+    drainPosted[n] = false;
+    if (phase == Phase::Running && recordMode == 2 && recordPause == 0) OnSensorData(n);
+  }, 0);
+}
+
+void DrainAll() {
+  for (int n = 1; n <= kSensors; ++n)
+    while (sens[n].enableSensor == 1 && ReadDataFromSensor(n)) {
+    }
+}
+
+void ScheduleTick() {
+  const int token = ++tickToken;
+  const double left = std::max(0.0, recstart + double(recordInterval) - Timer());
+  PostDelayedCall([token] {
+    if (token != tickToken || phase != Phase::Running) return;
+    if (recordPause == 1) {
+      cyclePending = true;
+      return;
+    }
+    FinishCycle();
+  }, left);
+}
+
+void BeginCycle() {
+  recstart = Timer();
+  WriteOrderToSensors();
+  ScheduleTick();
+}
+
+// A sensor that came back answers the version question before it rejoins the run.
+void CheckReturningSensor(int n) {
+  rec[n].linkState = SensorRecord::LinkState::Checking;
+  ShowStatus(n, "TRY");
+  Link& link = links[n];
+  link.discardInput();
+  link.write(autoSendOffFrame, kFrameBytes, 0);
+  const int token = ++checkToken[n];
+  PostDelayedCall([n, token] {
+    if (token != checkToken[n] || phase != Phase::Running) return;
+    links[n].discardInput();
+    links[n].answers().expectText(true);
+    links[n].write(versionFrame, kFrameBytes, 0);
+    PostDelayedCall([n, token] {
+      if (token != checkToken[n] || rec[n].linkState != SensorRecord::LinkState::Checking) return;
+      // No version in time: give the link up and try again.
+      links[n].answers().expectText(false);
+      rec[n].linkState = SensorRecord::LinkState::Lost;
+      ShowStatus(n, "Sensor is Disconnected.");
+      links[n].reopenLater();
+    }, linkTimes.reply);
+  }, linkTimes.autoSendSettle);
+}
+
+void Rejoin(int n, const unsigned char* answer) {
+  std::memcpy(version, answer, sizeof version);
+  std::memcpy(sens[n].szReadBufTCP, answer, kFrameBytes);
+  sens[n].bytesToReadSens = 0;
+  ++checkToken[n];
+  rec[n].linkState = SensorRecord::LinkState::Up;
+  ++rec[n].returns;
+  ShowStatus(n, VersionText());
+  ShowSensorFailure(n, false);
+  sens[n].enableSensor = 1;
+  if (recordMode == 2) links[n].write(autoSendOnFrame, kFrameBytes, 0);
+}
+
+void OnSensorData(int n) {
+  if (phase != Phase::Running) return;
+  if (rec[n].linkState == SensorRecord::LinkState::Checking) {
+    unsigned char answer[kFrameBytes];
+    if (links[n].answers().takeRaw(answer)) {
+      links[n].answers().expectText(false);
+      Rejoin(n, answer);
+    }
+    return;
+  }
+  // Paused or between ticks the answers wait in the link; what it had to drop is shown.
+  if (recordMode != 2 || recordPause == 1 || sens[n].enableSensor != 1) {
+    ShowDrops(n);
+    return;
+  }
+  if (DrainTurn(n)) DrainLater(n);
+}
+
+void OnSensorReturned(int n) {
+  if (phase != Phase::Running || rec[n].linkState == SensorRecord::LinkState::Out) {
+    links[n].close();
+    return;
+  }
+  CheckReturningSensor(n);
+}
+
+void WatchSensors(bool on) {
+  for (int n = 1; n <= kSensors; ++n) {
+    SetLinkDataHook(n, on ? OnSensorData : nullptr);
+    SetLinkReturnHook(n, on ? OnSensorReturned : nullptr);
+    if (!on) {
+      ++checkToken[n];
+      links[n].setRetry(false);
+      links[n].answers().expectText(false);
+    }
+  }
+}
+
 void StartRun() {
+  phase = Phase::Preparing;
+  stopAsked = false;
   EnterRunMenus();
   recordPause = 0;
   GetDataRecVariables();
@@ -106,22 +248,110 @@ void StartRun() {
     MessagePopup("ATTENTION!", "Can not create Output File.");
     return;
   }
+  for (int n = 1; n <= kSensors; ++n) {
+    SensorRecord& r = rec[n];
+    const bool in = sens[n].enableSensor == 1;
+    r.linkState = in ? SensorRecord::LinkState::Up : SensorRecord::LinkState::Out;
+    r.losses = r.returns = r.ticksMissed = 0;
+    links[n].setRetry(in && reconnectLostSensors == 1);
+  }
+  PrepareRunFrames();
+  phase = Phase::Running;
+  recordPoll = 1;
+  anzRecValues = 0;
+  cyclePending = false;
+  WatchSensors(true);
   NotifyRunState(RunState::Started);
-  if (recordMode == 2) StartTriggeredRecording();
-  else StartIntervalRecording();
-  NotifyRunState(RunState::Stopped);
+  if (recordMode == 2) {
+    order = ORD_AUTOSEND;
+    FillTxBuf(ORD_AUTOSEND, 1);
+    WriteOrderToSensors();
+  } else {
+    order = ORD_READ_DATA;
+    FillTxBuf(ORD_READ_DATA, 0);
+    BeginCycle();
+  }
+  // Stop chosen while the sensors were being connected.
+  if (stopAsked) StopRecording();
+}
+
+// Back to Idle: the run's hooks go, the files close, the menus return.
+void FinishRun() {
+  const bool ran = phase == Phase::Running;
+  phase = Phase::Idle;
+  ++tickToken;
+  cyclePending = false;
+  recordPoll = 0;
+  recordPause = 0;
+  WatchSensors(false);
+  if (ran) NotifyRunState(RunState::Stopped);
+  LeaveRunMenus();
+  runInProgress = false;
 }
 }  // namespace
+
+void FinishCycle() {
+  for (int n = 1; n <= kSensors; ++n)
+    if (sens[n].enableSensor == 1 && !ReadDataFromSensor(n)) ++rec[n].ticksMissed;
+  if (recordMode == 0) {
+    anzRecValues = std::uint16_t(anzRecValues + 1);
+    if (anzRecValues == recordValues) {
+      FinishRun();
+      return;
+    }
+  }
+  if (phase == Phase::Running) BeginCycle();
+}
+
+void StopRecording() {
+  if (phase == Phase::Preparing) {
+    stopAsked = true;
+    return;
+  }
+  if (phase != Phase::Running) return;
+  // What the links hold is theirs to keep: taken in before the conversations close.
+  for (int n = 1; n <= kSensors; ++n) links[n].intake();
+  ++tickToken;
+  WatchSensors(false);
+  DisconnectTcpIp();
+  recordPause = 0;
+  recordPoll = 0;
+  // Values that arrived before Stop are recorded too; an interval run's current cycle has
+  // its read step, as when its wait ends.
+  if (recordMode == 2) DrainAll();
+  else
+    for (int n = 1; n <= kSensors; ++n)
+      if (sens[n].enableSensor == 1) ReadDataFromSensor(n);
+  FinishRun();
+}
+
+void SensorLost(int n) {
+  if (phase != Phase::Running || rec[n].linkState == SensorRecord::LinkState::Out) return;
+  if (rec[n].linkState != SensorRecord::LinkState::Lost) {
+    rec[n].linkState = SensorRecord::LinkState::Lost;
+    rec[n].lostSince = Timer();
+    ++rec[n].losses;
+  }
+  ++checkToken[n];
+  if (reconnectLostSensors != 1) rec[n].linkState = SensorRecord::LinkState::Out;
+}
+
+bool SensorMayReturn(int n) {
+  return phase == Phase::Running && reconnectLostSensors == 1 &&
+         rec[n].linkState != SensorRecord::LinkState::Out;
+}
 
 void CBF_MenuBarRunDataRec(int, int menuItem, void*, int) {
   switch (menuItem) {
     case MENUBAR_DATAREC_START:
+      if (phase != Phase::Idle) return;
       runInProgress = true;
       StartRun();
-      LeaveRunMenus();
-      runInProgress = false;
+      // A run that did not get under way is over at once.
+      if (phase != Phase::Running) FinishRun();
       break;
     case MENUBAR_DATAREC_PAUSE:
+      if (phase != Phase::Running) return;
       Dim(MENUBAR_DATAREC_PAUSE, 1);
       Dim(MENUBAR_DATAREC_CONTINUE, 0);
       Dim(MENUBAR_DATAREC_STOP, 0);
@@ -130,17 +360,23 @@ void CBF_MenuBarRunDataRec(int, int menuItem, void*, int) {
       NotifyRunState(RunState::Paused);
       break;
     case MENUBAR_DATAREC_CONTINUE:
+      if (phase != Phase::Running) return;
       Dim(MENUBAR_DATAREC_PAUSE, 0);
       Dim(MENUBAR_DATAREC_CONTINUE, 1);
       Dim(MENUBAR_DATAREC_STOP, 0);
       Dim(MENUBAR_PRINT, 1);
       recordPause = 0;
       NotifyRunState(RunState::Continued);
+      if (recordMode == 2) {
+        for (int n = 1; n <= kSensors; ++n)
+          if (sens[n].enableSensor == 1) OnSensorData(n);
+      } else if (cyclePending) {
+        cyclePending = false;
+        FinishCycle();
+      }
       break;
     case MENUBAR_DATAREC_STOP:
-      DisconnectTcpIp();
-      recordPause = 0;
-      recordPoll = 0;
+      StopRecording();
       break;
     default:
       break;
@@ -151,6 +387,7 @@ void GetDataRecVariables() {
   GetCtrlVal(recordconfpanel, RECORDCONFPANEL_MODE, &recordMode);
   GetCtrlVal(recordconfpanel, RECORDCONFPANEL_INTERVAL, &recordInterval);
   GetCtrlVal(recordconfpanel, RECORDCONFPANEL_VALUES, &recordValues);
+  GetCtrlVal(recordconfpanel, RECORDCONFPANEL_RECONNECT, &reconnectLostSensors);
   for (int n = 1; n <= kSensors; ++n) {
     const SensorConfRowControls& row = ConfRowOf(n);
     SensorSlot& s = sens[n];
@@ -199,64 +436,9 @@ void WriteOrderToSensors() {
     if (s.enableSensor != 1) continue;
     // An answer left over from the last cycle must not be taken for this one.
     links[n].discardInput();
-    links[n].write(szWriteBuf, frameBytes, int(linkTimes.reply * 1000));
+    // Handed to the system at once: nothing in a run waits for a device.
+    links[n].write(szWriteBuf, frameBytes, 0);
   }
-}
-
-void SlowDown() {
-  tdiff = 0;
-  while (double(recordInterval) > tdiff) {
-    ProcessSystemEventsUntil(recstart + recordInterval);
-    tdiff = Timer() - recstart;
-    if (recordPoll == 0) return;
-  }
-  while (recordPause == 1) {
-    ProcessSystemEventsUntil(Timer() + 1.0);
-    if (recordPoll == 0) return;
-  }
-}
-
-void StartIntervalRecording() {
-  anzRecValues = 0;
-  recordPoll = 1;
-  order = ORD_READ_DATA;
-  FillTxBuf(ORD_READ_DATA, 0);
-  while (recordPoll == 1) {
-    recstart = Timer();
-    WriteOrderToSensors();
-    SlowDown();
-    for (int n = 1; n <= kSensors; ++n)
-      if (sens[n].enableSensor == 1) ReadDataFromSensor(n);
-    if (recordMode == 0) {
-      anzRecValues = std::uint16_t(anzRecValues + 1);
-      if (anzRecValues == recordValues) recordPoll = 0;
-    }
-  }
-}
-
-void StartTriggeredRecording() {
-  anzRecValues = 0;
-  recordPoll = 1;
-  order = ORD_AUTOSEND;
-  FillTxBuf(ORD_AUTOSEND, 1);
-  WriteOrderToSensors();
-  while (recordPoll == 1) {
-    bool any = false;
-    for (int n = 1; n <= kSensors; ++n)
-      for (int k = 0; k < kAnswersPerPass && sens[n].enableSensor == 1 && ReadDataFromSensor(n); ++k)
-        any = true;
-    while (recordPause == 1) {
-      ProcessSystemEventsUntil(Timer() + 1.0);
-      if (recordPoll == 0) break;
-    }
-    // Sleep until data or a user event arrives when this pass found nothing.
-    if (any) ProcessSystemEvents();
-    else ProcessSystemEventsWaiting();
-  }
-  // Values that arrived before Stop and wait in the links are recorded too.
-  for (int n = 1; n <= kSensors; ++n)
-    while (sens[n].enableSensor == 1 && ReadDataFromSensor(n)) {
-    }
 }
 
 bool RunInProgress() { return runInProgress; }

@@ -7,10 +7,17 @@ namespace vemo {
 void CBF_MenuBarRunDataRec(int menuBar, int menuItem, void* callbackData, int panel);
 void GetDataRecVariables();
 int EstablishConnectionToSensors();
-void StartIntervalRecording();
-void StartTriggeredRecording();
 void WriteOrderToSensors();
-void SlowDown();
+// The end of an interval: every sensor's read step, the count of mode 0, the next cycle.
+void FinishCycle();
+// Stops the run as the Stop item does (nothing when no run is going on; during the
+// preparation at its end). Closing the window and a shutdown use it too.
+void StopRecording();
+// Sensor n's link was lost during the run: counted, and kept for its return unless the
+// run reconnects no sensors.
+void SensorLost(int n);
+// Whether sensor n, lost or silent, is to be connected again and rejoin the run.
+bool SensorMayReturn(int n);
 // True from Start until the run has ended (its files closed, the menus back).
 bool RunInProgress();
 // Handles events until the run has ended: for the tools and tests that start a run as the

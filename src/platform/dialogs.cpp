@@ -54,8 +54,8 @@ class QtDialogs : public DialogProvider {
     QMessageBox box(QMessageBox::Question, QString::fromStdString(title),
                     QString::fromStdString(text), QMessageBox::NoButton, QApplication::activeWindow());
     QPushButton* yesButton = box.addButton(QString::fromStdString(yes), QMessageBox::AcceptRole);
-    box.addButton(QString::fromStdString(no), QMessageBox::RejectRole);
-    box.setDefaultButton(yesButton);
+    // The cautious answer is the default: a Return meant for another window takes no step.
+    box.setDefaultButton(box.addButton(QString::fromStdString(no), QMessageBox::RejectRole));
     box.exec();
     return box.clickedButton() == yesButton ? 1 : 0;
   }

@@ -28,7 +28,7 @@ class DialogProvider {
   virtual void message(const std::string& title, const std::string& text) = 0;
   // 1 = yes, 0 = no
   virtual int confirm(const std::string& title, const std::string& text) = 0;
-  // A question whose two answers are named (yes first): 1 or 0.
+  // A question whose two answers are named (yes first): 1 or 0. The second is the default.
   virtual int ask(const std::string& title, const std::string& text, const std::string&,
                   const std::string&) {
     return confirm(title, text);

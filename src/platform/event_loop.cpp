@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <QSocketNotifier>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -107,6 +108,10 @@ void PostDelayedCall(void (*fn)(void* data), void* data, double seconds) {
   QTimer::singleShot(int(seconds * 1000), QCoreApplication::instance(), [fn, data] { fn(data); });
 }
 
+void PostDelayedCall(std::function<void()> fn, double seconds) {
+  QTimer::singleShot(std::max(0, int(seconds * 1000)), QCoreApplication::instance(), std::move(fn));
+}
+
 namespace {
 int g_signalPipe[2] = {-1, -1};
 void (*g_terminationHandler)() = nullptr;
@@ -134,4 +139,5 @@ void SetTerminationHandler(void (*handler)()) {
   sa.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);
 }

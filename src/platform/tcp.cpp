@@ -1,7 +1,9 @@
 #include "platform/tcp.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 #include <map>
+#include <memory>
 
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
@@ -37,6 +39,27 @@ int MapError(QAbstractSocket::SocketError e) {
 }
 }  // namespace
 
+namespace {
+// Hands a conversation's data and its end to its callback.
+void Wire(unsigned h, QTcpSocket* socket) {
+  QObject::connect(socket, &QTcpSocket::readyRead, socket, [h] {
+    auto it = g_convs.find(h);
+    if (it != g_convs.end() && it->second.callback)
+      it->second.callback(h, TCP_DATAREADY, 0, it->second.data);
+  });
+  QObject::connect(socket, &QTcpSocket::disconnected, socket, [h] {
+    auto it = g_convs.find(h);
+    if (it == g_convs.end()) return;
+    const Conversation c = it->second;
+    // What arrived before the end is handed over before the conversation goes.
+    if (c.callback && c.socket->bytesAvailable() > 0) c.callback(h, TCP_DATAREADY, 0, c.data);
+    if (!g_convs.count(h)) return;
+    if (c.mode == TCP_AUTO_DISCONNECT) Drop(h);
+    if (c.callback) c.callback(h, TCP_DISCONNECT, 0, c.data);
+  });
+}
+}  // namespace
+
 int ConnectToTCPServer(unsigned* handle, int port, const char* server, TcpCallbackPtr callback,
                        void* callbackData, int timeoutMs) {
   if (port <= 0 || port > 65535 || !server) return kTcpInvalidParameter;
@@ -59,21 +82,44 @@ int ConnectToTCPServer(unsigned* handle, int port, const char* server, TcpCallba
   }
   const unsigned h = g_nextHandle++;
   g_convs[h] = Conversation{socket, callback, callbackData, TCP_AUTO_DISCONNECT};
-  QObject::connect(socket, &QTcpSocket::readyRead, socket, [h] {
-    auto it = g_convs.find(h);
-    if (it != g_convs.end() && it->second.callback)
-      it->second.callback(h, TCP_DATAREADY, 0, it->second.data);
-  });
-  QObject::connect(socket, &QTcpSocket::disconnected, socket, [h] {
+  Wire(h, socket);
+  *handle = h;
+  return 0;
+}
+
+int ConnectToTCPServerAsync(unsigned* handle, int port, const char* server,
+                            TcpCallbackPtr callback, void* callbackData, int timeoutMs) {
+  if (port <= 0 || port > 65535 || !server) return kTcpInvalidParameter;
+  auto* socket = new QTcpSocket;
+  const unsigned h = g_nextHandle++;
+  g_convs[h] = Conversation{socket, callback, callbackData, TCP_AUTO_DISCONNECT};
+  auto* limit = new QTimer(socket);
+  limit->setSingleShot(true);
+  // Ends the attempt once: the handle goes before the callback hears of it.
+  auto fail = [h](int code) {
     auto it = g_convs.find(h);
     if (it == g_convs.end()) return;
     const Conversation c = it->second;
-    // What arrived before the end is handed over before the conversation goes.
-    if (c.callback && c.socket->bytesAvailable() > 0) c.callback(h, TCP_DATAREADY, 0, c.data);
-    if (!g_convs.count(h)) return;
-    if (c.mode == TCP_AUTO_DISCONNECT) Drop(h);
-    if (c.callback) c.callback(h, TCP_DISCONNECT, 0, c.data);
+    Drop(h);
+    if (c.callback) c.callback(h, TCP_CONNECT_FAILED, code, c.data);
+  };
+  QObject::connect(limit, &QTimer::timeout, socket, [fail] { fail(kTcpTimeOutErr); });
+  // Errors after the conversation opened are its end, told as TCP_DISCONNECT.
+  auto opened = std::make_shared<bool>(false);
+  QObject::connect(socket, &QTcpSocket::errorOccurred, socket,
+                   [opened, fail](QAbstractSocket::SocketError e) {
+                     if (!*opened) fail(MapError(e));
+                   });
+  QObject::connect(socket, &QTcpSocket::connected, socket, [h, socket, limit, opened] {
+    *opened = true;
+    limit->stop();
+    Wire(h, socket);
+    auto it = g_convs.find(h);
+    if (it != g_convs.end() && it->second.callback)
+      it->second.callback(h, TCP_CONNECTED, 0, it->second.data);
   });
+  limit->start(timeoutMs);
+  socket->connectToHost(QString::fromUtf8(server), quint16(port));
   *handle = h;
   return 0;
 }
@@ -99,6 +145,7 @@ int ClientTCPWrite(unsigned handle, const void* data, std::size_t count, int tim
   const qint64 n = s->write(static_cast<const char*>(data), qint64(count));
   if (n < 0) return kTcpWriteFailed;
   s->flush();
+  if (timeoutMs <= 0) return int(n);
   const double start = Timer();
   while (g_convs.count(handle) && s->bytesToWrite() > 0) {
     if (Timer() - start > timeoutMs / 1000.0) return kTcpTimeOutErr;

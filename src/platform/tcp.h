@@ -4,6 +4,8 @@
 #include <cstddef>
 
 enum { TCP_DISCONNECT = 2, TCP_DATAREADY = 3 };
+// Events of a connection started with ConnectToTCPServerAsync.
+enum { TCP_CONNECTED = 10, TCP_CONNECT_FAILED = 11 };
 enum { TCP_AUTO_DISCONNECT = 0, TCP_DISCONNECT_MANUAL = 1 };
 
 // Result codes; the texts shown for them belong to the sensor link.
@@ -24,8 +26,15 @@ using TcpCallbackPtr = int (*)(unsigned handle, int event, int error, void* call
 // Connects within timeoutMs while handling events; 0 and *handle on success.
 int ConnectToTCPServer(unsigned* handle, int port, const char* server, TcpCallbackPtr callback,
                        void* callbackData, int timeoutMs);
+// Starts connecting and returns at once with *handle: the callback gets TCP_CONNECTED, or
+// TCP_CONNECT_FAILED with the error code when the conversation could not be opened within
+// timeoutMs (the handle is then gone). Nothing waits: a run goes on meanwhile.
+int ConnectToTCPServerAsync(unsigned* handle, int port, const char* server,
+                            TcpCallbackPtr callback, void* callbackData, int timeoutMs);
 int DisconnectFromTCPServer(unsigned handle);
 int SetTCPDisconnectMode(unsigned handle, int mode);
+// With timeoutMs > 0 waits (handling events) until the bytes have left; with 0 hands them
+// to the system and returns at once.
 int ClientTCPWrite(unsigned handle, const void* data, std::size_t count, int timeoutMs);
 // Reads what has arrived, at most count bytes; negative on error.
 int ClientTCPRead(unsigned handle, void* data, std::size_t count, int timeoutMs);

@@ -3,6 +3,7 @@
 // Qt stays behind this header.
 #pragma once
 
+#include <functional>
 #include <string>
 
 // Events delivered to control, panel and menu callbacks.
@@ -38,7 +39,7 @@ void ProcessSystemEvents();
 // millisecond has passed. Waits that poll a flag or a clock use this: it keeps the
 // windows alive, delivers serial and TCP data at once, and costs little CPU.
 void ProcessSystemEventsWaiting();
-// SIGTERM and SIGINT call `handler` from the event loop (as closing the window would)
+// SIGTERM, SIGHUP and SIGINT (a shutdown, a logout, Ctrl+C) call `handler` from the event loop
 // instead of killing the program mid-way.
 void SetTerminationHandler(void (*handler)());
 // Handles events, sleeping until one arrives or the clock (Timer) reaches `deadline`;
@@ -48,6 +49,8 @@ void ProcessSystemEventsUntil(double deadline);
 void DelayWithEventProcessing(double seconds);
 // Calls fn(data) from the event loop once `seconds` have passed.
 void PostDelayedCall(void (*fn)(void* data), void* data, double seconds);
+// The same for any callable.
+void PostDelayedCall(std::function<void()> fn, double seconds);
 
 // ---- panels ----------------------------------------------------------------
 // Loads panel `number` of the bundle file `bundle` (in the program's directory).

@@ -33,8 +33,9 @@ void AnswerQueue::push(const unsigned char* frame) {
     frames_.pop_front();
     ++droppedFrames_;
   }
-  Frame f;
-  std::memcpy(f.data(), frame, kFrame);
+  Stamped f;
+  std::memcpy(f.bytes.data(), frame, kFrame);
+  f.timeMs = arrivedMs_;
   frames_.push_back(f);
 }
 
@@ -52,7 +53,8 @@ void AnswerQueue::frameBytes() {
   pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(at));
 }
 
-void AnswerQueue::append(const unsigned char* data, std::size_t size) {
+void AnswerQueue::append(const unsigned char* data, std::size_t size, long long timeMs) {
+  arrivedMs_ = timeMs;
   pending_.insert(pending_.end(), data, data + size);
   if (!text_) {
     frameBytes();
@@ -66,9 +68,10 @@ void AnswerQueue::append(const unsigned char* data, std::size_t size) {
   }
 }
 
-bool AnswerQueue::take(unsigned char* frame) {
+bool AnswerQueue::take(unsigned char* frame, long long* timeMs) {
   if (frames_.empty()) return false;
-  std::memcpy(frame, frames_.front().data(), kFrame);
+  std::memcpy(frame, frames_.front().bytes.data(), kFrame);
+  if (timeMs) *timeMs = frames_.front().timeMs;
   frames_.pop_front();
   return true;
 }

@@ -33,9 +33,12 @@ class AnswerQueue {
 
   explicit AnswerQueue(std::size_t capacityFrames = kDefaultFrames) : capacity_(capacityFrames) {}
 
-  void append(const unsigned char* data, std::size_t size);
-  // The next whole answer to `frame` (36 bytes); false when none is queued.
-  bool take(unsigned char* frame);
+  // `timeMs` is the wall clock when the bytes arrived; an answer carries the time of the
+  // bytes that completed it.
+  void append(const unsigned char* data, std::size_t size, long long timeMs = 0);
+  // The next whole answer to `frame` (36 bytes) and, when asked, its arrival time; false
+  // when none is queued.
+  bool take(unsigned char* frame, long long* timeMs = nullptr);
   // While on, arriving bytes are not framed; takeRaw takes the text. Switching it off frames
   // what is left.
   void expectText(bool on);
@@ -60,8 +63,13 @@ class AnswerQueue {
   void frameBytes();
   void push(const unsigned char* frame);
 
+  struct Stamped {
+    Frame bytes;
+    long long timeMs;
+  };
   std::size_t capacity_;
-  std::deque<Frame> frames_;
+  std::deque<Stamped> frames_;
+  long long arrivedMs_ = 0;  // time of the bytes being framed
   std::vector<unsigned char> pending_;
   bool text_ = false;
   std::size_t droppedFrames_ = 0;

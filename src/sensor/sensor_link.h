@@ -51,15 +51,41 @@ class Link {
   // The device went away (called by the device's events).
   void lost();
 
+  // While on, a lost link opens itself again: a TCP conversation after 0.5 s, then twice
+  // as long up to 8 s between tries; a serial port as soon as its device is back (looked
+  // for twice a second). Each return is told through the slot's return hook. It tries
+  // what was opened last; close() and a new open end the tries.
+  void setRetry(bool on);
+  bool retrying() const { return retryPending_; }
+  // Gives the link up now and tries again as after a loss, without telling the lost hook
+  // (a sensor that stopped answering).
+  void reopenLater();
+
   int slot() const;
+  // The end of a TCP try that a retry started (its connection events).
+  void retryConnected(unsigned handle);
+  void retryFailed(unsigned handle);
 
  private:
   void forget();
+  void scheduleRetry();
+  void retry(int token);
 
   Kind kind_ = Kind::None;
   int comPort_ = 0;
   unsigned handle_ = 0;
   AnswerQueue rx_;
+
+  // What to open again after a loss.
+  Kind lastKind_ = Kind::None;
+  std::string lastHost_;
+  int lastPort_ = 0;
+  int lastTimeoutMs_ = 0;
+  bool retry_ = false;
+  bool retryPending_ = false;
+  double retryPause_ = 0;
+  int retryToken_ = 0;        // a scheduled try counts only while this is unchanged
+  unsigned connecting_ = 0;   // handle of a TCP try in progress
 };
 
 extern Link links[kLinkSlots];
@@ -68,6 +94,13 @@ extern Link links[kLinkSlots];
 // serial device removed). One hook per slot, registered at start by whoever shows it.
 using LinkLostHook = void (*)(int slot);
 void SetLinkLostHook(int slot, LinkLostHook hook);
+// Called when answers (or text bytes) have arrived on slot's link; nullptr removes it.
+// Whoever is driven by a slot's answers registers here, instead of polling.
+using LinkDataHook = void (*)(int slot);
+void SetLinkDataHook(int slot, LinkDataHook hook);
+// Called when a link that was lost has opened itself again (Link::setRetry).
+using LinkReturnHook = void (*)(int slot);
+void SetLinkReturnHook(int slot, LinkReturnHook hook);
 
 // What an exchange on a slot's link brought.
 struct ExchangeResult {

@@ -174,6 +174,8 @@ std::vector<Field> RecModeFields() {
       Number("Save PP to file", Kind::Int, p, RECORDCONFPANEL_SAVE_PP),
       Number("Save VECTOR to file", Kind::Int, p, RECORDCONFPANEL_SAVE_VECTOR),
       Number("Save TEMP to file", Kind::Int, p, RECORDCONFPANEL_SAVE_TEMP),
+      // Files written before the setting existed load with it on.
+      Number("Reconnect lost sensors", Kind::Int, p, RECORDCONFPANEL_RECONNECT, 1),
   };
 }
 
