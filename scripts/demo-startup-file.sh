@@ -49,5 +49,6 @@ sensor() {  # number name enable setvalue tolerance protocol comport ip port
   for v in CH_REF CH_DIR CH_DIF NORM INT; do line "Save $v to file = 0"; done
   for v in GF PP VECTOR; do line "Save $v to file = 1"; done
   line "Save TEMP to file = 0"
+  line "Reconnect lost sensors = 1"
   line ""
 } >"$FILE"

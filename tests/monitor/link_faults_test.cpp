@@ -104,9 +104,17 @@ TEST_F(LinkFaults, AFullQueueDropsWholeValuesCountsThemAndShowsIt) {
   for (int n : {2, 6}) SendAt100PerSecond(n);
   for (int n : {2, 6}) links[n].answers().setCapacity(50);
   After(0.3, [] { Menu(MENUBAR_DATAREC_PAUSE); });
+  // The loss is shown while it happens, not only after Continue.
+  std::string statusWhilePaused[9];
+  After(2.0, [&] {
+    for (int n : {2, 6}) statusWhilePaused[n] = Status(n);
+  });
   After(2.3, [] { Menu(MENUBAR_DATAREC_CONTINUE); });
   StopAfter(3.0);
   Menu(MENUBAR_DATAREC_START);
+  for (int n : {2, 6})
+    EXPECT_NE(statusWhilePaused[n].find(" values dropped: the program could not keep up."),
+              std::string::npos) << n << ": " << statusWhilePaused[n];
 
   for (int n : {2, 6}) {
     const long lines = CheckedLines(n);
@@ -122,6 +130,8 @@ TEST_F(LinkFaults, AFullQueueDropsWholeValuesCountsThemAndShowsIt) {
 // A TCP sensor that resets its conversation and a serial device that vanishes are shown at
 // once in the same way; every value that arrived before is in the file; the others go on.
 TEST_F(LinkFaults, AResetConversationAndAVanishedDeviceAreShownAlikeAndTheOthersGoOn) {
+  // As described, without reconnection: the lost sensors stay out of the run.
+  SetCtrlVal(recordconfpanel, RECORDCONFPANEL_RECONNECT, 0);
   for (int n : {1, 2, 5, 6}) SendAt100PerSecond(n);
   long sentBeforeLoss[9] = {};
   After(1.0, [&] {

@@ -155,6 +155,8 @@ TEST_F(RecordingSession, PauseContinueStopAndTheMenusAroundARun) {
 }
 
 TEST_F(RecordingSession, SensorsThatFallSilentOrDropTheConnectionAreShownAndTheOthersGoOn) {
+  // As described, without reconnection: they stay out of the run.
+  SetCtrlVal(recordconfpanel, RECORDCONFPANEL_RECONNECT, 0);
   for (int n : {1, 2, 3, 5, 6}) Configure(n, "Line" + std::to_string(n));
   SetRecordMode(0, 1, 3);
   SetColumns({0, 0, 0, 0, 0, 1});
