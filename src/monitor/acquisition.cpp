@@ -90,10 +90,9 @@ bool ReadDataFromSensor(int n) {
     // its conversation is opened anew and it rejoins after the version check.
     if (sens[n].comProtocolSens != 0) {
       sens[n].enableSensor = 0;
-      if (SensorMayReturn(n)) {
-        SensorLost(n);
-        links[n].reopenLater();
-      }
+      const bool comesBack = SensorMayReturn(n);
+      SensorLost(n);
+      if (comesBack) links[n].reopenLater();
     }
   }
   return false;

@@ -146,6 +146,9 @@ void ScheduleTick() {
 
 void BeginCycle() {
   recstart = Timer();
+  for (int n = 1; n <= kSensors; ++n)
+    if (rec[n].linkState == SensorRecord::LinkState::Up && sens[n].enableSensor != 1)
+      sens[n].enableSensor = 1;  // back since the last cycle
   WriteOrderToSensors();
   ScheduleTick();
 }
@@ -183,8 +186,12 @@ void Rejoin(int n, const unsigned char* answer) {
   ++rec[n].returns;
   ShowStatus(n, VersionText());
   ShowSensorFailure(n, false);
-  sens[n].enableSensor = 1;
-  if (recordMode == 2) links[n].write(autoSendOnFrame, kFrameBytes, 0);
+  if (recordMode == 2) {
+    sens[n].enableSensor = 1;
+    links[n].write(autoSendOnFrame, kFrameBytes, 0);
+  }
+  // In the interval modes it takes part from the next cycle on: this cycle's order went out
+  // without it, so there is no answer of its own to read at this tick.
 }
 
 void OnSensorData(int n) {
