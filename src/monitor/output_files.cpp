@@ -1,6 +1,5 @@
 #include "monitor/output_files.h"
 
-#include <cstdio>
 #include <string>
 
 #include "monitor/record_state.h"
