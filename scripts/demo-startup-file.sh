@@ -41,6 +41,7 @@ sensor() {  # number name enable setvalue tolerance protocol comport ip port
   line "Filename Manually = 0"
   line "Filename Automatically = 1"
   for k in 1 2 3 4 5 6 7 8 9 10; do line "Enable Product Parameter $k = 0"; done
+  line "Add Start Time To Filename = 0"
   line ""
   line "[Record Mode Configuration]"
   line "Select data recording mode = 1"

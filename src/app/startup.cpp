@@ -11,10 +11,12 @@
 #include "calib/calib_hooks.h"
 #include "monitor/config/config_menus.h"
 #include "monitor/config/config_panels.h"
+#include "monitor/output_files.h"
 #include "monitor/recording_run.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/station.h"
+#include "platform/station_lock.h"
 #include "platform/command_args.h"
 #include "platform/ui_runtime.h"
 #include "publish/publish_settings.h"
@@ -146,6 +148,12 @@ int WinMain(int argc, char** argv) {
     std::fprintf(stderr, "vemo-monitoring: %s\n", problem.c_str());
     return -1;
   }
+  // After the folder is made, before anything in it is read or written.
+  if (!LockStationFolder(GetProjectDir(), &problem)) {
+    std::fprintf(stderr, "vemo-monitoring: %s\n", problem.c_str());
+    if (DialogsCanBeSeen()) MessagePopup("ATTENTION!", problem);
+    return -1;
+  }
   RegisterAllCallbacks();
   if (!LoadAllPanels()) return -1;
   InitAll();
@@ -158,6 +166,7 @@ int WinMain(int argc, char** argv) {
   HidePanel(sens5678panel);
   RunUserInterface();
   StopPublishing();
+  CloseDataFiles();
   DiscardPanel(mainpanel);
   return 0;
 }

@@ -1,12 +1,12 @@
 #include "monitor/output_files.h"
 
-#include <cstdio>
 #include <string>
 
 #include "monitor/record_state.h"
 #include "monitor/sensor_controls.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/name_stamp.h"
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
 #include "sensor/link.h"
@@ -47,39 +47,7 @@ std::string CutAtExtension(const std::string& path) {
   return point == std::string::npos ? path : path.substr(0, point);
 }
 
-bool WriteAll(int file, const std::string& bytes) { return WriteFile(file, bytes) >= 0; }
 
-std::string HeaderText(const std::string& sensorName) {
-  std::string h = "\t\tData Monitoring Results \r\nSensor:\t" + sensorName;
-  for (int k = 1; k <= 5; ++k)
-    if (Switch(prodparaconfpanel, ProdEnable(k)) == 1)
-      h += "\r\nParameter " + std::to_string(k) + ":\t" + prodParaBuf[k];
-  for (int k = 6; k <= 10; ++k)
-    if (Switch(prodparaconfpanel, ProdEnable(k)) == 1)
-      h += "\r\nParameter " + std::to_string(k) + ":\t" + Text(prodparaconfpanel, ProdText(k)) +
-           " = " + prodParaBuf[k];
-  h += "\r\nDate\tTime\t";
-  const struct {
-    int on;
-    const char* name;
-  } columns[] = {{saveCH_REF, "CH_REF"}, {saveCH_DIR, "CH_DIR"}, {saveCH_DIF, "CH_DIF"},
-                 {saveNORM, "NORM"},     {saveINT, "INT"},       {saveGF, "GF"},
-                 {savePP, "PP"},         {saveVECTOR, "VECTOR"}, {saveTEMP, "TEMP"}};
-  for (const auto& c : columns)
-    if (c.on == 1) h += std::string(c.name) + "\t";
-  return h + "\r\n";
-}
-
-void ShowWriteFailure(int n, bool failed) {
-  SensorRecord& r = rec[n];
-  if (failed == r.writeFailureShown) return;
-  r.writeFailureShown = failed;
-  const SensorBlockControls b = BlockOf(n);
-  SetCtrlVal(b.panel, b.status, failed ? "Can not write to output file." : r.statusText);
-  const bool lamps = failed || r.failureShown || r.dropShown;
-  SetCtrlAttribute(b.panel, b.failure, ATTR_VISIBLE, lamps);
-  SetCtrlAttribute(mainpanel, b.mainFailure, ATTR_VISIBLE, lamps);
-}
 }  // namespace
 
 bool HasForbiddenSign(const std::string& text) {
@@ -143,10 +111,40 @@ int CheckFileNameParts() {
   return 1;
 }
 
+namespace {
+// The run's start time goes in front of the name part of the base (after its folder), so
+// that the files of a folder sort by the start of their runs.
+std::string WithStartTime(const std::string& base, const std::string& stamp) {
+  const std::size_t slash = base.find_last_of(kSeparator);
+  const std::size_t at = slash == std::string::npos ? 0 : slash + 1;
+  return base.substr(0, at) + stamp + "_" + base.substr(at);
+}
+
+// Names every enabled sensor's file after the base; the names of those that exist already,
+// one per line.
+std::string NameFiles(const std::string& base, const std::string& extension) {
+  file_name = base;
+  std::string existing;
+  for (int n = 1; n <= kSensors; ++n) {
+    if (sens[n].enableSensor != 1) continue;
+    const SensorBlockControls b = BlockOf(n);
+    rec[n].sensorName = Text(b.panel, b.name);
+    rec[n].recordFileName =
+        base + (base.back() == '_' ? "" : "_") + rec[n].sensorName + "." + extension;
+    if (GetFileInfo(rec[n].recordFileName, nullptr) == 1) existing += rec[n].recordFileName + "\r\n";
+  }
+  return existing;
+}
+
+enum Answer { kKeepBoth = 0, kDelete = 1, kCancel = 2 };
+}  // namespace
+
 int InitOutputPath(int) {
   const int manually = Switch(outputpathconfpanel, OUTPUTPATHCONFPANEL_MANUALLY);
   const std::string directory = Text(outputpathconfpanel, OUTPUTPATHCONFPANEL_DIRECTORY);
   const std::string extension = Extension();
+  // One reading of the clock: every file of the run carries the same start time.
+  const std::string stamp = NameStampOf(WallClockMs());
   std::string base;
   if (manually == 1) {
     std::string chosen;
@@ -161,89 +159,43 @@ int InitOutputPath(int) {
       if (Switch(outputpathconfpanel, UsePara(k)) == 1 && !prodParaBuf[k].empty())
         base += prodParaBuf[k] + "_";
   }
-  file_name = base;
-
-  std::string existing;
-  for (int n = 1; n <= kSensors; ++n) {
-    if (sens[n].enableSensor != 1) continue;
-    const SensorBlockControls b = BlockOf(n);
-    rec[n].sensorName = Text(b.panel, b.name);
-    rec[n].recordFileName =
-        base + (base.back() == '_' ? "" : "_") + rec[n].sensorName + "." + extension;
-    if (GetFileInfo(rec[n].recordFileName, nullptr) == 1) existing += rec[n].recordFileName + "\r\n";
-  }
+  // Names with the start time that exist already (two starts within one second) are not
+  // asked about: they are refused, as keeping both is not possible.
+  if (Switch(outputpathconfpanel, OUTPUTPATHCONFPANEL_ADDSTARTTIME) == 1)
+    return NameFiles(WithStartTime(base, stamp), extension).empty() ? 1 : 0;
+  const std::string existing = NameFiles(base, extension);
   if (existing.empty()) return 1;
-  const std::string warning = "Attention! The following file(s) already exist(s):\r\n" + existing +
-                              "\r\nDo you want to delete the existing file(s) and run the data recording?";
-  return ConfirmPopup("ATTENTION!", warning) == 1 ? 1 : 0;
+  const std::string question =
+      "Attention! The following file(s) already exist(s):\r\n" + existing +
+      "\r\nKeep both: the new file(s) get the start time in their names.\r\n"
+      "Delete: the existing file(s) are overwritten.\r\n"
+      "Cancel: no data recording.";
+  switch (ChoosePopup("ATTENTION!", question, {"Keep both", "Delete", "Cancel"}, kKeepBoth)) {
+    case kKeepBoth: return NameFiles(WithStartTime(base, stamp), extension).empty() ? 1 : 0;
+    case kDelete: return 1;
+    default: return 0;  // Cancel, or the question closed
+  }
 }
 
-int WriteFileHeaders() {
-  for (int n = 1; n <= kSensors; ++n) {
-    if (sens[n].enableSensor != 1) continue;
-    const int file = OpenFile(rec[n].recordFileName, VAL_WRITE_ONLY, VAL_TRUNCATE, VAL_BINARY);
-    if (file < 0) return 0;
-    const std::string header = HeaderText(rec[n].sensorName);
-    const bool written = WriteAll(file, header);
-    if (CloseFile(file) < 0 || !written) return 0;
-    rec[n].fileBytes = long(header.size());
-    rec[n].linesWritten = rec[n].linesFailed = 0;
-    rec[n].writeFailureShown = false;
-  }
-  return 1;
-}
-
-std::string DataLine(const Sample& s) {
-  std::string line = DateStr() + "\t" + TimeStr() + "\t";
-  char number[64];
-  auto whole = [&](int on, unsigned value) {
-    if (on != 1) return;
-    std::snprintf(number, sizeof number, "%u\t", value);
-    line += number;
-  };
-  auto real = [&](int on, double value) {
-    if (on != 1) return;
-    std::snprintf(number, sizeof number, "%f\t", value);
-    line += number;
-  };
-  whole(saveCH_REF, s.chRef);
-  whole(saveCH_DIR, s.chDir);
-  whole(saveCH_DIF, s.chDif);
-  whole(saveNORM, s.norm);
-  whole(saveINT, s.intensity);
-  real(saveGF, s.gf);
-  real(savePP, s.pp);
-  whole(saveVECTOR, s.vec);
-  if (saveTEMP == 1) line += std::to_string(unsigned(s.temp));  // the last column: no tab
-  return line + "\r\n";
-}
-
-bool WriteDataToFile(int n, const Sample& s) {
-  SensorRecord& r = rec[n];
-  // A line cut short by a full disk is taken back before the next goes in, so the file
-  // never holds a partial line or two glued together. A file that is shorter than known
-  // was replaced meanwhile: lines go on from its end.
-  long size = 0;
-  if (GetFileInfo(r.recordFileName, &size) == 1) {
-    if (size > r.fileBytes) TruncateFile(r.recordFileName, r.fileBytes);
-    else r.fileBytes = size;
-  }
-  const std::string line = DataLine(s);
-  const int file = OpenFile(r.recordFileName, VAL_WRITE_ONLY, VAL_APPEND, VAL_BINARY);
-  bool ok = file >= 0;
-  if (ok) {
-    ok = WriteAll(file, line);
-    ok = CloseFile(file) >= 0 && ok;
-  }
-  if (ok) {
-    r.fileBytes += long(line.size());
-    ++r.linesWritten;
-  } else {
-    if (file >= 0) TruncateFile(r.recordFileName, r.fileBytes);
-    ++r.linesFailed;
-  }
-  ShowWriteFailure(n, !ok);
-  return ok;
+std::string HeaderText(const std::string& sensorName) {
+  std::string h = "\t\tData Monitoring Results \r\nSensor:\t" + sensorName;
+  for (int k = 1; k <= 5; ++k)
+    if (Switch(prodparaconfpanel, ProdEnable(k)) == 1)
+      h += "\r\nParameter " + std::to_string(k) + ":\t" + prodParaBuf[k];
+  for (int k = 6; k <= 10; ++k)
+    if (Switch(prodparaconfpanel, ProdEnable(k)) == 1)
+      h += "\r\nParameter " + std::to_string(k) + ":\t" + Text(prodparaconfpanel, ProdText(k)) +
+           " = " + prodParaBuf[k];
+  h += "\r\nDate\tTime\t";
+  const struct {
+    int on;
+    const char* name;
+  } columns[] = {{saveCH_REF, "CH_REF"}, {saveCH_DIR, "CH_DIR"}, {saveCH_DIF, "CH_DIF"},
+                 {saveNORM, "NORM"},     {saveINT, "INT"},       {saveGF, "GF"},
+                 {savePP, "PP"},         {saveVECTOR, "VECTOR"}, {saveTEMP, "TEMP"}};
+  for (const auto& c : columns)
+    if (c.on == 1) h += std::string(c.name) + "\t";
+  return h + "\r\n";
 }
 
 }  // namespace vemo

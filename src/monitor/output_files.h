@@ -17,16 +17,26 @@ int InitProductParameters();
 // 1 when the sensor names and the extension can be parts of file names and no two enabled
 // sensors share a name, else 0 after a message.
 int CheckFileNameParts();
-// 1 when the file names are ready (existing files may be overwritten), 0 when no base name
-// was chosen or the user keeps the existing files. The argument has no effect.
+// 1 when the file names are ready, 0 when no base name was chosen or the run is not to
+// touch existing files of those names. Existing files are overwritten only on the
+// operator's Delete; Keep both (or the output setting to add the start time always) puts
+// the run's start time in front of the new names. The argument has no effect.
 int InitOutputPath(int unused);
-// 1 when every enabled sensor's file has been created with its header, 0 at the first
-// file that cannot be created.
+// The header of a sensor's data file: its name, the product parameters, the column names.
+std::string HeaderText(const std::string& sensorName);
+
+// The data files stay open for the run. Opens every enabled sensor's file, empties it and
+// writes its header: 1, or 0 when a file cannot be opened, is held by another recording
+// program (after a message naming it) or takes no header. All files are opened and locked
+// before any is emptied, so a refused run leaves existing files as they were.
 int WriteFileHeaders();
-// Appends one line of the current live values to sensor n's file. Returns false when the
-// line could not be written; the sensor's counters and indicators tell it.
+// Appends one line of the sample to sensor n's open file. Returns false when the line
+// could not be written; the sensor's counters and indicators tell it.
 bool WriteDataToFile(int n, const Sample& s);
-// One data line of the current live values: date, time, the switched-on columns, CR LF.
-std::string DataLine(const Sample& s);
+// Closes the data files: at the end of a run and at the end of the program.
+void CloseDataFiles();
+// One data line of a sample: date, time, the switched-on columns, CR LF. The text is kept
+// in a buffer that the next call reuses.
+const std::string& DataLine(const Sample& s);
 
 }  // namespace vemo

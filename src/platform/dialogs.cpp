@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -58,6 +59,25 @@ class QtDialogs : public DialogProvider {
     box.setDefaultButton(box.addButton(QString::fromStdString(no), QMessageBox::RejectRole));
     box.exec();
     return box.clickedButton() == yesButton ? 1 : 0;
+  }
+  int choose(const std::string& title, const std::string& text,
+             const std::vector<std::string>& answers, int defaultIndex) override {
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(title),
+                    QString::fromStdString(text), QMessageBox::NoButton, QApplication::activeWindow());
+    std::vector<QPushButton*> buttons;
+    for (const std::string& a : answers)
+      buttons.push_back(box.addButton(QString::fromStdString(a), QMessageBox::ActionRole));
+    if (defaultIndex >= 0 && defaultIndex < int(buttons.size()))
+      box.setDefaultButton(buttons[std::size_t(defaultIndex)]);
+    // Escape and the window's close button need an escape button; a hidden one stands for
+    // "none of the answers".
+    QPushButton* none = box.addButton(QMessageBox::Cancel);
+    none->hide();
+    box.setEscapeButton(none);
+    box.exec();
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+      if (box.clickedButton() == buttons[i]) return int(i);
+    return -1;
   }
   int prompt(const std::string& title, const std::string& text, std::string* answer,
              int maxLength) override {
@@ -120,6 +140,11 @@ std::string PopFront(std::deque<std::string>& q) {
 }
 }  // namespace
 
+bool DialogsCanBeSeen() {
+  const QString platform = QGuiApplication::platformName();
+  return !platform.isEmpty() && platform != "offscreen" && platform != "minimal";
+}
+
 DialogProvider& Dialogs() { return *Provider(); }
 void SetDialogProvider(std::unique_ptr<DialogProvider> provider) {
   Provider() = provider ? std::move(provider) : std::make_unique<QtDialogs>();
@@ -133,6 +158,14 @@ int ScriptedDialogs::confirm(const std::string& title, const std::string& text) 
   if (confirmAnswers.empty()) return 1;
   const int a = confirmAnswers.front();
   confirmAnswers.pop_front();
+  return a;
+}
+int ScriptedDialogs::choose(const std::string& title, const std::string& text,
+                            const std::vector<std::string>&, int defaultIndex) {
+  shown.push_back({"choose", title, text});
+  if (chooseAnswers.empty()) return defaultIndex;
+  const int a = chooseAnswers.front();
+  chooseAnswers.pop_front();
   return a;
 }
 int ScriptedDialogs::prompt(const std::string& title, const std::string& text,
@@ -192,6 +225,10 @@ int AskPopup(const std::string& title, const std::string& text, const std::strin
 int PromptPopup(const std::string& title, const std::string& text, std::string* answer,
                 int maxLength) {
   return Dialogs().prompt(title, text, answer, maxLength);
+}
+int ChoosePopup(const std::string& title, const std::string& text,
+                const std::vector<std::string>& answers, int defaultIndex) {
+  return Dialogs().choose(title, text, answers, defaultIndex);
 }
 void KeepOutOfFileDialogs(const std::string& fileName) {
   KeptOut().insert(QString::fromStdString(fileName));

@@ -33,6 +33,10 @@ class DialogProvider {
                   const std::string&) {
     return confirm(title, text);
   }
+  // A question with named answers: the index of the one chosen, -1 when the dialog was
+  // closed without one (Escape). defaultIndex is the answer that Enter gives.
+  virtual int choose(const std::string& title, const std::string& text,
+                     const std::vector<std::string>& answers, int defaultIndex) = 0;
   // 1 = entered, 0 = cancelled
   virtual int prompt(const std::string& title, const std::string& text, std::string* answer,
                      int maxLength) = 0;
@@ -43,6 +47,9 @@ class DialogProvider {
   virtual int selectPrinter(std::string* printerName) = 0;
 };
 
+// False on a screen nobody sees (offscreen, minimal), where a dialog would wait for good.
+bool DialogsCanBeSeen();
+
 // The provider in use (Qt dialogs unless replaced).
 DialogProvider& Dialogs();
 void SetDialogProvider(std::unique_ptr<DialogProvider> provider);
@@ -51,12 +58,13 @@ void SetDialogProvider(std::unique_ptr<DialogProvider> provider);
 class ScriptedDialogs : public DialogProvider {
  public:
   struct Shown {
-    std::string kind;  // "message", "confirm", "prompt", "file", "dir", "printer"
+    std::string kind;  // "message", "confirm", "choose", "prompt", "file", "dir", "printer"
     std::string title;
     std::string text;
   };
   std::vector<Shown> shown;
   std::deque<int> confirmAnswers;              // default 1
+  std::deque<int> chooseAnswers;               // empty queue = the default answer
   std::deque<std::string> promptAnswers;        // empty queue = cancel
   std::deque<std::string> fileAnswers;          // "" = cancel
   std::deque<std::string> dirAnswers;           // "" = cancel
@@ -65,6 +73,8 @@ class ScriptedDialogs : public DialogProvider {
 
   void message(const std::string& title, const std::string& text) override;
   int confirm(const std::string& title, const std::string& text) override;
+  int choose(const std::string& title, const std::string& text,
+             const std::vector<std::string>& answers, int defaultIndex) override;
   int prompt(const std::string& title, const std::string& text, std::string* answer,
              int maxLength) override;
   int fileSelect(const FileSelectRequest& request, std::string* path) override;
@@ -80,6 +90,8 @@ int MessagePopup(const std::string& title, const std::string& text);
 int ConfirmPopup(const std::string& title, const std::string& text);
 int PromptPopup(const std::string& title, const std::string& text, std::string* answer,
                 int maxLength);
+int ChoosePopup(const std::string& title, const std::string& text,
+                const std::vector<std::string>& answers, int defaultIndex);
 int AskPopup(const std::string& title, const std::string& text, const std::string& yes,
              const std::string& no);
 int FileSelectPopup(const std::string& defaultDirectory, const std::string& defaultFileSpec,

@@ -214,4 +214,54 @@ TEST_F(ProgramProcess, AChosenStationIsCreatedAndTheProgramFolderStaysAsItWas) {
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
+// Two station programs on one station folder would overwrite each other's settings and
+// files: the second is refused with the folder named. The viewer alone touches neither and
+// may run beside it; a program that was killed leaves no lock behind.
+TEST_F(ProgramProcess, ASecondProgramOnTheSameStationIsRefusedButNotTheViewer) {
+  ASSERT_TRUE(CopyBundles(dir_.path().toStdString()));
+  QTemporaryDir stations;
+  ASSERT_TRUE(stations.isValid());
+  const QString station = stations.filePath("line7");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  auto start = [&](QProcess& p, const QStringList& args) {
+    p.setProcessEnvironment(env);
+    p.start(program_, args);
+    ASSERT_TRUE(p.waitForStarted());
+  };
+  QProcess first;
+  start(first, {"--station", station});
+  for (int i = 0; i < 300 && !QFileInfo::exists(station + "/.vemo-monitoring.lock"); ++i)
+    ASSERT_FALSE(first.waitForFinished(100)) << first.readAllStandardError().toStdString();
+  ASSERT_FALSE(first.waitForFinished(500)) << first.readAllStandardError().toStdString();
+
+  QProcess second;
+  start(second, {"--station", station});
+  ASSERT_TRUE(second.waitForFinished(20000));
+  EXPECT_NE(second.exitCode(), 0);
+  EXPECT_NE(second.readAllStandardError().toStdString().find(
+                "Another monitoring program is already running on the station folder " +
+                station.toStdString() + "."),
+            std::string::npos);
+
+  QFile data(stations.filePath("run.dat"));
+  ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+  data.write("\t\tData Monitoring Results \r\nSensor:\tLine1\r\nDate\tTime\tGF\t\r\n"
+             "03-15-2010\t14:02:33\t87.400000\t\r\n");
+  data.close();
+  QProcess viewer;
+  start(viewer, {"--station", station, "--view", data.fileName()});
+  EXPECT_FALSE(viewer.waitForFinished(2000)) << viewer.readAllStandardError().toStdString();
+  viewer.kill();
+  viewer.waitForFinished(5000);
+
+  first.kill();
+  ASSERT_TRUE(first.waitForFinished(5000));
+  QProcess third;
+  start(third, {"--station", station});
+  EXPECT_FALSE(third.waitForFinished(2000)) << third.readAllStandardError().toStdString();
+  third.kill();
+  third.waitForFinished(5000);
+}
+
 }  // namespace

@@ -79,6 +79,7 @@ void EnterEditedConfiguration() {
   SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_MANUALLY, 0);
   SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_AUTOMATICALLY, 1);
   SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_USEPARA1, 1);
+  SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_ADDSTARTTIME, 1);
   SetCtrlVal(recordconfpanel, RECORDCONFPANEL_MODE, 2);
   SetCtrlVal(recordconfpanel, RECORDCONFPANEL_INTERVAL, 5);
   SetCtrlVal(recordconfpanel, RECORDCONFPANEL_VALUES, 250);
@@ -101,6 +102,7 @@ TEST_F(ConfigFile, EditedPanelsSaveTheGoldenTextAndLoadItBack) {
   EXPECT_EQ(Text(prodparaconfpanel, PRODPARACONFPANEL_PARAMETER3), "M\xC3\xBCller");
   EXPECT_DOUBLE_EQ(Number(sensconfpanel, SENSCONFPANEL_SETVALUE2), 0.1);
   EXPECT_EQ(Number(recordconfpanel, RECORDCONFPANEL_MODE), 2);
+  EXPECT_EQ(Number(outputpathconfpanel, OUTPUTPATHCONFPANEL_ADDSTARTTIME), 1);
   ASSERT_EQ(Save("resaved.cfg"), 1);
   EXPECT_EQ(FileBytes(path("resaved.cfg")), golden);
 }
@@ -144,6 +146,7 @@ std::vector<ControlValue> EveryConfigurationControl() {
   text(outputpathconfpanel, "OUTPUTPATHCONFPANEL_EXTENSION", "txt");
   number(outputpathconfpanel, "OUTPUTPATHCONFPANEL_MANUALLY", 1);
   number(outputpathconfpanel, "OUTPUTPATHCONFPANEL_AUTOMATICALLY", 1);
+  number(outputpathconfpanel, "OUTPUTPATHCONFPANEL_ADDSTARTTIME", 1);
   number(recordconfpanel, "RECORDCONFPANEL_MODE", 1);
   number(recordconfpanel, "RECORDCONFPANEL_INTERVAL", 60);
   number(recordconfpanel, "RECORDCONFPANEL_VALUES", 65535);
@@ -154,7 +157,7 @@ std::vector<ControlValue> EveryConfigurationControl() {
 
 TEST_F(ConfigFile, EveryControlOfTheFourPanelsSurvivesSaveAndLoad) {
   const std::vector<ControlValue> all = EveryConfigurationControl();
-  ASSERT_EQ(all.size(), 8u * 11 + 20 + 14 + 12);
+  ASSERT_EQ(all.size(), 8u * 11 + 20 + 15 + 12);
   for (const ControlValue& c : all) {
     ASSERT_NE(c.control, CTRL_NONE) << c.name;
     if (c.isText) ASSERT_EQ(SetCtrlVal(c.panel, c.control, c.text), 0) << c.name;
@@ -206,8 +209,12 @@ TEST_F(ConfigFile, HandEditedFilesLoadWithDefaultsWhereKeysAreMissingOrBad) {
        }},
       {"an empty name stays empty", Sensor4("Sensorname =\r\n"),
        [] { EXPECT_EQ(Text(sensconfpanel, SENSCONFPANEL_NAME4), ""); }},
-      {"a long extension is cut", "[Output File Configuration]\r\nFile Extension = \"data\"\r\n",
-       [] { EXPECT_EQ(Text(outputpathconfpanel, OUTPUTPATHCONFPANEL_EXTENSION), "dat"); }},
+      {"a long extension is cut, and a file from before the start-time switch has it off",
+       "[Output File Configuration]\r\nFile Extension = \"data\"\r\n",
+       [] {
+         EXPECT_EQ(Text(outputpathconfpanel, OUTPUTPATHCONFPANEL_EXTENSION), "dat");
+         EXPECT_EQ(Number(outputpathconfpanel, OUTPUTPATHCONFPANEL_ADDSTARTTIME), 0);
+       }},
       {"an interface the panel does not list", Sensor4("Communication Protocol = 7\r\n"),
        [] { EXPECT_EQ(Number(sensconfpanel, SENSCONFPANEL_PROTOCOL4), 0); }},
       {"an empty number", "[Record Mode Configuration]\r\nSelect values to be recorded = \r\n",
@@ -220,6 +227,7 @@ TEST_F(ConfigFile, HandEditedFilesLoadWithDefaultsWhereKeysAreMissingOrBad) {
     SCOPED_TRACE(c.what);
     SetCtrlVal(sensconfpanel, SENSCONFPANEL_PROTOCOL4, 1);
     SetCtrlVal(recordconfpanel, RECORDCONFPANEL_VALUES, 7);
+    SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_ADDSTARTTIME, 1);
     ASSERT_EQ(LoadText(c.text), 1);
     c.check();
   }

@@ -74,7 +74,7 @@ TEST_F(RecordingSession, ColumnsFollowTheSwitchesAndTempIsWrittenLastWithoutATab
   for (const Case& c : cases) {
     SetRecordMode(0, 1, 1);
     SetColumns(c.on);
-    dialogs().confirmAnswers = {1};  // overwrite the last case's file
+    dialogs().chooseAnswers = {1};  // Delete: overwrite the last case's file
     Menu(MENUBAR_DATAREC_START);
     const auto lines = Lines(ReadFile(FileOf("Line1")));
     ASSERT_EQ(lines.size(), 4u);
@@ -211,6 +211,16 @@ TEST_F(RecordingSession, AConnectionFailureAsksWhetherToGoOn) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(FileOf("Line3"))));
 }
 
+// Sensor 1's file exists with "old" in it; the question about it gets this answer.
+std::function<void(RecordingSession&)> ExistingFileAnswered(int answer) {
+  return [answer](RecordingSession& s) {
+    QFile f(QString::fromStdString(s.FileOf("Line1")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old");
+    s.dialogs().chooseAnswers = {answer};
+  };
+}
+
 TEST_F(RecordingSession, RefusalsBeforeTheRunLeaveFilesAndMenusAsTheyWere) {
   struct Case {
     const char* what;
@@ -232,13 +242,9 @@ TEST_F(RecordingSession, RefusalsBeforeTheRunLeaveFilesAndMenusAsTheyWere) {
          SetCtrlVal(prodparaconfpanel, PRODPARACONFPANEL_PARAMETER3, "A:1");
        },
        "Don't use the signs / \\ : . * ? \" < > | forParameter 3"},
-      {"an existing file kept",
-       [](RecordingSession& s) {
-         QFile f(QString::fromStdString(s.FileOf("Line1")));
-         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-         f.write("old");
-         s.dialogs().confirmAnswers = {0};
-       },
+      {"an existing file, Cancel", ExistingFileAnswered(2),
+       "No file name or an existing file name was selected. \nRecording will not be done."},
+      {"an existing file, the question closed", ExistingFileAnswered(-1),
        "No file name or an existing file name was selected. \nRecording will not be done."},
       {"a folder that does not exist",
        [](RecordingSession& s) {
@@ -333,7 +339,7 @@ TEST_F(RecordingSession, DecliningToReplaceTheFilesLeavesTheLastRunsPanelsAsThey
   double mean = 0;
   GetCtrlVal(b.panel, b.mean, &mean);
 
-  dialogs().confirmAnswers = {0};
+  dialogs().chooseAnswers = {2};  // Cancel
   Menu(MENUBAR_DATAREC_START);
   ASSERT_TRUE(dialogs().sawText(
       "No file name or an existing file name was selected. \nRecording will not be done."));

@@ -6,6 +6,7 @@
 
 #include "ui/panel_handles.h"
 #include "app/startup.h"
+#include "monitor/output_files.h"
 #include "platform/files.h"
 #include "platform/panel_registry.h"
 #include "platform/timeutil.h"
@@ -55,6 +56,7 @@ void AppFixture::SetUp() {
 }
 
 void AppFixture::TearDown() {
+  vemo::CloseDataFiles();  // a run's files stay open until closed; the folder goes next
   vemo::poll = 0;
   vemo::acceptHeldByTimeout = 0;
   for (vemo::Link& link : vemo::links) link.close();

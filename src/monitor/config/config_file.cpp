@@ -156,6 +156,8 @@ std::vector<Field> OutputFileFields() {
     fields.push_back(Number("Enable Product Parameter " + nr, Kind::Int, p,
                             Id("OUTPUTPATHCONFPANEL_USEPARA" + nr)));
   }
+  // Last, so that the older keys keep their places; a file from before it loads it as off.
+  fields.push_back(Number("Add Start Time To Filename", Kind::Int, p, OUTPUTPATHCONFPANEL_ADDSTARTTIME));
   return fields;
 }
 

@@ -1,0 +1,104 @@
+// The open data files of a run: created with their headers at the start, one write per
+// line during the run, closed at its end.
+#include <string>
+
+#include "monitor/output_files.h"
+#include "monitor/record_state.h"
+#include "monitor/sensor_controls.h"
+#include "platform/dialogs.h"
+#include "platform/record_file.h"
+#include "platform/timeutil.h"
+#include "platform/ui_runtime.h"
+#include "sensor/link.h"
+#include "ui/panel_handles.h"
+
+namespace vemo {
+
+namespace {
+// How often a file is looked for at its path: a folder on a stick that was pulled, or
+// one deleted, is noticed within this time without a look per line.
+constexpr long long kCheckEveryMs = 1000;
+
+struct DataFile {
+  RecordFile file;
+  long long checkedAtMs = 0;  // by the values' clock
+};
+DataFile files[kSensors + 1];
+bool runFilesOpen = false;  // between the headers and the close of a run
+
+void ShowWriteFailure(int n, bool failed) {
+  SensorRecord& r = rec[n];
+  if (failed == r.writeFailureShown) return;
+  r.writeFailureShown = failed;
+  const SensorBlockControls b = BlockOf(n);
+  SetCtrlVal(b.panel, b.status, failed ? "Can not write to output file." : r.statusText);
+  const bool lamps = failed || r.failureShown || r.dropShown;
+  SetCtrlAttribute(b.panel, b.failure, ATTR_VISIBLE, lamps);
+  SetCtrlAttribute(mainpanel, b.mainFailure, ATTR_VISIBLE, lamps);
+}
+
+void DiscardOpened() {
+  for (DataFile& f : files) f.file.close(/*discard=*/true);
+}
+
+// Once a second: a file that is no longer at its path is let go, and one that is not open
+// is opened again (appending) once its folder is back.
+void CheckFile(int n, long long nowMs) {
+  DataFile& f = files[n];
+  if (nowMs >= f.checkedAtMs && nowMs - f.checkedAtMs < kCheckEveryMs) return;
+  f.checkedAtMs = nowMs;
+  if (f.file.isOpen() && !f.file.stillAtItsPath()) f.file.close();
+  if (!f.file.isOpen()) f.file.open(rec[n].recordFileName);
+  rec[n].fileBytes = f.file.size();
+}
+}  // namespace
+
+int WriteFileHeaders() {
+  CloseDataFiles();
+  for (int n = 1; n <= kSensors; ++n) {
+    if (sens[n].enableSensor != 1) continue;
+    const RecordFile::OpenResult opened = files[n].file.open(rec[n].recordFileName);
+    if (opened == RecordFile::kOpened) continue;
+    if (opened == RecordFile::kHeldByOther)
+      MessagePopup("ATTENTION!", "Another program records into the file\n" +
+                                     rec[n].recordFileName + "\nRecording will not be done.");
+    DiscardOpened();
+    return 0;
+  }
+  const long long nowMs = WallClockMs();
+  for (int n = 1; n <= kSensors; ++n) {
+    if (sens[n].enableSensor != 1) continue;
+    RecordFile& file = files[n].file;
+    if (!file.empty() || !file.append(HeaderText(rec[n].sensorName))) {
+      CloseDataFiles();
+      return 0;
+    }
+    files[n].checkedAtMs = nowMs;
+    rec[n].fileBytes = file.size();
+    rec[n].linesWritten = rec[n].linesFailed = 0;
+    rec[n].writeFailureShown = false;
+  }
+  runFilesOpen = true;
+  return 1;
+}
+
+bool WriteDataToFile(int n, const Sample& s) {
+  SensorRecord& r = rec[n];
+  bool ok = false;
+  if (runFilesOpen) {
+    CheckFile(n, s.timeMs);
+    ok = files[n].file.append(DataLine(s));
+    r.fileBytes = files[n].file.size();
+  }
+  if (ok) ++r.linesWritten;
+  else ++r.linesFailed;
+  ShowWriteFailure(n, !ok);
+  return ok;
+}
+
+void CloseDataFiles() {
+  for (DataFile& f : files) f.file.close();
+  runFilesOpen = false;
+}
+
+}  // namespace vemo

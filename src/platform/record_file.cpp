@@ -1,0 +1,83 @@
+#include "platform/record_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+RecordFile::OpenResult RecordFile::open(const std::string& path) {
+  close();
+  path_ = path;
+  // O_NONBLOCK: a FIFO of that name must not hold the open up; only a regular file is kept.
+  // O_EXCL first, to know whether this open made the file (a refused run deletes only what
+  // it made).
+  const int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC;
+  int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
+  const bool created = fd >= 0;
+  if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), flags);
+  if (fd < 0) return kCannotOpen;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return kCannotOpen;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool held = errno == EWOULDBLOCK;
+    ::close(fd);
+    return held ? kHeldByOther : kCannotOpen;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  fd_ = fd;
+  created_ = created;
+  size_ = long(st.st_size);
+  cutPending_ = false;
+  return kOpened;
+}
+
+bool RecordFile::empty() {
+  if (fd_ < 0 || ::ftruncate(fd_, 0) != 0) return false;
+  size_ = 0;
+  cutPending_ = false;
+  return true;
+}
+
+bool RecordFile::cutBack() {
+  if (::ftruncate(fd_, off_t(size_)) != 0) return false;
+  cutPending_ = false;
+  return true;
+}
+
+bool RecordFile::append(std::string_view bytes) {
+  if (fd_ < 0) return false;
+  if (cutPending_ && !cutBack()) return false;
+  ssize_t n;
+  do n = ::write(fd_, bytes.data(), bytes.size());
+  while (n < 0 && errno == EINTR);
+  if (n == ssize_t(bytes.size())) {
+    size_ += long(n);
+    return true;
+  }
+  // A failed write may still have put bytes in (a short write at a full disk, an I/O error
+  // in the middle): cut whatever went in.
+  cutPending_ = true;
+  cutBack();
+  return false;
+}
+
+bool RecordFile::stillAtItsPath() {
+  struct stat atPath {}, opened {};
+  if (fd_ < 0 || ::stat(path_.c_str(), &atPath) != 0 || ::fstat(fd_, &opened) != 0) return false;
+  if (atPath.st_dev != opened.st_dev || atPath.st_ino != opened.st_ino) return false;
+  if (!cutPending_) size_ = long(opened.st_size);
+  return true;
+}
+
+void RecordFile::close(bool discard) {
+  if (fd_ < 0) return;
+  if (discard && created_) ::unlink(path_.c_str());  // still under our lock
+  ::close(fd_);
+  fd_ = -1;
+  created_ = false;
+  cutPending_ = false;
+}
