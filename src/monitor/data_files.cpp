@@ -59,11 +59,11 @@ int WriteFileHeaders() {
     if (sens[n].enableSensor != 1) continue;
     const RecordFile::OpenResult opened = files[n].file.open(rec[n].recordFileName);
     if (opened == RecordFile::kOpened) continue;
-    if (opened == RecordFile::kHeldByOther)
-      MessagePopup("ATTENTION!", "Another program records into the file\n" +
-                                     rec[n].recordFileName + "\nRecording will not be done.");
     DiscardOpened();
-    return 0;
+    if (opened != RecordFile::kHeldByOther) return 0;
+    MessagePopup("ATTENTION!", "Another program records into the file\n" + rec[n].recordFileName +
+                                   "\nRecording will not be done.");
+    return -1;
   }
   const long long nowMs = WallClockMs();
   for (int n = 1; n <= kSensors; ++n) {

@@ -26,8 +26,8 @@ int InitOutputPath(int unused);
 std::string HeaderText(const std::string& sensorName);
 
 // The data files stay open for the run. Opens every enabled sensor's file, empties it and
-// writes its header: 1, or 0 when a file cannot be opened, is held by another recording
-// program (after a message naming it) or takes no header. All files are opened and locked
+// writes its header: 1; 0 when a file cannot be opened or takes no header; -1 when one is
+// held by another recording program (after a message naming it). All files are opened and locked
 // before any is emptied, so a refused run leaves existing files as they were.
 int WriteFileHeaders();
 // Appends one line of the sample to sensor n's open file. Returns false when the line

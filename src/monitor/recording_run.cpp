@@ -251,8 +251,8 @@ void StartRun() {
   // The last run's charts stay on the panels until this run is sure to start.
   InitDataRecVariables();
   LabelHistoryAxes();
-  if (WriteFileHeaders() != 1) {
-    MessagePopup("ATTENTION!", "Can not create Output File.");
+  if (const int headers = WriteFileHeaders(); headers != 1) {
+    if (headers == 0) MessagePopup("ATTENTION!", "Can not create Output File.");
     return;
   }
   for (int n = 1; n <= kSensors; ++n) {
@@ -291,6 +291,8 @@ void FinishRun() {
   recordPoll = 0;
   recordPause = 0;
   WatchSensors(false);
+  // Every line of the run is written: the files close whole, their locks go.
+  CloseDataFiles();
   if (ran) NotifyRunState(RunState::Stopped);
   LeaveRunMenus();
   runInProgress = false;

@@ -35,10 +35,24 @@ const LocalStamp& LocalStampOf(long long wallClockMs) {
   const std::time_t t = std::time_t(s);
   std::tm local{};
   localtime_r(&t, &local);
-  std::snprintf(stamp.date, sizeof stamp.date, "%02d-%02d-%04d", (local.tm_mon + 1) % 100,
-                local.tm_mday % 100, (local.tm_year + 1900) % 10000);
-  std::snprintf(stamp.time, sizeof stamp.time, "%02d:%02d:%02d", local.tm_hour % 100,
-                local.tm_min % 100, local.tm_sec % 100);
+  auto two = [](char* at, int v) {
+    at[0] = char('0' + v / 10 % 10);
+    at[1] = char('0' + v % 10);
+  };
+  two(stamp.date, local.tm_mon + 1);
+  stamp.date[2] = '-';
+  two(stamp.date + 3, local.tm_mday);
+  stamp.date[5] = '-';
+  const int year = local.tm_year + 1900;
+  two(stamp.date + 6, year / 100);
+  two(stamp.date + 8, year % 100);
+  stamp.date[10] = 0;
+  two(stamp.time, local.tm_hour);
+  stamp.time[2] = ':';
+  two(stamp.time + 3, local.tm_min);
+  stamp.time[5] = ':';
+  two(stamp.time + 6, local.tm_sec);
+  stamp.time[8] = 0;
   return stamp;
 }
 
