@@ -109,7 +109,9 @@ void PostDelayedCall(void (*fn)(void* data), void* data, double seconds) {
 }
 
 void PostDelayedCall(std::function<void()> fn, double seconds) {
-  QTimer::singleShot(std::max(0, int(seconds * 1000)), QCoreApplication::instance(), std::move(fn));
+  // Precise: a run's interval ticks come from here, and a coarse timer may be 5 % late.
+  QTimer::singleShot(std::max(0, int(seconds * 1000)), Qt::PreciseTimer, QCoreApplication::instance(),
+                     std::move(fn));
 }
 
 namespace {
