@@ -19,9 +19,12 @@ std::string StatusTopic(const std::string& prefix) { return prefix + "/status"; 
 
 std::string IsoTimeNow() {
   using namespace std::chrono;
-  const auto now = system_clock::now();
-  const std::time_t seconds = system_clock::to_time_t(now);
-  const long ms = long(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+  return IsoTimeOf(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+std::string IsoTimeOf(long long wallClockMs) {
+  const std::time_t seconds = std::time_t(wallClockMs / 1000);
+  const long ms = long(wallClockMs % 1000);
   std::tm local{};
   localtime_r(&seconds, &local);
   char stamp[40], zone[8];

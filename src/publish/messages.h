@@ -13,6 +13,7 @@ std::string StatusTopic(const std::string& prefix);        // <prefix>/status
 
 // Local wall-clock time as 2024-05-17T14:03:07.123+02:00.
 std::string IsoTimeNow();
+std::string IsoTimeOf(long long wallClockMs);
 
 // Sensor n's latest value: its name, time, the channels the run records (GF and PP
 // always), the evaluation, and its number within the run.
