@@ -72,10 +72,12 @@ TEST(ValueMessage, FieldsInOrderNumbersShortestTextEscapedUndefinedAsNull) {
        R"("mean":85.26666666666667,"stdDev":0.15275252316519466,"percentOut":33.333333333333336,)"
        R"("cp":null,"cpk":0.3333333333333333,"lineWritten":false})"},
   };
+  std::string buffer = "what the last message left";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetColumns(c.columns);
     s.timeMs = c.timeMs;
-    EXPECT_EQ(ValuePayload(2, s, c.sequence, c.lineWritten, IsoTimeOf(c.timeMs)), c.expected);
+    WriteValuePayload(buffer, 2, s, c.sequence, c.lineWritten);
+    EXPECT_EQ(buffer, c.expected);
   }
 }
