@@ -5,6 +5,7 @@
 #include "calib/calib_callbacks.h"
 #include "monitor/config/config_callbacks.h"
 #include "monitor/config/config_menus.h"
+#include "monitor/evaluation.h"
 #include "monitor/recording_run.h"
 #include "platform/dialogs.h"
 #include "platform/ui_runtime.h"
@@ -40,6 +41,7 @@ void RegisterAllCallbacks() {
   RegisterScopeCallbacks();
   RegisterCalibCallbacks();
   RegisterRecordingCallbacks();
+  RegisterEvaluationCallbacks();
   RegisterPasswordCallbacks();
   RegisterPrintCallbacks();
   RegisterConfigurationCallbacks();

@@ -11,6 +11,7 @@
 #include "monitor/record_state.h"
 #include "monitor/run_observer.h"
 #include "monitor/sensor_controls.h"
+#include "monitor/sensor_display.h"
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
 #include "sensor/frame_codec.h"
@@ -22,23 +23,6 @@
 namespace vemo {
 
 namespace {
-constexpr int kPointsPerScreen = kHistory + 1;
-
-void PlotHistory(int n) {
-  const SensorBlockControls b = BlockOf(n);
-  SetCtrlAttribute(b.panel, b.chart, ATTR_POINTS_PER_SCREEN, kPointsPerScreen);
-  ClearStripChart(b.panel, b.chart);
-  PlotStripChart(b.panel, b.chart, rec[n].gfTolBuf, 3 * kHistory);
-}
-
-void ClearHistory(int n) {
-  SensorRecord& r = rec[n];
-  r.anzData = 0;
-  std::fill(std::begin(r.gfBuf), std::end(r.gfBuf), 0.0);
-  std::fill(std::begin(r.gfTolBuf), std::end(r.gfTolBuf), 0.0);
-  PlotHistory(n);
-}
-
 // The next whole answer sensor n's link has received, into szReadBuf, and when it came.
 bool TakeAnswer(int n, long long* arrivedMs) {
   return links[n].answers().take(szReadBuf, arrivedMs);
@@ -47,6 +31,8 @@ bool TakeAnswer(int n, long long* arrivedMs) {
 
 void ShowSensorFailure(int n, bool shown) {
   SensorRecord& r = rec[n];
+  // What the lamp says is about the last value: it is on the screen first.
+  if (shown) FlushSensorDisplay(n);
   r.failureShown = shown;
   const bool lamps = shown || r.writeFailureShown || r.dropShown;
   const SensorBlockControls b = BlockOf(n);
@@ -96,103 +82,6 @@ bool ReadDataFromSensor(int n) {
     }
   }
   return false;
-}
-
-void SetDataSensor(int n, const Sample& s) {
-  SensorRecord& r = rec[n];
-  const SensorBlockControls b = BlockOf(n);
-  r.anzData = std::min(r.anzData + 1, double(kHistory));
-  const int count = int(r.anzData);
-
-  SetCtrlVal(b.panel, b.gf, s.gf);
-  SetCtrlVal(mainpanel, b.mainGf, s.gf);
-  SetCtrlVal(b.panel, b.pp, s.pp);
-  SetCtrlVal(mainpanel, b.mainVector, int(s.vec));
-
-  double setValue = 0, tolerance = 0;
-  GetCtrlVal(b.panel, b.setValue, &setValue);
-  GetCtrlVal(b.panel, b.tolerance, &tolerance);
-  const double upper = setValue + tolerance;
-  const double lower = std::max(0.0, setValue - tolerance);
-
-  Shift(r.gfTolBuf, 3 * kHistory, -3);
-  r.gfTolBuf[3 * kHistory - 3] = s.gf;
-  r.gfTolBuf[3 * kHistory - 2] = upper;
-  r.gfTolBuf[3 * kHistory - 1] = lower;
-  Shift(r.gfBuf, kHistory, 1);
-  r.gfBuf[0] = s.gf;
-
-  double min = 10000, max = 0;
-  for (int i = 3 * (kHistory - count); i < 3 * kHistory; ++i) {
-    min = std::min(min, r.gfTolBuf[i]);
-    max = std::max(max, r.gfTolBuf[i]);
-  }
-  double sum = 0;
-  int good = 0, bad = 0;
-  for (int i = 0; i < count; ++i) {
-    const double x = r.gfBuf[i];
-    (lower <= x && x <= upper ? good : bad) += 1;
-    sum += x;
-  }
-  const double mean = sum / count;
-  SetCtrlVal(b.panel, b.mean, mean);
-  SetCtrlVal(b.panel, b.badPercent, 100.0 * bad / (bad + good));
-
-  const bool gfGood = lower <= s.gf && s.gf <= upper;
-  SetCtrlAttribute(b.panel, b.gf, ATTR_TEXT_BGCOLOR, gfGood ? VAL_GREEN : VAL_RED);
-  SetCtrlAttribute(mainpanel, b.mainGf, ATTR_TEXT_BGCOLOR, gfGood ? VAL_GREEN : VAL_RED);
-  const bool meanGood = lower <= mean && mean <= upper;
-  SetCtrlAttribute(b.panel, b.mean, ATTR_TEXT_BGCOLOR, meanGood ? VAL_GREEN : VAL_RED);
-  SetCtrlAttribute(b.panel, b.chart, ATTR_PLOT_BGCOLOR, meanGood ? VAL_LT_GRAY : VAL_RED);
-
-  double deviation = 0;
-  if (count > 1) {
-    double squares = 0;
-    for (int i = 0; i < count; ++i) squares += (r.gfBuf[i] - mean) * (r.gfBuf[i] - mean);
-    deviation = std::sqrt(squares / (count - 1));
-  }
-  SetCtrlVal(b.panel, b.stdDev, deviation);
-  r.evaluation = {setValue, tolerance, upper, lower, mean, deviation, 100.0 * bad / (bad + good), gfGood};
-  ShowCapability(n);
-
-  SetAxisScalingMode(b.panel, b.chart, VAL_LEFT_YAXIS, VAL_MANUAL, min - 2, max + 2);
-  PlotHistory(n);
-}
-
-int CBF_ButtonResetSens(int panel, int control, int event, void*, int, int) {
-  if (event != EVENT_COMMIT) return 0;
-  for (int n = 1; n <= kSensors; ++n) {
-    const SensorBlockControls b = BlockOf(n);
-    if (b.panel != panel || b.reset != control) continue;
-    ClearHistory(n);
-    for (int c : {b.gf, b.pp, b.mean, b.stdDev, b.badPercent}) SetCtrlVal(b.panel, c, 0.0);
-    SetCtrlVal(mainpanel, b.mainGf, 0.0);
-    SetCtrlAttribute(b.panel, b.gf, ATTR_TEXT_BGCOLOR, VAL_GREEN);
-    SetCtrlAttribute(b.panel, b.mean, ATTR_TEXT_BGCOLOR, VAL_GREEN);
-    SetCtrlAttribute(mainpanel, b.mainGf, ATTR_TEXT_BGCOLOR, VAL_GREEN);
-    SetCtrlAttribute(b.panel, b.chart, ATTR_PLOT_BGCOLOR, VAL_LT_GRAY);
-    rec[n].evaluation = ValueEvaluation{};
-    ShowCapability(n);  // no values, no capability
-  }
-  return 0;
-}
-
-void InitDataRecVariables() {
-  for (int n = 1; n <= kSensors; ++n) {
-    ClearHistory(n);
-    links[n].answers().resetCounts();
-    rec[n].framesDropped = 0;
-    rec[n].dropShown = false;
-  }
-  const struct {
-    int* flag;
-    int control;
-  } switches[] = {{&saveCH_REF, RECORDCONFPANEL_SAVE_CH_REF}, {&saveCH_DIR, RECORDCONFPANEL_SAVE_CH_DIR},
-                  {&saveCH_DIF, RECORDCONFPANEL_SAVE_CH_DIF}, {&saveNORM, RECORDCONFPANEL_SAVE_NORM},
-                  {&saveINT, RECORDCONFPANEL_SAVE_INT},       {&saveGF, RECORDCONFPANEL_SAVE_GF},
-                  {&savePP, RECORDCONFPANEL_SAVE_PP},         {&saveVECTOR, RECORDCONFPANEL_SAVE_VECTOR},
-                  {&saveTEMP, RECORDCONFPANEL_SAVE_TEMP}};
-  for (const auto& s : switches) GetCtrlVal(recordconfpanel, s.control, s.flag);
 }
 
 void SensorDisconnected(int n) {

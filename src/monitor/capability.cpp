@@ -1,12 +1,14 @@
 #include "monitor/capability.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
 
 #include "monitor/record_state.h"
+#include "monitor/sensor_controls.h"
 #include "platform/ui_runtime.h"
 #include "ui/controls.h"
 #include "ui/panel_handles.h"
@@ -33,13 +35,17 @@ const char* CapabilityText(const Capability& c, char* buffer, int size) {
 }
 
 void ShowCapability(int n) {
+  static const auto controls = [] {
+    std::array<int, kSensors + 1> ids{};
+    for (int k = 1; k <= kSensors; ++k) ids[k] = CtrlIdOf(("MAINPANEL_CAPABILITY" + std::to_string(k)).c_str());
+    return ids;
+  }();
   ValueEvaluation& e = rec[n].evaluation;
   const Capability c = ComputeCapability(e.mean, e.stdDev, e.lower, e.upper);
   e.cp = c.cp;
   e.cpk = c.cpk;
   char text[64];
-  SetCtrlVal(mainpanel, CtrlIdOf(("MAINPANEL_CAPABILITY" + std::to_string(n)).c_str()),
-             std::string(CapabilityText(c, text, sizeof text)));
+  SetCtrlVal(mainpanel, controls[n], CapabilityText(c, text, sizeof text));
 }
 
 }  // namespace vemo

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "monitor/gf_window.h"
+
 namespace vemo {
 
-constexpr int kHistory = 1000;  // values kept per sensor for statistics and chart
+constexpr int kHistory = GfWindow::kCapacity;  // values kept per sensor for statistics and chart
 
 extern std::uint16_t recordMode;      // 0 counted interval, 1 interval until stopped, 2 triggered
 extern std::uint16_t recordInterval;  // seconds
@@ -40,9 +42,11 @@ struct ValueEvaluation {
 
 // One monitored sensor's part of the run, indexed by sensor number 1 to 8.
 struct SensorRecord {
-  double gfBuf[kHistory] = {};         // GF history, newest first
-  double gfTolBuf[3 * kHistory] = {};  // (GF, upper, lower) triples, oldest first
-  double anzData = 0;                  // values held, 0 to 1000
+  GfWindow window;     // GF history with each value's limits, and its statistics
+  double anzData = 0;  // values held, 0 to 1000
+  // Set value and tolerance as the block shows them, read when the operator changes them
+  // and at display rate rather than for every value.
+  double setValue = 0, tolerance = 0;
   std::string sensorName;
   std::string recordFileName;
   std::string statusText;  // what the status line shows while all is well

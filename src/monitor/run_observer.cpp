@@ -1,5 +1,7 @@
 #include "monitor/run_observer.h"
 
+#include "monitor/sensor_display.h"
+
 namespace vemo {
 
 namespace {
@@ -13,6 +15,8 @@ void NotifyValueRecorded(int n, const Sample& s, bool lineWritten) {
 }
 
 void NotifyRunState(RunState state) {
+  // The run's last values are on the panels before anyone hears that it has stopped.
+  if (state == RunState::Stopped) FlushSensorDisplays();
   if (g_observer && g_observer->runStateChanged) g_observer->runStateChanged(state);
 }
 

@@ -221,6 +221,10 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
       if (auto* chart = qobject_cast<StripChart*>(w)) chart->setPointsPerScreen(value);
       else return kUiBadControl;
       break;
+    case ATTR_POINTS_KEPT:
+      if (auto* chart = qobject_cast<StripChart*>(w)) chart->setPointsKept(value);
+      else return kUiBadControl;
+      break;
     case ATTR_TEXT_POINT_SIZE: {
       QFont f = w->font();
       f.setPointSize(value);
@@ -281,6 +285,10 @@ int GetCtrlAttribute(int panel, int control, int attribute, int* value) {
       break;
     case ATTR_POINTS_PER_SCREEN:
       if (auto* chart = qobject_cast<StripChart*>(w)) *value = chart->pointsPerScreen();
+      else return kUiBadControl;
+      break;
+    case ATTR_POINTS_KEPT:
+      if (auto* chart = qobject_cast<StripChart*>(w)) *value = chart->pointsKept();
       else return kUiBadControl;
       break;
     case ATTR_TEXT_POINT_SIZE: *value = w->font().pointSize(); break;

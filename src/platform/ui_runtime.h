@@ -88,6 +88,7 @@ enum {
   ATTR_FRAME_COLOR,      // background of a decoration
   ATTR_MIN_VALUE,        // smallest value a control holds (a table column: its editor takes)
   ATTR_MAX_VALUE,        // largest value a control holds (a table column: its editor takes)
+  ATTR_POINTS_KEPT,      // points a strip chart keeps per trace, at most those per screen (0: all shown)
 };
 enum { VAL_HOT = 0, VAL_INDICATOR = 1 };
 enum { VAL_LEFT_YAXIS = 1, VAL_XAXIS = 2 };

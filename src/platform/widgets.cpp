@@ -183,6 +183,11 @@ void StripChart::setPointsPerScreen(int n) {
   trim();
   update();
 }
+void StripChart::setPointsKept(int n) {
+  pointsKept_ = std::max(0, n);
+  trim();
+  update();
+}
 void StripChart::setYMin(double v) { setYRange(v, yMax_, false); }
 void StripChart::setYMax(double v) { setYRange(yMin_, v, false); }
 void StripChart::setYRange(double min, double max, bool autoscale) {
@@ -217,12 +222,15 @@ void StripChart::clear() {
 
 std::vector<double> StripChart::trace(int index) const {
   if (index < 0 || index >= traces_) return {};
-  return data_[index];
+  const auto& d = data_[index];
+  return {d.begin() + firstShown(d), d.end()};
 }
 
+// Points that scrolled out are dropped once they are as many as those shown, so that a
+// point appended costs the same however long the screen.
 void StripChart::trim() {
   for (auto& d : data_)
-    if (int(d.size()) > pointsPerScreen_) d.erase(d.begin(), d.end() - pointsPerScreen_);
+    if (int(d.size()) >= 2 * shown()) d.erase(d.begin(), d.begin() + firstShown(d));
 }
 
 void StripChart::paintEvent(QPaintEvent*) {
@@ -234,9 +242,9 @@ void StripChart::paintEvent(QPaintEvent*) {
     min = 1e300;
     max = -1e300;
     for (const auto& d : data_)
-      for (double v : d) {
-        min = std::min(min, v);
-        max = std::max(max, v);
+      for (auto v = d.begin() + firstShown(d); v != d.end(); ++v) {
+        min = std::min(min, *v);
+        max = std::max(max, *v);
       }
     if (min > max) min = 0, max = 1;
   }
@@ -255,12 +263,14 @@ void StripChart::paintEvent(QPaintEvent*) {
   // which looks the same and costs a fraction.
   const bool dense = pointsPerScreen_ > 2 * int(area.width());
   for (int t = 0; t < traces_; ++t) {
-    const auto& d = data_[t];
+    const auto& all = data_[t];
+    const double* d = all.data() + firstShown(all);
+    const int size = int(all.size()) - firstShown(all);
     QPolygonF line;
-    line.reserve(dense ? 2 * int(area.width()) + 2 : int(d.size()));
-    const int offset = pointsPerScreen_ - int(d.size());
+    line.reserve(dense ? 2 * int(area.width()) + 2 : size);
+    const int offset = pointsPerScreen_ - size;
     auto y = [&](double v) { return area.bottom() - (v - min) / (max - min) * area.height(); };
-    for (int i = 0; i < int(d.size());) {
+    for (int i = 0; i < size;) {
       const double x = area.left() + (offset + i) * dx;
       if (!dense) {
         line << QPointF(x, y(d[i++]));
@@ -268,7 +278,7 @@ void StripChart::paintEvent(QPaintEvent*) {
       }
       double lo = d[i], hi = d[i];
       const int column = int(x);
-      for (++i; i < int(d.size()) && int(area.left() + (offset + i) * dx) == column; ++i) {
+      for (++i; i < size && int(area.left() + (offset + i) * dx) == column; ++i) {
         lo = std::min(lo, d[i]);
         hi = std::max(hi, d[i]);
       }

@@ -7,6 +7,7 @@
 #include <QPolygonF>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <vector>
 
 class QSlider;
@@ -55,16 +56,20 @@ class StripChart : public QWidget {
   Q_PROPERTY(double xAgoScale MEMBER xAgoScale_)
   Q_PROPERTY(int traces READ traces WRITE setTraces)
   Q_PROPERTY(int pointsPerScreen READ pointsPerScreen WRITE setPointsPerScreen)
+  // Points each trace keeps, at most the points per screen (0: as many as the screen shows).
+  Q_PROPERTY(int pointsKept READ pointsKept WRITE setPointsKept)
   Q_PROPERTY(double yMin READ yMin WRITE setYMin)
   Q_PROPERTY(double yMax READ yMax WRITE setYMax)
  public:
   explicit StripChart(QWidget* parent = nullptr);
   int traces() const { return traces_; }
   int pointsPerScreen() const { return pointsPerScreen_; }
+  int pointsKept() const { return pointsKept_; }
   double yMin() const { return yMin_; }
   double yMax() const { return yMax_; }
   void setTraces(int n);
   void setPointsPerScreen(int n);
+  void setPointsKept(int n);
   void setYMin(double v);
   void setYMax(double v);
   void setYRange(double min, double max, bool autoscale);
@@ -81,6 +86,9 @@ class StripChart : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override;
  private:
+  int shown() const { return pointsKept_ > 0 ? std::min(pointsKept_, pointsPerScreen_) : pointsPerScreen_; }
+  // Points of a trace that are shown: the last shown() of those held.
+  int firstShown(const std::vector<double>& d) const { return std::max(0, int(d.size()) - shown()); }
   void trim();
   // Data changes on every frame; the screen is drawn at most once per frame interval.
   void scheduleRepaint();
@@ -91,9 +99,11 @@ class StripChart : public QWidget {
   double xAgoScale_ = 1;
   int traces_ = 1;
   int pointsPerScreen_ = 100;
+  int pointsKept_ = 0;
   double yMin_ = 0, yMax_ = 100;
   bool autoscale_ = false;
   QColor plotBg_{0xE0, 0xE0, 0xE0};
+  // Each trace, oldest first; points before firstShown() wait to be trimmed in one go.
   std::vector<std::vector<double>> data_;
 };
 

@@ -145,8 +145,8 @@ void BrokerLink::Lost(const std::string& why) {
   if (!IsNumericAddress(settings_.host)) address_.clear();  // look the name up again
 }
 
-void BrokerLink::Publish(std::string topic, std::string payload, bool retain) {
-  outbox_.Push({std::move(topic), std::move(payload), retain});
+void BrokerLink::Publish(const std::string& topic, std::string_view payload, bool retain) {
+  outbox_.Push({topic, std::string(payload), retain});
   Drain();
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <string_view>
 
 #include "publish/outbox.h"
 #include "publish/publish_settings.h"
@@ -38,8 +39,8 @@ class BrokerLink {
   BrokerLink(const BrokerLink&) = delete;
   BrokerLink& operator=(const BrokerLink&) = delete;
 
-  // Queues one message (at the settings' QoS) and sends it when the window allows.
-  void Publish(std::string topic, std::string payload, bool retain);
+  // Queues a copy of one message (at the settings' QoS) and sends it when the window allows.
+  void Publish(const std::string& topic, std::string_view payload, bool retain);
   Status CurrentStatus() const;
   const PublishSettings& Settings() const { return settings_; }
 

@@ -1,12 +1,10 @@
 #include "publish/messages.h"
 
-#include <chrono>
-#include <cstdio>
-#include <ctime>
-
 #include "monitor/record_state.h"
-#include "publish/json_object.h"
 #include "monitor/sensor_controls.h"
+#include "platform/timeutil.h"
+#include "publish/json_object.h"
+#include "publish/json_text.h"
 #include "sensor/parameter_block.h"
 
 namespace vemo {
@@ -18,43 +16,60 @@ std::string RunTopic(const std::string& prefix) { return prefix + "/run"; }
 std::string StatusTopic(const std::string& prefix) { return prefix + "/status"; }
 
 std::string IsoTimeNow() {
-  using namespace std::chrono;
-  const auto now = system_clock::now();
-  const std::time_t seconds = system_clock::to_time_t(now);
-  const long ms = long(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  char stamp[40], zone[8];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local);
-  std::strftime(zone, sizeof zone, "%z", &local);  // +0200: the colon is added below
-  char out[64];
-  std::snprintf(out, sizeof out, "%s.%03ld%.3s:%.2s", stamp, ms, zone, zone + 3);
+  std::string out;
+  AppendIsoTime(out, WallClockMs());
   return out;
 }
 
-std::string ValuePayload(int n, const Sample& s, long sequence, bool lineWritten,
-                         const std::string& time) {
+void WriteValuePayload(std::string& out, int n, const Sample& s, long sequence, bool lineWritten) {
   const SensorRecord& r = rec[n];
   const ValueEvaluation& e = r.evaluation;
-  JsonObject json;
-  json.Add("sensor", n).Add("name", r.sensorName).Add("time", time).Add("seq", sequence);
-  json.Add("GF", s.gf).Add("PP", s.pp);
+  out.clear();
+  out += "{\"sensor\":";
+  AppendJsonInteger(out, n);
+  out += ",\"name\":";
+  AppendJsonString(out, r.sensorName);
+  out += ",\"time\":\"";
+  AppendIsoTime(out, s.timeMs);
+  out += "\",\"seq\":";
+  AppendJsonInteger(out, sequence);
+  out += ",\"GF\":";
+  AppendJsonNumber(out, s.gf);
+  out += ",\"PP\":";
+  AppendJsonNumber(out, s.pp);
   const struct {
     int on;
-    const char* name;
+    const char* key;
     unsigned value;
-  } channels[] = {{saveCH_REF, "CH_REF", s.chRef}, {saveCH_DIR, "CH_DIR", s.chDir},
-                  {saveCH_DIF, "CH_DIF", s.chDif}, {saveNORM, "NORM", s.norm},
-                  {saveINT, "INT", s.intensity},   {saveVECTOR, "VECTOR", s.vec},
-                  {saveTEMP, "TEMP", s.temp}};
+  } channels[] = {{saveCH_REF, ",\"CH_REF\":", s.chRef}, {saveCH_DIR, ",\"CH_DIR\":", s.chDir},
+                  {saveCH_DIF, ",\"CH_DIF\":", s.chDif}, {saveNORM, ",\"NORM\":", s.norm},
+                  {saveINT, ",\"INT\":", s.intensity},   {saveVECTOR, ",\"VECTOR\":", s.vec},
+                  {saveTEMP, ",\"TEMP\":", s.temp}};
   for (const auto& c : channels)
-    if (c.on == 1) json.Add(c.name, c.value);
-  json.Add("setValue", e.setValue).Add("tolerance", e.tolerance);
-  json.Add("upperLimit", e.upper).Add("lowerLimit", e.lower).Add("inTolerance", e.inTolerance);
-  json.Add("mean", e.mean).Add("stdDev", e.stdDev).Add("percentOut", e.badPercent);
-  json.Add("cp", e.cp).Add("cpk", e.cpk);
-  json.Add("lineWritten", lineWritten);
-  return json.Text();
+    if (c.on == 1) {
+      out += c.key;
+      AppendJsonInteger(out, long(c.value));
+    }
+  const struct {
+    const char* key;
+    double value;
+  } numbers[] = {{",\"setValue\":", e.setValue}, {",\"tolerance\":", e.tolerance},
+                 {",\"upperLimit\":", e.upper},  {",\"lowerLimit\":", e.lower}};
+  for (const auto& x : numbers) {
+    out += x.key;
+    AppendJsonNumber(out, x.value);
+  }
+  out += e.inTolerance ? ",\"inTolerance\":true" : ",\"inTolerance\":false";
+  const struct {
+    const char* key;
+    double value;
+  } statistics[] = {{",\"mean\":", e.mean}, {",\"stdDev\":", e.stdDev}, {",\"percentOut\":", e.badPercent},
+                    {",\"cp\":", e.cp},     {",\"cpk\":", e.cpk}};
+  for (const auto& x : statistics) {
+    out += x.key;
+    AppendJsonNumber(out, x.value);
+  }
+  out += lineWritten ? ",\"lineWritten\":true}" : ",\"lineWritten\":false}";
 }
 
 std::string RunPayload(RunState state, const bool inRun[9], const std::string& time) {

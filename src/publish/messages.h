@@ -14,10 +14,10 @@ std::string StatusTopic(const std::string& prefix);        // <prefix>/status
 // Local wall-clock time as 2024-05-17T14:03:07.123+02:00.
 std::string IsoTimeNow();
 
-// Sensor n's latest value: its name, time, the channels the run records (GF and PP
-// always), the evaluation, and its number within the run.
-std::string ValuePayload(int n, const Sample& s, long sequence, bool lineWritten,
-                         const std::string& time);
+// Sensor n's latest value into `out` (its storage reused): its name, the time of its answer
+// (s.timeMs), the channels the run records (GF and PP always), the evaluation, and its
+// number within the run.
+void WriteValuePayload(std::string& out, int n, const Sample& s, long sequence, bool lineWritten);
 // The run's state with its mode, product parameters, and the names and files of the
 // sensors that took part (inRun[n], n from 1 to 8).
 std::string RunPayload(RunState state, const bool inRun[9], const std::string& time);

@@ -27,11 +27,21 @@ long g_sequence[kSensors + 1] = {};
 bool g_inRun[kSensors + 1] = {};
 int g_displayTimer = 0;
 std::string g_shown;
+// Made once for the settings in use, not for every message.
+std::string g_valueTopics[kSensors + 1];
+std::string g_runTopic;
+std::string g_payload;  // every value message is written into this one buffer
+
+void MakeTopics() {
+  const std::string prefix = g_settings.EffectivePrefix();
+  for (int n = 1; n <= kSensors; ++n) g_valueTopics[n] = ValueTopic(prefix, n);
+  g_runTopic = RunTopic(prefix);
+}
 
 void ValueRecorded(int n, const Sample& s, bool lineWritten) {
   if (!g_link) return;
-  g_link->Publish(ValueTopic(g_settings.EffectivePrefix(), n),
-                  ValuePayload(n, s, ++g_sequence[n], lineWritten, IsoTimeNow()), false);
+  WriteValuePayload(g_payload, n, s, ++g_sequence[n], lineWritten);
+  g_link->Publish(g_valueTopics[n], g_payload, false);
 }
 
 void RunStateChanged(RunState state) {
@@ -40,7 +50,7 @@ void RunStateChanged(RunState state) {
       g_sequence[n] = 0;
       g_inRun[n] = sens[n].enableSensor == 1;
     }
-  if (g_link) g_link->Publish(RunTopic(g_settings.EffectivePrefix()), RunPayload(state, g_inRun, IsoTimeNow()), true);
+  if (g_link) g_link->Publish(g_runTopic, RunPayload(state, g_inRun, IsoTimeNow()), true);
 }
 
 const RunObserver kObserver{ValueRecorded, RunStateChanged};
@@ -84,6 +94,7 @@ void StopPublishing() {
 void ApplyPublishSettings(const PublishSettings& settings) {
   g_link.reset();
   g_settings = settings;
+  MakeTopics();
   g_settingsWarning = PublishIniWarning(MakePathname(GetProjectDir(), kPublishIniName), settings);
   if (settings.enabled) {
     g_settingsProblem.clear();

@@ -7,6 +7,7 @@
 #include "platform/timeutil.h"
 #include "monitor/acquisition.h"
 #include "monitor/record_state.h"
+#include "monitor/sensor_display.h"
 #include "monitor/sensor_controls.h"
 #include "platform/ui_runtime.h"
 #include "sensor/parameter_block.h"
@@ -43,6 +44,7 @@ TEST_F(LiveCapability, OverTheSameValuesAsMeanAndDeviationShownInTheOverviewAndK
         dataGfDouble = v;
         SetDataSensor(n, LiveSample(WallClockMs()));
       }
+      FlushSensorDisplays();
       std::string shown;
       GetCtrlVal(mainpanel, CtrlIdOf(("MAINPANEL_CAPABILITY" + std::to_string(n)).c_str()), &shown);
       EXPECT_EQ(shown, c.text);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDoubleSpinBox>
 #include <cmath>
 #include <vector>
 
 #include "platform/timeutil.h"
 #include "monitor/acquisition.h"
 #include "monitor/record_state.h"
+#include "monitor/sensor_display.h"
 #include "monitor/sensor_controls.h"
 #include "platform/panel_registry.h"
 #include "platform/ui_runtime.h"
@@ -24,13 +26,19 @@ class Evaluation : public AppFixture {
     AppFixture::SetUp();
     InitDataRecVariables();
   }
+  // As the operator enters them, during a run or before it.
   void Limits(int n, double setValue, double tolerance) {
-    SetCtrlVal(BlockOf(n).panel, BlockOf(n).setValue, setValue);
-    SetCtrlVal(BlockOf(n).panel, BlockOf(n).tolerance, tolerance);
+    qobject_cast<QDoubleSpinBox*>(widget(BlockOf(n).panel, BlockOf(n).setValue))->setValue(setValue);
+    qobject_cast<QDoubleSpinBox*>(widget(BlockOf(n).panel, BlockOf(n).tolerance))->setValue(tolerance);
   }
+  // Values as fast as they come: the panels show them at the next frame.
   void Feed(int n, double gf) {
     dataGfDouble = gf;
     SetDataSensor(n, LiveSample(WallClockMs()));
+  }
+  void FeedAndShow(int n, const std::vector<double>& values) {
+    for (double v : values) Feed(n, v);
+    FlushSensorDisplays();
   }
   static double Val(int panel, int control) {
     double v = 0;
@@ -65,7 +73,7 @@ TEST_F(Evaluation, StatisticsAndColoursAtTheLimits) {
       SCOPED_TRACE(std::string(c.what) + " on sensor " + std::to_string(n));
       InitDataRecVariables();
       Limits(n, c.setValue, c.tolerance);
-      for (double v : c.values) Feed(n, v);
+      FeedAndShow(n, c.values);
       const SensorBlockControls b = BlockOf(n);
       // The displays show two decimals.
       EXPECT_NEAR(Val(b.panel, b.mean), c.mean, 0.005);
@@ -86,13 +94,14 @@ TEST_F(Evaluation, TheOldestValueLeavesAfterAThousandAndTheChartKeepsEachValuesL
   Limits(3, 85, 5);
   Feed(3, 500);  // will have left the statistics
   for (int i = 0; i < kHistory; ++i) Feed(3, 84 + (i % 2) * 2);
+  FlushSensorDisplays();
   const SensorBlockControls b = BlockOf(3);
   EXPECT_EQ(rec[3].anzData, kHistory);
   EXPECT_NEAR(Val(b.panel, b.mean), 85, 1e-9);
   EXPECT_NEAR(Val(b.panel, b.badPercent), 0, 1e-9);
 
   Limits(3, 85, 0.5);  // a new tolerance judges every stored value anew ...
-  Feed(3, 85);
+  FeedAndShow(3, {85});
   EXPECT_NEAR(Val(b.panel, b.badPercent), 99.9, 0.005);
   auto* chart = ControlAs<StripChart>(b.panel, b.chart);
   ASSERT_NE(chart, nullptr);
@@ -114,7 +123,7 @@ TEST_F(Evaluation, ResetClearsTheStatisticsButNotTheVectorNumber) {
   dataVec = 4;
   SetCtrlVal(mainpanel, BlockOf(6).mainVector, 4);
   Feed(6, 99);
-  Feed(6, 97);
+  Feed(6, 97);  // still waiting for the screen when the button is pressed
   const SensorBlockControls b = BlockOf(6);
   CBF_ButtonResetSens(b.panel, b.reset, EVENT_COMMIT, nullptr, 0, 0);
   EXPECT_EQ(rec[6].anzData, 0);
@@ -125,6 +134,8 @@ TEST_F(Evaluation, ResetClearsTheStatisticsButNotTheVectorNumber) {
   EXPECT_EQ(Bg(b.panel, b.gf), VAL_GREEN);
   EXPECT_EQ(Bg(b.panel, b.mean), VAL_GREEN);
   EXPECT_EQ(Val(mainpanel, b.mainVector), 4);
-  Feed(6, 86);
+  FlushSensorDisplays();
+  EXPECT_EQ(Val(b.panel, b.mean), 0) << "a value from before the reset";
+  FeedAndShow(6, {86});
   EXPECT_NEAR(Val(b.panel, b.mean), 86, 1e-9);
 }

@@ -68,3 +68,37 @@ TEST(Charts, TheLastXNumberOfTheCalibrationCurveIsNotCut) {
 }
 
 }  // namespace
+
+// A chart fed point by point for a long time holds and draws the same as one plotted at
+// once with its last points.
+TEST(Charts, AScrollingChartKeepsAndDrawsExactlyItsLastPoints) {
+  constexpr int kScreen = 101, kKept = 100;
+  auto triple = [](int i) { return std::vector<double>{80.0 + i % 7, 90.0 + i % 3, 70.0 - i % 5}; };
+  StripChart scrolled, plotted;
+  for (StripChart* c : {&scrolled, &plotted}) {
+    c->resize(300, 160);
+    c->setTraces(3);
+    c->setPointsPerScreen(kScreen);
+    c->setPointsKept(kKept);
+    c->setYRange(60, 100, false);
+  }
+  for (int i = 0; i < 1234; ++i) scrolled.append(triple(i).data(), 3);
+  std::vector<double> last;
+  for (int i = 1234 - kKept; i < 1234; ++i)
+    for (double v : triple(i)) last.push_back(v);
+  plotted.append(last.data(), int(last.size()));
+
+  for (int t = 0; t < 3; ++t) {
+    const std::vector<double> trace = scrolled.trace(t);
+    ASSERT_EQ(trace.size(), std::size_t(kKept)) << t;
+    EXPECT_EQ(trace, plotted.trace(t)) << t;
+    EXPECT_EQ(trace.back(), triple(1233)[t]) << t;
+  }
+  QImage a(scrolled.size(), QImage::Format_RGB32), b(plotted.size(), QImage::Format_RGB32);
+  scrolled.render(&a);
+  plotted.render(&b);
+  EXPECT_TRUE(a == b);
+
+  scrolled.clear();
+  EXPECT_TRUE(scrolled.trace(0).empty());
+}
