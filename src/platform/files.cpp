@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/number_text.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -174,10 +176,8 @@ int ArrayToFile(const std::string& path, const std::vector<double>& values, int 
   QSaveFile f(QString::fromStdString(path));
   if (!f.open(QIODevice::WriteOnly)) return -1;
   QByteArray out;
-  char field[64];
   for (size_t i = 0; i < values.size(); ++i) {
-    std::snprintf(field, sizeof field, "%*.*f", fieldWidth, decimals, values[i]);
-    out += field;
+    out += FixedText(values[i], decimals, fieldWidth);
     out += (perLine > 0 && (i + 1) % size_t(perLine) == 0) || i + 1 == values.size() ? "\n" : "\t";
   }
   if (f.write(out) != out.size()) return -1;
