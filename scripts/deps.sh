@@ -16,15 +16,17 @@ if ((${#missing[@]})); then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
-# The data-line test also runs under a locale with a decimal comma; without it, that case is
-# skipped. Generating one locale takes a few seconds.
-if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
-  SUDO=""
-  [[ $(id -u) -ne 0 ]] && SUDO="sudo"
-  if ! dpkg-query -W -f='${Status}' locales 2>/dev/null | grep -q "install ok installed"; then
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends locales
+# The locale tests run the writers and readers under locales with a decimal comma; a missing
+# locale skips its cases. Generating one locale takes a few seconds.
+for loc in de_DE fr_FR; do
+  if ! locale -a 2>/dev/null | grep -qix "${loc}.utf8"; then
+    SUDO=""
+    [[ $(id -u) -ne 0 ]] && SUDO="sudo"
+    if ! dpkg-query -W -f='${Status}' locales 2>/dev/null | grep -q "install ok installed"; then
+      $SUDO apt-get update -qq
+      DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends locales
+    fi
+    echo "generating the locale ${loc}.UTF-8"
+    $SUDO localedef -i "$loc" -f UTF-8 "${loc}.UTF-8" || echo "${loc}.UTF-8 not generated: its test cases are skipped"
   fi
-  echo "generating the locale de_DE.UTF-8"
-  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "de_DE.UTF-8 not generated: its test case is skipped"
-fi
+done

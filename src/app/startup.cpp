@@ -19,6 +19,7 @@
 #include "platform/station_lock.h"
 #include "platform/command_args.h"
 #include "platform/ui_runtime.h"
+#include "platform/whole_file.h"
 #include "publish/publish_settings.h"
 #include "publish/publisher.h"
 #include "scope/connection_panel.h"
@@ -126,6 +127,7 @@ int UsageError(const std::string& message) {
 }  // namespace
 
 int WinMain(int argc, char** argv) {
+  IgnoreFileSizeSignal();  // a file-size limit makes writes fail, it does not end the program
   // The run-time keeps the argument vector for the program's life.
   static CommandLine cl;
   cl = ParseCommandLine(argc, argv);

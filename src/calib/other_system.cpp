@@ -8,6 +8,7 @@
 #include "calib/calib_state.h"
 #include "calib/calib_table.h"
 #include "platform/dialogs.h"
+#include "platform/number_text.h"
 #include "platform/ui_runtime.h"
 #include "sensor/command_exchanges.h"
 #include "sensor/frame_codec.h"
@@ -22,9 +23,7 @@ namespace {
 constexpr std::uint16_t kAverage = 4096;
 
 std::string OneDecimal(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", v);
-  return text;
+  return FixedText(v, 1);
 }
 
 // The popup of a refused grid; the offending cell or row becomes the selection.

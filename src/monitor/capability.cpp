@@ -9,6 +9,7 @@
 
 #include "monitor/record_state.h"
 #include "monitor/sensor_controls.h"
+#include "platform/number_text.h"
 #include "platform/ui_runtime.h"
 #include "ui/controls.h"
 #include "ui/panel_handles.h"
@@ -28,8 +29,9 @@ Capability ComputeCapability(double mean, double stdDev, double lower, double up
 
 const char* CapabilityText(const Capability& c, char* buffer, int size) {
   char cp[16] = "\u2013", cpk[16] = "\u2013";  // an en dash for an undefined index
-  if (!std::isnan(c.cp)) std::snprintf(cp, sizeof cp, "%.2f", c.cp);
-  if (!std::isnan(c.cpk)) std::snprintf(cpk, sizeof cpk, "%.2f", c.cpk);
+  // Messages and reports carry a decimal point in every locale.
+  if (!std::isnan(c.cp)) std::snprintf(cp, sizeof cp, "%s", FixedText(c.cp, 2).c_str());
+  if (!std::isnan(c.cpk)) std::snprintf(cpk, sizeof cpk, "%s", FixedText(c.cpk, 2).c_str());
   std::snprintf(buffer, std::size_t(size), "Cp %s  Cpk %s", cp, cpk);
   return buffer;
 }

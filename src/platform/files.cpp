@@ -1,9 +1,11 @@
 #include "platform/files.h"
 
+#include "platform/number_text.h"
+#include "platform/whole_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
@@ -171,15 +173,10 @@ int FileToArray(const std::string& path, std::vector<double>* values, int wanted
 
 int ArrayToFile(const std::string& path, const std::vector<double>& values, int fieldWidth,
                 int decimals, int perLine) {
-  QSaveFile f(QString::fromStdString(path));
-  if (!f.open(QIODevice::WriteOnly)) return -1;
-  QByteArray out;
-  char field[64];
+  std::string out;
   for (size_t i = 0; i < values.size(); ++i) {
-    std::snprintf(field, sizeof field, "%*.*f", fieldWidth, decimals, values[i]);
-    out += field;
+    out += FixedText(values[i], decimals, fieldWidth);
     out += (perLine > 0 && (i + 1) % size_t(perLine) == 0) || i + 1 == values.size() ? "\n" : "\t";
   }
-  if (f.write(out) != out.size()) return -1;
-  return f.commit() ? 0 : -1;
+  return WriteWholeFile(path, out);
 }

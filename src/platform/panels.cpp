@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/numeric_box.h"
 #include "platform/panel_registry.h"
 #include "platform/station.h"
 #include "platform/widgets.h"
@@ -32,6 +33,7 @@ class PanelLoader : public QUiLoader {
     else if (className == "StripChart") w = new StripChart(parent);
     else if (className == "XYGraph") w = new XYGraph(parent);
     else if (className == "BarIndicator") w = new BarIndicator(parent);
+    else if (className == "QDoubleSpinBox") w = new NumericBox(parent);
     else return QUiLoader::createWidget(className, parent, name);
     w->setObjectName(name);
     return w;

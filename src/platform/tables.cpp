@@ -1,21 +1,29 @@
 // Numeric tables: each cell keeps its value and its number of decimal places; the user
 // edits a cell in a spin box with those places.
-#include <QDoubleSpinBox>
 #include <QHeaderView>
+#include <QLocale>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <limits>
 
+#include "platform/numeric_box.h"
 #include "platform/panel_registry.h"
 
 namespace {
 constexpr int kValueRole = Qt::UserRole + 1;
 constexpr int kPrecisionRole = Qt::UserRole + 2;
 
+// Cells show their numbers as the editor does: in the operator's locale.
+QString CellText(double v, int places) {
+  QLocale locale;
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale.toString(v, 'f', places);
+}
+
 void ShowValue(QTableWidgetItem* item) {
   const int places = item->data(kPrecisionRole).toInt();
-  item->setData(Qt::DisplayRole, QString::number(item->data(kValueRole).toDouble(), 'f', places));
+  item->setData(Qt::DisplayRole, CellText(item->data(kValueRole).toDouble(), places));
 }
 
 class CellDelegate : public QStyledItemDelegate {
@@ -23,7 +31,7 @@ class CellDelegate : public QStyledItemDelegate {
   using QStyledItemDelegate::QStyledItemDelegate;
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
                         const QModelIndex& index) const override {
-    auto* box = new QDoubleSpinBox(parent);
+    auto* box = new NumericBox(parent);
     box->setDecimals(index.data(kPrecisionRole).toInt());
     // The column's range, else the table's; the editor refuses what lies outside.
     const QObject* table = this->parent();
@@ -45,8 +53,7 @@ class CellDelegate : public QStyledItemDelegate {
     box->interpretText();
     const double v = box->value();
     model->setData(index, v, kValueRole);
-    model->setData(index, QString::number(v, 'f', index.data(kPrecisionRole).toInt()),
-                   Qt::DisplayRole);
+    model->setData(index, CellText(v, index.data(kPrecisionRole).toInt()), Qt::DisplayRole);
   }
 };
 

@@ -7,6 +7,7 @@
 
 #include "ui/panel_handles.h"
 #include "platform/dialogs.h"
+#include "platform/number_text.h"
 #include "platform/files.h"
 #include "platform/ui_runtime.h"
 #include "sensor/frame_codec.h"
@@ -76,9 +77,7 @@ std::string ReadParameterWords(const std::string& path) {
   for (int k = 0; k < anzpara; ++k) {
     const double w = words[k];
     if (!(w >= 0 && w <= 65535 && w == double(std::uint16_t(w)))) {
-      char text[64];
-      std::snprintf(text, sizeof text, "%.10g", w);
-      return std::string("It holds the value ") + text + " at position " + std::to_string(k + 1) +
+      return "It holds the value " + GeneralText(w, 10) + " at position " + std::to_string(k + 1) +
              "; each value must be a whole number from 0 to 65535.";
     }
   }

@@ -7,6 +7,7 @@
 #include "ui/panel_handles.h"
 #include "platform/files.h"
 #include "platform/ui_runtime.h"
+#include "platform/whole_file.h"
 #include "sensor/ip_history.h"
 
 namespace vemo {
@@ -22,9 +23,9 @@ struct HistoryList {
 };
 std::vector<HistoryList> lists;
 
+// Written whole: a failed save keeps the previous list rather than a cut one.
 void WriteHistory(int panel, int control) {
-  const int file = OpenFile(ipComboBoxFileName, VAL_WRITE_ONLY, VAL_TRUNCATE, VAL_ASCII);
-  if (file < 0) return;
+  std::string text;
   int count = 0;
   Combo_GetNumItems(panel, control, &count);
   for (int i = 0; i < count; ++i) {
@@ -33,9 +34,9 @@ void WriteHistory(int panel, int control) {
     // The line holds at most 99 characters and a zero byte.
     if (item.size() > kMaxAddress) item.resize(kMaxAddress);
     item.resize(kLineBytes, '\0');
-    WriteLine(file, item);
+    text += item + "\n";
   }
-  CloseFile(file);
+  WriteWholeFile(ipComboBoxFileName, text);
 }
 }  // namespace
 

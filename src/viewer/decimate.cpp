@@ -10,10 +10,11 @@ namespace vemo::viewer {
 double GapThreshold(const Recording& r) {
   // The median step between whole seconds, from a sample of at most 10001 steps.
   std::vector<double> steps;
+  const std::vector<double>& t = r.AxisTimes();
   const std::size_t n = r.size();
   const std::size_t stride = std::max<std::size_t>(1, n / 10000);
   for (std::size_t i = stride; i < n; i += stride) {
-    const double d = std::floor(r.time[i]) - std::floor(r.time[i - 1]);
+    const double d = std::floor(t[i]) - std::floor(t[i - 1]);
     if (d > 0) steps.push_back(d);
   }
   if (steps.empty()) return 2;
@@ -28,6 +29,7 @@ std::vector<Segment> Decimate(const Recording& r, const std::vector<double>& val
   if (from > 0) --from;
   if (to < r.size()) ++to;
   if (from >= to) return out;
+  const std::vector<double>& t = r.AxisTimes();
   const double width = (t1 - t0) / std::max(1, buckets);
   Segment current;
   auto close = [&] {
@@ -37,14 +39,14 @@ std::vector<Segment> Decimate(const Recording& r, const std::vector<double>& val
   std::size_t i = from;
   while (i < to) {
     // One slice, which also ends at a gap.
-    const double slice = width > 0 ? std::floor((r.time[i] - t0) / width) : 0;
+    const double slice = width > 0 ? std::floor((t[i] - t0) / width) : 0;
     std::size_t j = i + 1;
-    while (j < to && r.time[j] - r.time[j - 1] <= gap &&
-           (width <= 0 || std::floor((r.time[j] - t0) / width) == slice))
+    while (j < to && t[j] - t[j - 1] <= gap &&
+           (width <= 0 || std::floor((t[j] - t0) / width) == slice))
       ++j;
-    if (!current.empty() && r.time[i] - current.back().t > gap) close();
+    if (!current.empty() && t[i] - current.back().t > gap) close();
     if (j - i <= 4) {
-      for (std::size_t k = i; k < j; ++k) current.push_back({r.time[k], values[k]});
+      for (std::size_t k = i; k < j; ++k) current.push_back({t[k], values[k]});
     } else {
       std::size_t lo = i, hi = i;
       for (std::size_t k = i; k < j; ++k) {
@@ -53,7 +55,7 @@ std::vector<Segment> Decimate(const Recording& r, const std::vector<double>& val
       }
       std::size_t keep[4] = {i, std::min(lo, hi), std::max(lo, hi), j - 1};
       for (int k = 0; k < 4; ++k)
-        if (k == 0 || keep[k] != keep[k - 1]) current.push_back({r.time[keep[k]], values[keep[k]]});
+        if (k == 0 || keep[k] != keep[k - 1]) current.push_back({t[keep[k]], values[keep[k]]});
     }
     i = j;
   }

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "monitor/capability.h"
+#include "platform/number_text.h"
 
 namespace vemo::viewer {
 
@@ -20,14 +21,14 @@ std::string Lower(std::string s) {
 }  // namespace
 
 std::optional<double> ParseNumber(const std::string& text) {
-  // from_chars: a decimal point whatever the process's locale says.
+  // A decimal point whatever the process's locale says; a lone comma is one too, as
+  // headers of earlier builds and operators under a comma locale write it.
   std::size_t a = 0, b = text.size();
   while (a < b && std::isspace((unsigned char)text[a])) ++a;
   while (b > a && std::isspace((unsigned char)text[b - 1])) --b;
-  if (a < b && text[a] == '+') ++a;
   double v = 0;
-  const auto [end, ec] = std::from_chars(text.data() + a, text.data() + b, v);
-  if (a == b || ec != std::errc() || end != text.data() + b || !std::isfinite(v)) return std::nullopt;
+  if (!ParseDecimalText(std::string_view(text).substr(a, b - a), &v, true) || !std::isfinite(v))
+    return std::nullopt;
   return v;
 }
 
@@ -88,11 +89,11 @@ Statistics ComputeStatistics(const std::vector<double>& values, std::size_t from
 }
 
 std::pair<std::size_t, std::size_t> IndexRange(const Recording& r, double t0, double t1) {
-  // Times rise through a file except where the clock was set back; the search then finds
-  // one of the places, which is as good as any for a range drawn on a time axis.
-  const auto b = std::lower_bound(r.time.begin(), r.time.end(), t0);
-  const auto e = std::upper_bound(b, r.time.end(), t1);
-  return {std::size_t(b - r.time.begin()), std::size_t(e - r.time.begin())};
+  // The axis times rise in file order, also where the clock was set back.
+  const std::vector<double>& t = r.AxisTimes();
+  const auto b = std::lower_bound(t.begin(), t.end(), t0);
+  const auto e = std::upper_bound(b, t.end(), t1);
+  return {std::size_t(b - t.begin()), std::size_t(e - t.begin())};
 }
 
 Histogram MakeHistogram(const std::vector<double>& values, std::size_t from, std::size_t to,

@@ -6,6 +6,9 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/number_text.h"
+#include "viewer/clock_changes.h"
+
 namespace vemo::viewer {
 
 namespace {
@@ -77,6 +80,7 @@ class Parser {
     if (!columnsSeen_) return Fail(number_ + 1, "the file ends before its column line (Date, Time and the column names): "
                                                "it holds no recorded values");
     SpreadSeconds();
+    MakeAxisTimes(r_);
     return true;
   }
 
@@ -175,8 +179,8 @@ class Parser {
     double v[kColumnKinds];
     for (std::size_t k = 0; k < r_.columns.size(); ++k) {
       const std::string_view f = fields[2 + k];
-      const auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), v[k]);
-      if (ec != std::errc() || end != f.data() + f.size() || f.empty())
+      // Earlier builds wrote the locale's decimal comma ("92,100000").
+      if (!ParseDecimalText(f, &v[k], true))
         return Skip(std::string(ColumnName(r_.columns[k])) + " value " + Quoted(f) + " is not a number");
     }
     r_.time.push_back(double(seconds));

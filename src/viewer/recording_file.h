@@ -32,12 +32,17 @@ struct Recording {
   // seconds; lines that share a second are spread evenly over it so that a triggered
   // run's values keep their order on a time axis. The whole second is floor(time).
   std::vector<double> time;
+  // The positions of the lines on the time axis where the clock jumps (daylight saving; see
+  // viewer/clock_changes.h); empty when they are the times themselves, as in most files.
+  std::vector<double> axis;
   std::vector<std::vector<double>> values;  // values[k][i]: column columns[k] of line i
   // Data lines that could not be read and were left out: the first few, and how many.
   std::vector<std::string> skipped;
   std::size_t skippedCount = 0;
 
   std::size_t size() const { return time.size(); }
+  // Seconds on the time axis, rising in file order.
+  const std::vector<double>& AxisTimes() const { return axis.empty() ? time : axis; }
   // The values of a column, or nullptr when the file does not hold it.
   const std::vector<double>* Of(Column c) const;
 };

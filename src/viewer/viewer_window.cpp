@@ -2,9 +2,8 @@
 
 #include <QAreaSeries>
 #include <QChart>
+#include <QCategoryAxis>
 #include <QChartView>
-#include <QDateTime>
-#include <QDateTimeAxis>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -16,7 +15,6 @@
 #include <QPdfWriter>
 #include <QSplitter>
 #include <QTableWidget>
-#include <QTimeZone>
 #include <QToolBar>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -26,6 +24,7 @@
 #include <fstream>
 
 #include "platform/dialogs.h"
+#include "viewer/clock_changes.h"
 #include "viewer/csv_export.h"
 #include "viewer/decimate.h"
 
@@ -129,14 +128,11 @@ ViewerWindow::ViewerWindow(std::vector<Recording> recordings, Limits limits, boo
     names << QString::fromStdString(r.sensorName);
     gaps_.push_back(GapThreshold(r));
     if (r.size() == 0) continue;
-    first_ = any ? std::min(first_, r.time.front()) : r.time.front();
-    last_ = any ? std::max(last_, r.time.back()) : r.time.back();
+    first_ = any ? std::min(first_, r.AxisTimes().front()) : r.AxisTimes().front();
+    last_ = any ? std::max(last_, r.AxisTimes().back()) : r.AxisTimes().back();
     any = true;
   }
   if (!(last_ > first_)) last_ = first_ + 1;
-  // The files' wall clock is shown as written: the axis works in local time.
-  const QDateTime start = QDateTime::fromSecsSinceEpoch(qint64(first_), QTimeZone::utc());
-  zoneOffset_ = -QTimeZone::systemTimeZone().offsetFromUtc(start);
   setWindowTitle(QStringLiteral("Recording \u2013 ") + names.join(QStringLiteral(", ")));
 
   auto* tools = addToolBar(QStringLiteral("View"));
@@ -204,10 +200,11 @@ ViewerWindow::ViewerWindow(std::vector<Recording> recordings, Limits limits, boo
   setCentralWidget(whole);
   resize(1280, 860);
 
-  xAxis_ = new QDateTimeAxis;
-  xAxis_->setFormat(QStringLiteral("MM-dd HH:mm:ss"));
+  // The labels are the files' own clock, made by us: a date-time axis would show the
+  // viewer's time zone and could not follow a clock change inside a file.
+  xAxis_ = new QCategoryAxis;
+  xAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   xAxis_->setTitleText(QStringLiteral("Time"));
-  xAxis_->setTickCount(7);
   yGf_ = new QValueAxis;
   yGf_->setTitleText(QStringLiteral("GF [%1]").arg(ColumnUnit(Column::Gf)));
   yOther_ = new QValueAxis;
@@ -217,10 +214,10 @@ ViewerWindow::ViewerWindow(std::vector<Recording> recordings, Limits limits, boo
   timeChart_->addAxis(yOther_, Qt::AlignRight);
   timeChart_->legend()->setAlignment(Qt::AlignTop);
   timeChart_->setMargins(QMargins(4, 4, 4, 4));
-  connect(xAxis_, &QDateTimeAxis::rangeChanged, this, [this](QDateTime a, QDateTime b) {
+  connect(xAxis_, &QValueAxis::rangeChanged, this, [this](qreal a, qreal b) {
     if (updatingAxis_) return;  // our own SetRange
-    t0_ = FromAxis(double(a.toMSecsSinceEpoch()));
-    t1_ = FromAxis(double(b.toMSecsSinceEpoch()));
+    t0_ = a;
+    t1_ = b;
     redraw_.start();
   });
   redraw_.setSingleShot(true);
@@ -298,7 +295,7 @@ void ViewerWindow::BuildTimeChart() {
         QList<QPointF> points;
         points.reserve(qsizetype(seg.size()));
         for (const Point& p : seg) {
-          points.append(QPointF(ToAxis(p.t), p.v));
+          points.append(QPointF(p.t, p.v));
           if (p.t < t0_ || p.t > t1_) continue;
           (c == Column::Gf ? lo : otherLo) = std::min(c == Column::Gf ? lo : otherLo, p.v);
           (c == Column::Gf ? hi : otherHi) = std::max(c == Column::Gf ? hi : otherHi, p.v);
@@ -316,7 +313,7 @@ void ViewerWindow::BuildTimeChart() {
     }
   }
   // The tolerance band and the set value over the whole axis.
-  const double a = ToAxis(t0_), b = ToAxis(t1_);
+  const double a = t0_, b = t1_;
   if (limits_.any()) {
     const QPen limitPen(QColor(200, 0, 0), 1.2, Qt::DashLine);
     if (std::isfinite(limits_.lower) && std::isfinite(limits_.upper)) {
@@ -353,9 +350,35 @@ void ViewerWindow::BuildTimeChart() {
     yOther_->setRange(otherLo - otherPad, otherHi + otherPad);
   }
   yOther_->setTitleText(otherTitles.join(QStringLiteral(", ")));
-  xAxis_->setRange(QDateTime::fromMSecsSinceEpoch(qint64(ToAxis(t0_))),
-                   QDateTime::fromMSecsSinceEpoch(qint64(ToAxis(t1_))));
+  xAxis_->setRange(t0_, t1_);
+  LabelTimeAxis();
   updatingAxis_ = false;
+}
+
+double ViewerWindow::ClockOfAxis(double axisSeconds) const {
+  // The file that holds the place, else the one whose lines lie nearest to it.
+  const Recording* best = nullptr;
+  double distance = INFINITY;
+  for (const Recording& r : recordings_) {
+    if (r.size() == 0) continue;
+    const double from = r.AxisTimes().front(), to = r.AxisTimes().back();
+    const double d = axisSeconds < from ? from - axisSeconds : axisSeconds > to ? axisSeconds - to : 0;
+    if (d < distance) best = &r, distance = d;
+  }
+  return best ? ClockAt(*best, axisSeconds) : axisSeconds;
+}
+
+void ViewerWindow::LabelTimeAxis() {
+  for (const QString& label : xAxis_->categoriesLabels()) xAxis_->remove(label);
+  QStringList used;
+  for (double x : AxisTicks(t0_, t1_, 6)) {
+    QString label = QString::fromStdString(ClockLabel(ClockOfAxis(x)));
+    // Labels must differ: the hour repeated in autumn shows the same clock twice.
+    while (used.contains(label)) label += QLatin1Char(' ');
+    used << label;
+    xAxis_->append(label, x);
+  }
+  xAxis_->setStartValue(t0_);
 }
 
 void ViewerWindow::BuildHistogram() {

@@ -12,7 +12,7 @@
 
 class QChart;
 class QChartView;
-class QDateTimeAxis;
+class QCategoryAxis;
 class QValueAxis;
 class QTableWidget;
 class QListWidget;
@@ -25,7 +25,8 @@ class ViewerWindow : public QMainWindow {
  public:
   ViewerWindow(std::vector<Recording> recordings, Limits limits, bool limitsFromHeader);
 
-  // The range shown on the time axis, in the files' seconds since 1970.
+  // The range shown on the time axis, in axis seconds (Recording::AxisTimes: the files'
+  // seconds since 1970 where their clock runs on without a jump).
   void SetRange(double t0, double t1);
   std::pair<double, double> Range() const { return {t0_, t1_}; }
   void ResetZoom();
@@ -40,6 +41,8 @@ class ViewerWindow : public QMainWindow {
   const std::vector<Recording>& recordings() const { return recordings_; }
   QTableWidget* statisticsTable() const { return table_; }
   QChart* timeChart() const { return timeChart_; }
+  // The files' clock at a place of the time axis, as its labels show it.
+  double ClockOfAxis(double axisSeconds) const;
   QChart* histogramChart() const { return histChart_; }
   // Draws at once what a range change schedules (tests and exports do not wait).
   void RedrawNow();
@@ -50,8 +53,7 @@ class ViewerWindow : public QMainWindow {
   void FillStatistics();
   void AskLimits();
   void ChooseExport(const char* kind);
-  double ToAxis(double t) const { return (t - zoneOffset_) * 1000; }
-  double FromAxis(double ms) const { return ms / 1000 + zoneOffset_; }
+  void LabelTimeAxis();
 
   std::vector<Recording> recordings_;
   std::vector<Statistics> whole_;
@@ -59,13 +61,12 @@ class ViewerWindow : public QMainWindow {
   bool limitsFromHeader_;
   std::vector<double> gaps_;
   double first_ = 0, last_ = 1, t0_ = 0, t1_ = 1;
-  double zoneOffset_ = 0;  // the axis shows local time; the file's clock is shown as written
   bool shown_[kColumnKinds] = {};
   bool updatingAxis_ = false;
 
   QChartView* timeView_ = nullptr;
   QChart* timeChart_ = nullptr;
-  QDateTimeAxis* xAxis_ = nullptr;
+  QCategoryAxis* xAxis_ = nullptr;
   QValueAxis* yGf_ = nullptr;
   QValueAxis* yOther_ = nullptr;
   QChartView* histView_ = nullptr;

@@ -264,7 +264,7 @@ TEST_F(ConfigPanels, TheFolderDialogFillsTheOutputFolderUnlessCancelled) {
   EXPECT_EQ(Text(outputpathconfpanel, OUTPUTPATHCONFPANEL_DIRECTORY), "/srv/data");
   ASSERT_EQ(dialogs().shown.size(), 1u);
   EXPECT_EQ(dialogs().shown[0].title, "Select Directory");
-  EXPECT_EQ(dialogs().shown[0].text, projDir());  // "D:" is no folder here
+  EXPECT_EQ(dialogs().shown[0].text, path("data"));  // "D:" stands for the station's data/
   CBF_ButtonSelOutDir(outputpathconfpanel, OUTPUTPATHCONFPANEL_SELDIR, EVENT_COMMIT, nullptr, 0, 0);
   EXPECT_EQ(Text(outputpathconfpanel, OUTPUTPATHCONFPANEL_DIRECTORY), "/srv/data");
 }

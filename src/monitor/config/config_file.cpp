@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "monitor/config/output_folder.h"
 #include "monitor/sensor_controls.h"
 #include "platform/ini.h"
 #include "platform/ui_runtime.h"
@@ -199,8 +200,16 @@ void WriteSensorConfToIniFile(const std::string& section) {
 }
 void ReadProdParaFromIniFile() { ReadSection(kProdParaSection, ProdParaFields()); }
 void WriteProdParaToIniFile() { WriteSection(kProdParaSection, ProdParaFields()); }
-void ReadOutputFileConfFromIniFile() { ReadSection(kOutputSection, OutputFileFields()); }
-void WriteOutputFileConfToIniFile() { WriteSection(kOutputSection, OutputFileFields()); }
+void ReadOutputFileConfFromIniFile() {
+  ReadSection(kOutputSection, OutputFileFields());
+  ResolveOutputFolderControl();
+}
+void WriteOutputFileConfToIniFile() {
+  WriteSection(kOutputSection, OutputFileFields());
+  std::string folder;
+  GetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_DIRECTORY, &folder);
+  Ini_PutString(iniText, kOutputSection, "Output Directory", StoredOutputFolder(folder));
+}
 void ReadRecModeConfFromIniFile() { ReadSection(kRecModeSection, RecModeFields()); }
 void WriteRecModeConfToIniFile() { WriteSection(kRecModeSection, RecModeFields()); }
 

@@ -4,6 +4,7 @@
 
 #include "monitor/config/config_file.h"
 #include "monitor/config/config_panels.h"
+#include "monitor/config/output_folder.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ui_runtime.h"
@@ -76,7 +77,8 @@ void CBF_MenuBarConfigure(int, int menuItem, void*, int) {
 
 void LoadStartupConfiguration() {
   file_name = MakePathname(proj_dir, kStartupFileName);
-  if (GetFileInfo(file_name, nullptr) == 1) LoadReported();
+  // A new station, or a start-up file that could not be read, still shows the real folder.
+  if (GetFileInfo(file_name, nullptr) != 1 || !LoadReported()) ResolveOutputFolderControl();
 }
 
 }  // namespace vemo
