@@ -1,9 +1,10 @@
-// The triggered recording run of eight simulated TCP sensors at 200 frames/s each, first
-// without publishing, then publishing every value at QoS 1 to a local broker that this
-// program starts. Frames sent against lines written and messages received, and the
-// program's CPU (its own thread: the simulator, the broker and the counting subscriber
-// run elsewhere) with publishing as a ratio of the CPU without.
-// Argument: seconds per run (default 30).
+// The triggered recording run of eight simulated TCP sensors at 200 frames/s each, without
+// publishing and publishing every value at QoS 1 to a local broker that this program
+// starts, in turns (three rounds of each, so that the machine's other load falls on both
+// alike). Frames sent against lines written and messages received, and the program's CPU
+// (its own thread: the simulator, the broker and the counting subscriber run elsewhere) per
+// frame, with publishing as a ratio of the CPU without.
+// Argument: seconds per kind, split into the rounds (default 30).
 
 #include <QApplication>
 #include <QDir>
@@ -73,7 +74,7 @@ void OnMessage(mosquitto*, void* self, const mosquitto_message* m) {
   const std::string payload(static_cast<const char*>(m->payload), std::size_t(m->payloadlen));
   const std::size_t at = payload.find("\"seq\":");
   const long seq = at == std::string::npos ? -1 : std::atol(payload.c_str() + at + 6);
-  if (seq != c->lastSeq[n] + 1) ++c->outOfOrder;
+  if (seq != 1 && seq != c->lastSeq[n] + 1) ++c->outOfOrder;  // each run counts from 1
   c->lastSeq[n] = seq;
   ++c->values[n];
 }
@@ -81,15 +82,17 @@ void OnMessage(mosquitto*, void* self, const mosquitto_message* m) {
 struct Figures {
   double cpu = 0, wall = 0;
   long sent = 0, written = 0;
+  Figures& operator+=(const Figures& o) {
+    cpu += o.cpu, wall += o.wall, sent += o.sent, written += o.written;
+    return *this;
+  }
+  double UsPerFrame() const { return written > 0 ? 1e6 * cpu / double(written) : 0; }
 };
 
-Figures Run(double seconds, std::vector<vemo_sim::Sensor*>& sensors) {
-  for (auto* s : sensors) s->setFaults(vemo_sim::Faults{});
-  const long before = [&] {
-    long a = 0;
-    for (auto* s : sensors) a += long(s->answersSent());
-    return a;
-  }();
+// One run with eight fresh sensors (one of an earlier run would still be sending when the
+// next run connects, and its frames before the run's orders would count as lost).
+Figures Run(vemo_sim::Simulator& sim, const QTemporaryDir& dir, double seconds) {
+  std::vector<vemo_sim::Sensor*> sensors = AddEightTcpSensors(sim, dir, 200);
   QTimer::singleShot(int(seconds * 1000), [&] {
     for (auto* s : sensors) {
       vemo_sim::Faults f = s->faults();
@@ -107,7 +110,7 @@ Figures Run(double seconds, std::vector<vemo_sim::Sensor*>& sensors) {
   f.cpu = ThreadCpuSeconds() - cpu0;
   f.wall = Timer() - t0;
   for (auto* s : sensors) f.sent += long(s->answersSent());
-  f.sent -= before + long(sensors.size());  // less the version answers
+  f.sent -= long(sensors.size());  // less the version answers
   for (int n = 1; n <= kSensors; ++n) f.written += CountLines(rec[n].recordFileName);
   return f;
 }
@@ -120,12 +123,7 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   if (!StartStation(dir)) return 1;
   vemo_sim::Simulator sim;
-  std::vector<vemo_sim::Sensor*> sensors = AddEightTcpSensors(sim, dir, 200);
   SetCtrlVal(recordconfpanel, RECORDCONFPANEL_MODE, 2);
-  DisplayPanel(mainpanel);
-  DisplayPanel(sens1234panel);
-
-  const Figures plain = Run(seconds, sensors);
 
   const pid_t broker = StartBroker(dir.path().toStdString());
   Counter counter;
@@ -136,34 +134,42 @@ int main(int argc, char** argv) {
   mosquitto_subscribe(sub, nullptr, "vemo/bench/#", 1);
   mosquitto_loop_start(sub);
   PublishSettings s;
-  s.enabled = true;
   s.host = "127.0.0.1";
   s.port = kPort;
   s.station = "bench";
   s.qos = 1;
-  ApplyPublishSettings(s);
-  for (int i = 0; i < 200 && PublishingLink()->CurrentStatus().state != BrokerLink::State::Connected; ++i)
-    DelayWithEventProcessing(0.01);
-  const Figures published = Run(seconds, sensors);
-  // Let the last messages arrive.
-  const double end = Timer() + 10;
-  while (Timer() < end && PublishingLink()->CurrentStatus().queued > 0) ProcessSystemEventsWaiting();
+
+  constexpr int kRounds = 3;
+  Figures plain, published;
+  for (int round = 0; round < kRounds; ++round) {
+    s.enabled = false;
+    ApplyPublishSettings(s);
+    plain += Run(sim, dir, seconds / kRounds);
+    s.enabled = true;
+    ApplyPublishSettings(s);
+    for (int i = 0; i < 200 && PublishingLink()->CurrentStatus().state != BrokerLink::State::Connected; ++i)
+      DelayWithEventProcessing(0.01);
+    published += Run(sim, dir, seconds / kRounds);
+    // Let the last messages arrive before the link goes.
+    const double end = Timer() + 10;
+    while (Timer() < end && PublishingLink()->CurrentStatus().queued > 0) ProcessSystemEventsWaiting();
+  }
   DelayWithEventProcessing(0.5);
   long received = 0;
   for (int n = 1; n <= kSensors; ++n) received += counter.values[n];
   const BrokerLink::Status st = PublishingLink()->CurrentStatus();
 
-  std::printf("triggered, 8 TCP sensors x 200 frames/s, %.0f s per run\n", seconds);
-  std::printf("  without publishing: frames sent %ld, lines written %ld, lost %ld, CPU %.1f %% of a core\n",
-              plain.sent, plain.written, plain.sent - plain.written, 100 * plain.cpu / plain.wall);
-  std::printf("  publishing, QoS 1:  frames sent %ld, lines written %ld, lost %ld, CPU %.1f %% of a core\n",
+  std::printf("triggered, 8 TCP sensors x 200 frames/s, %d rounds of %.0f s each way\n", kRounds, seconds / kRounds);
+  std::printf("  without publishing: frames sent %ld, lines written %ld, lost %ld, CPU %.1f %% of a core, %.1f us per frame\n",
+              plain.sent, plain.written, plain.sent - plain.written, 100 * plain.cpu / plain.wall, plain.UsPerFrame());
+  std::printf("  publishing, QoS 1:  frames sent %ld, lines written %ld, lost %ld, CPU %.1f %% of a core, %.1f us per frame\n",
               published.sent, published.written, published.sent - published.written,
-              100 * published.cpu / published.wall);
+              100 * published.cpu / published.wall, published.UsPerFrame());
   std::printf("  messages received %ld of %ld lines (lost %ld, out of order %ld), dropped %ld, still queued %zu\n",
               received, published.written, published.written - received, counter.outOfOrder.load(), st.dropped,
               st.queued);
-  std::printf("  CPU with publishing / without: %.2fx (target <= 1.3x)\n",
-              (published.cpu / published.wall) / (plain.cpu / plain.wall));
+  std::printf("  CPU per frame with publishing / without: %.2fx (target <= 1.15x)\n",
+              published.UsPerFrame() / plain.UsPerFrame());
 
   StopPublishing();
   mosquitto_disconnect(sub);

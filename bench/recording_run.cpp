@@ -1,18 +1,18 @@
 // Recording runs against eight simulated TCP sensors, the program measured on its own
 // thread (the simulator runs on another):
-//  1. triggered: every sensor sends 200 frames/s for 30 s. Frames sent against lines
-//     written, how late a 10 ms timer fires (p99), the program's CPU.
-//  2. interval: one request a second for 60 s. The program's CPU.
-// Arguments: triggered seconds and interval seconds (default 30 60).
+//  1. triggered: every sensor sends 200 frames/s. Frames sent against lines written, how
+//     late a 10 ms timer fires (p99), the program's CPU in % of a core and per frame.
+//  2. triggered, fast: every sensor sends 1000 frames/s. The same figures, and how long a
+//     menu item waits to be handled: one is posted every 100 ms, as a click would queue it.
+//  3. interval: one request a second. The program's CPU.
+// Arguments: seconds of runs 1, 3 and 2 (default 30 60 30).
 
+#include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <vector>
 #include <vemo_sim/simulator.h>
@@ -22,7 +22,7 @@
 #include "monitor/recording_run.h"
 #include "monitor/sensor_controls.h"
 #include "platform/dialogs.h"
-#include "platform/files.h"
+#include "platform/panel_registry.h"
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
 #include "sensor/link.h"
@@ -32,37 +32,74 @@
 using namespace vemo;
 
 namespace {
-struct RunFigures {
-  double wall = 0, cpu = 0, latencyP99 = 0, latencyMax = 0;
+struct Delays {
+  std::vector<double> seconds;
+  double Percentile(int p) {
+    if (seconds.empty()) return 0;
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[std::min(seconds.size() - 1, seconds.size() * std::size_t(p) / 100)];
+  }
 };
 
-// Starts a run from the menu handler, stops it after `seconds` (first silencing the
-// sensors and giving the program a second to catch up when `silenceFirst`).
-RunFigures Run(double seconds, std::vector<vemo_sim::Sensor*>& sensors, bool silenceFirst) {
-  std::vector<double> late;
+struct RunFigures {
+  double wall = 0, cpu = 0;
+  long sent = 0, written = 0, dropped = 0;
+  Delays timerLate, menuWait;
+};
+
+long AnswersSent(const std::vector<vemo_sim::Sensor*>& sensors) {
+  long sent = 0;
+  for (auto* s : sensors) sent += long(s->answersSent());
+  return sent;
+}
+
+// Starts a run from the menu handler with eight fresh sensors sending `rateHz` frames/s
+// when asked (a sensor of an earlier run would still be sending when the next run connects,
+// and its frames before the run's orders would count as lost), and stops it after `seconds`
+// (first silencing the sensors and giving the program a second to catch up when
+// `silenceFirst`). With `menuAction`, that item is posted every 100 ms and the wait until it
+// runs is measured.
+RunFigures Run(vemo_sim::Simulator& sim, const QTemporaryDir& dir, double rateHz, double seconds, bool silenceFirst,
+               QAction* menuAction = nullptr) {
+  std::vector<vemo_sim::Sensor*> sensors = AddEightTcpSensors(sim, dir, rateHz);
+  static_cast<ScriptedDialogs&>(Dialogs()).confirmAnswers = {1};  // overwrite the last run's files
+  RunFigures f;
   double last = Timer();
   QTimer tick;
   tick.setTimerType(Qt::PreciseTimer);
   QObject::connect(&tick, &QTimer::timeout, [&] {
     const double now = Timer();
-    late.push_back(std::max(0.0, now - last - 0.010));
-    if (getenv("VEMO_BENCH_TRACE") && late.back() > 0.05)
-      std::fprintf(stderr, "late %.0f ms at %.2f s, recordPoll %d\n", 1e3 * late.back(), now, recordPoll);
+    f.timerLate.seconds.push_back(std::max(0.0, now - last - 0.010));
     last = now;
   });
+  double posted = -1;
+  QTimer menu;
+  QMetaObject::Connection handled;
+  if (menuAction) {
+    QObject::connect(&menu, &QTimer::timeout, [&] {
+      if (posted >= 0) return;  // the last one is still waiting
+      posted = Timer();
+      QMetaObject::invokeMethod(menuAction, [menuAction] { menuAction->trigger(); }, Qt::QueuedConnection);
+    });
+    handled = QObject::connect(menuAction, &QAction::triggered, [&] {
+      if (posted < 0) return;
+      f.menuWait.seconds.push_back(Timer() - posted);
+      posted = -1;
+    });
+  }
   if (silenceFirst)
     QTimer::singleShot(int(seconds * 1000), [&] {
       for (auto* s : sensors) {
-        vemo_sim::Faults f = s->faults();
-        f.silenceAfterAnswers = 0;
-        s->setFaults(f);
+        vemo_sim::Faults faults = s->faults();
+        faults.silenceAfterAnswers = 0;
+        s->setFaults(faults);
       }
     });
   QTimer::singleShot(int((seconds + (silenceFirst ? 1.0 : 0.0)) * 1000),
                      [] { CBF_MenuBarRunDataRec(mainpanelmenubar, MENUBAR_DATAREC_STOP, nullptr, mainpanel); });
-  RunFigures f;
   QTimer::singleShot(0, [&] {
     tick.start(10);
+    if (menuAction) menu.start(100);
     last = Timer();
   });
   const double cpu0 = ThreadCpuSeconds();
@@ -72,13 +109,26 @@ RunFigures Run(double seconds, std::vector<vemo_sim::Sensor*>& sensors, bool sil
   f.wall = Timer() - t0;
   f.cpu = ThreadCpuSeconds() - cpu0;
   tick.stop();
-  std::sort(late.begin(), late.end());
-  if (!late.empty()) {
-    f.latencyP99 = late[std::min(late.size() - 1, late.size() * 99 / 100)];
-    f.latencyMax = late.back();
+  menu.stop();
+  QObject::disconnect(handled);
+  f.sent = AnswersSent(sensors) - long(sensors.size());  // less the version answers
+  for (int n = 1; n <= kSensors; ++n) {
+    f.written += CountLines(rec[n].recordFileName);
+    f.dropped += rec[n].framesDropped;
   }
   return f;
 }
+
+void PrintTriggered(const char* title, double seconds, RunFigures& f) {
+  std::printf("%s, %.0f s:\n", title, seconds);
+  std::printf("  frames sent %ld, lines written %ld, lost %ld (dropped by a full link %ld)\n", f.sent, f.written,
+              f.sent - f.written, f.dropped);
+  std::printf("  10 ms timer late by p99 %.1f ms, max %.1f ms (target p99 <= 50 ms)\n",
+              1e3 * f.timerLate.Percentile(99), 1e3 * f.timerLate.Percentile(100));
+  std::printf("  program CPU %.1f %% of a core, %.1f us per frame\n", 100 * f.cpu / f.wall,
+              f.written > 0 ? 1e6 * f.cpu / double(f.written) : 0.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,34 +136,34 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const double triggeredSeconds = argc > 1 ? std::atof(argv[1]) : 30;
   const double intervalSeconds = argc > 2 ? std::atof(argv[2]) : 60;
+  const double fastSeconds = argc > 3 ? std::atof(argv[3]) : 30;
   QTemporaryDir dir;
   if (!StartStation(dir)) return 1;
   vemo_sim::Simulator sim;
-  std::vector<vemo_sim::Sensor*> sensors = AddEightTcpSensors(sim, dir, 200);
 
-  // 1. Triggered.
+  // 1. Triggered, 200 frames/s.
   SetCtrlVal(recordconfpanel, RECORDCONFPANEL_MODE, 2);
-  RunFigures t = Run(triggeredSeconds, sensors, true);
-  long sent = 0, written = 0;
-  for (int n = 1; n <= kSensors; ++n) {
-    sent += long(sensors[n - 1]->answersSent()) - 1;  // less the version answer
-    written += CountLines(rec[n].recordFileName);
-  }
-  std::printf("triggered, 8 TCP sensors x 200 frames/s, %.0f s:\n", triggeredSeconds);
-  std::printf("  frames sent %ld, lines written %ld, lost %ld\n", sent, written, sent - written);
-  std::printf("  10 ms timer late by p99 %.1f ms, max %.1f ms (target p99 <= 50 ms)\n",
-              1e3 * t.latencyP99, 1e3 * t.latencyMax);
-  std::printf("  program CPU %.1f %% of a core (target <= 60 %%)\n", 100 * t.cpu / t.wall);
+  RunFigures t = Run(sim, dir, 200, triggeredSeconds, true);
+  PrintTriggered("triggered, 8 TCP sensors x 200 frames/s", triggeredSeconds, t);
+  std::printf("  (target <= 50 us per frame, 0 lost)\n");
 
-  // 2. Interval, one request a second.
-  for (auto* s : sensors) s->setFaults(vemo_sim::Faults{});
+  // 2. Triggered, 1000 frames/s, a menu item posted meanwhile (showing sensors 1 to 4,
+  // which are shown already: nothing changes on the screen).
+  if (fastSeconds > 0) {
+    auto* view = PanelOf(mainpanel)->root->findChild<QAction*>(CtrlInfoOf(MENUBAR_VIEW_SENSORS1TO4)->name);
+    RunFigures fast = Run(sim, dir, 1000, fastSeconds, true, view);
+    PrintTriggered("triggered, 8 TCP sensors x 1000 frames/s", fastSeconds, fast);
+    std::printf("  (target <= 30 us per frame, 0 lost)\n");
+    std::printf("  a menu item waits p50 %.1f ms, p99 %.1f ms, max %.1f ms (%zu posted)\n",
+                1e3 * fast.menuWait.Percentile(50), 1e3 * fast.menuWait.Percentile(99),
+                1e3 * fast.menuWait.Percentile(100), fast.menuWait.seconds.size());
+  }
+
+  // 3. Interval, one request a second.
   SetCtrlVal(recordconfpanel, RECORDCONFPANEL_MODE, 1);
   SetCtrlVal(recordconfpanel, RECORDCONFPANEL_INTERVAL, 1);
-  static_cast<ScriptedDialogs&>(Dialogs()).confirmAnswers = {1};  // overwrite the files
-  RunFigures i = Run(intervalSeconds, sensors, false);
-  long lines = 0;
-  for (int n = 1; n <= kSensors; ++n) lines += CountLines(rec[n].recordFileName);
-  std::printf("interval 1 s, 8 TCP sensors, %.0f s: %ld lines\n", intervalSeconds, lines);
+  RunFigures i = Run(sim, dir, 200, intervalSeconds, false);
+  std::printf("interval 1 s, 8 TCP sensors, %.0f s: %ld lines\n", intervalSeconds, i.written);
   std::printf("  program CPU %.2f %% of a core (target <= 3 %%)\n", 100 * i.cpu / i.wall);
   DisconnectTcpIp();
   return 0;

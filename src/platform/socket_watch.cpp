@@ -8,6 +8,10 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace {
 struct Watch {
   QPointer<QSocketNotifier> read;
@@ -48,6 +52,17 @@ void SetSocketWatchWritable(int watch, bool wanted) {
   auto it = Watches().find(watch);
   if (it == Watches().end() || !it->write) return;
   if (it->write->isEnabled() != wanted) it->write->setEnabled(wanted);
+}
+
+void SetSocketWatchCorked(int watch, bool corked) {
+#ifdef TCP_CORK
+  auto it = Watches().find(watch);
+  if (it == Watches().end() || !it->read) return;
+  const int on = corked ? 1 : 0;
+  ::setsockopt(int(it->read->socket()), IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+#else
+  (void)watch, (void)corked;
+#endif
 }
 
 void DiscardSocketWatch(int watch) {

@@ -145,9 +145,11 @@ void BrokerLink::Lost(const std::string& why) {
   if (!IsNumericAddress(settings_.host)) address_.clear();  // look the name up again
 }
 
+// The message goes out when the socket is next found writable, on the next pass of the
+// event loop, together with the others queued until then (see OnWritable).
 void BrokerLink::Publish(const std::string& topic, std::string_view payload, bool retain) {
   outbox_.Push({topic, std::string(payload), retain});
-  Drain();
+  if (state_ == State::Connected && watch_) SetSocketWatchWritable(watch_, true);
 }
 
 void BrokerLink::Drain() {
@@ -186,7 +188,12 @@ void BrokerLink::OnReadable() {
 }
 
 void BrokerLink::OnWritable() {
-  const int rc = mosquitto_loop_write(client_, 1);
+  // Messages queued since the last pass are written corked: one segment for many.
+  const int watch = watch_;
+  SetSocketWatchCorked(watch, true);
+  if (state_ == State::Connected) Drain();
+  const int rc = client_ && watch_ ? mosquitto_loop_write(client_, 1) : MOSQ_ERR_SUCCESS;
+  SetSocketWatchCorked(watch, false);
   if (rc != MOSQ_ERR_SUCCESS) Lost(ErrorText(rc));
   else AfterIo();
 }
