@@ -166,12 +166,17 @@ TEST_F(RunEvents, ATerminationSignalStopsTheRunWithoutAQuestionAndEveryLineIsWho
     SCOPED_TRACE(signal);
     dialogs().confirmAnswers = {1};
     const std::size_t asked = dialogs().shown.size();
+    // Raised once the run is well under way: both files have lines.
     double raisedAt = 0;
-    After(1.0, [signal, &raisedAt] {
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (raisedAt > 0 || recordPoll != 1 || rec[1].linesWritten < 30 || rec[5].linesWritten < 30)
+        return;
       raisedAt = Timer();
       std::raise(signal);
     });
-    After(8.0, [] { Menu(MENUBAR_DATAREC_STOP); });  // only if the signal did nothing
+    watch.start(20);
+    After(20.0, [] { Menu(MENUBAR_DATAREC_STOP); });  // only if the signal did nothing
     Menu(MENUBAR_DATAREC_START);
     ASSERT_GT(raisedAt, 0.0);
     EXPECT_LT(Timer() - raisedAt, 1.0);

@@ -55,7 +55,7 @@ class SensorReturn : public RecordingSession {
     SetCtrlVal(recordconfpanel, RECORDCONFPANEL_RECONNECT, reconnect ? 1 : 0);
     SetRecordMode(2, 1, 1);
     SetColumns({0, 0, 0, 0, 0, 1});
-    After(0.9, [&] { Silence(*a); });
+    After(0.5, [&] { Silence(*a); });  // what it sent has time to arrive before it goes
     After(1.0, [&] {
       sentByFirst = long(a->answersSent());
       if (n >= 5) a->dropClient();  // the adapter is pulled
@@ -69,7 +69,7 @@ class SensorReturn : public RecordingSession {
       second = std::make_unique<vemo_sim::Simulator>();
       b = &add(*second);
     });
-    After(6.5, [&] {
+    After(6.0, [&] {
       if (b) Silence(*b);
     });
     After(7.0, [] { Menu(MENUBAR_DATAREC_STOP); });
