@@ -41,6 +41,9 @@ TEST(CommandLineOptions, EachOptionAndWhatIsPassedOn) {
       {{"--station", "x", "--version"}, CommandLine::kVersion, "", {}},
       {{"--station"}, CommandLine::kError, "", {}},
       {{"--station="}, CommandLine::kError, "", {}},
+      // The toolkit's options, in each spelling, are passed on whole.
+      {{"-style=fusion", "--reverse", "-display", ":1", "-qwindowtitle", "Line 7"}, CommandLine::kRun, "",
+       {"-style=fusion", "--reverse", "-display", ":1", "-qwindowtitle", "Line 7"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -56,10 +59,40 @@ TEST(CommandLineOptions, EachOptionAndWhatIsPassedOn) {
   }
 }
 
+// Whatever is neither ours nor the toolkit's is refused here, before any display is
+// needed, with the argument named.
+TEST(CommandLineOptions, UnknownArgumentsAndViewFiles) {
+  const struct {
+    std::vector<std::string> args;
+    std::string error;  // empty: accepted
+    std::vector<std::string> view;
+  } cases[] = {
+      {{"--frobnicate"}, "unrecognized argument '--frobnicate'", {}},
+      {{"--station", "a", "-x"}, "unrecognized argument '-x'", {}},
+      {{"recording.dat"}, "unrecognized argument 'recording.dat'", {}},
+      {{"--view"}, "option '--view' needs a file", {}},
+      {{"-platform"}, "option '-platform' needs a value", {}},
+      {{"--reverse=yes"}, "unrecognized argument '--reverse=yes'", {}},
+      {{"--view", "a.dat", "-b.dat", "--help"}, "", {"a.dat", "-b.dat", "--help"}},
+      {{"-platform", "offscreen", "--view", "a.dat"}, "", {"a.dat"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CommandLine cl = Parse(c.args);
+    if (c.error.empty()) {
+      EXPECT_EQ(cl.action, CommandLine::kRun);
+      EXPECT_EQ(cl.view, c.view);
+    } else {
+      EXPECT_EQ(cl.action, CommandLine::kError);
+      EXPECT_EQ(cl.error, c.error);
+    }
+  }
+}
+
 TEST(CommandLineOptions, HelpNamesEveryOptionAndVersionTheProgram) {
   const std::string help = vemo::UsageText();
   EXPECT_EQ(help.rfind("Usage: vemo-monitoring", 0), 0u);
-  for (const char* opt : {"--station DIR", "VEMO_STATION", "--help", "--version",
+  for (const char* opt : {"--station DIR", "--view FILE", "VEMO_STATION", "--help", "--version",
                           "~/.local/share/vemo-monitoring", "/etc/vemo-monitoring"})
     EXPECT_NE(help.find(opt), std::string::npos) << opt;
   EXPECT_EQ(vemo::ProgramVersionText().rfind("vemo-monitoring ", 0), 0u);
