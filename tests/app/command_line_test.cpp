@@ -1,5 +1,9 @@
 // The program's own options, and what it passes on to the run-time.
 #include <gtest/gtest.h>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -97,6 +101,29 @@ TEST(CommandLineOptions, HelpNamesEveryOptionAndVersionTheProgram) {
     EXPECT_NE(help.find(opt), std::string::npos) << opt;
   EXPECT_EQ(vemo::ProgramVersionText().rfind("vemo-monitoring ", 0), 0u);
   EXPECT_EQ(vemo::ProgramVersionText().back(), '\n');
+}
+
+// The installed manual page promises what --help lists: every option, in the synopsis
+// and under OPTIONS.
+TEST(CommandLineOptions, ManualPageNamesEveryOptionOfTheHelp) {
+  std::ifstream in(VEMO_SOURCE_DIR "/../packaging/vemo-monitoring.1");
+  ASSERT_TRUE(in.good());
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string page = std::regex_replace(text.str(), std::regex(R"(\\-)"), "-");
+  const size_t options = page.find(".SH OPTIONS");
+  ASSERT_NE(options, std::string::npos);
+  const std::string synopsis = page.substr(0, options);
+  const std::string help = vemo::UsageText();
+  std::set<std::string> named;
+  const std::regex option(R"(--[a-z][a-z-]*)");
+  for (std::sregex_iterator it(help.begin(), help.end(), option), end; it != end; ++it)
+    named.insert(it->str());
+  EXPECT_TRUE(named.count("--view"));
+  for (const std::string& o : named) {
+    EXPECT_NE(page.find(o, options), std::string::npos) << o << " is not under OPTIONS";
+    EXPECT_NE(synopsis.find(o), std::string::npos) << o << " is not in the synopsis";
+  }
 }
 
 }  // namespace
