@@ -42,7 +42,7 @@ for f in usr/bin/vemo-monitoring usr/bin/vemo-sensor-sim \
          usr/share/applications/vemo-monitoring.desktop \
          usr/share/icons/hicolor/scalable/apps/vemo-monitoring.svg \
          usr/share/icons/hicolor/256x256/apps/vemo-monitoring.png \
-         usr/share/metainfo/vemo-monitoring.metainfo.xml \
+         usr/share/metainfo/com.example.vemo_monitoring.metainfo.xml \
          usr/share/man/man1/vemo-monitoring.1.gz usr/share/man/man1/vemo-sensor-sim.1.gz \
          usr/share/doc/vemo-monitoring/README.md usr/share/doc/vemo-monitoring/copyright \
          usr/share/doc/vemo-monitoring/changelog.Debian.gz; do
