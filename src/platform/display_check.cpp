@@ -65,15 +65,15 @@ bool TcpConnects(const std::string& host, int port, int timeoutMs) {
 std::string Unreachable(const std::string& what) { return "cannot connect to the display " + what; }
 
 std::vector<std::string> PlatformCandidates(int argc, char** argv) {
-  std::string spec;
+  std::string requested;
   for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) spec = argv[i + 1];
-  if (spec.empty()) spec = Env("QT_QPA_PLATFORM");
+    if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) requested = argv[i + 1];
+  if (requested.empty()) requested = Env("QT_QPA_PLATFORM");
   std::vector<std::string> names;
   size_t start = 0;
-  while (start <= spec.size() && !spec.empty()) {
-    const size_t end = std::min(spec.find(';', start), spec.size());
-    std::string name = spec.substr(start, end - start);
+  while (start <= requested.size() && !requested.empty()) {
+    const size_t end = std::min(requested.find(';', start), requested.size());
+    std::string name = requested.substr(start, end - start);
     name = name.substr(0, name.find(':'));  // "offscreen:fontengine=..." and the like
     if (!name.empty()) names.push_back(name);
     start = end + 1;
