@@ -10,6 +10,32 @@
 
 namespace vemo {
 
+namespace {
+// The toolkit's own options (also accepted with two dashes): those that take a value, then
+// those that do not. Anything else that is not ours is refused here, before the toolkit
+// starts, so that a mistyped option is named even where no window could be opened.
+const char* const kToolkitOptionsWithValue[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+    "qwindowicon", "qwindowtitle", "display", "geometry", "style", "stylesheet", "session",
+    "title", "name", "fontengine"};
+const char* const kToolkitFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+// 0: not a toolkit option; 1: a flag or "-name=value"; 2: takes the next argument.
+int ToolkitOptionWords(const std::string& arg) {
+  if (arg.size() < 2 || arg[0] != '-') return 0;
+  std::string name = arg.substr(arg[1] == '-' ? 2 : 1);
+  const size_t eq = name.find('=');
+  const bool joined = eq != std::string::npos;
+  if (joined) name.resize(eq);
+  if (name == "qmljsdebugger") return joined ? 1 : 0;
+  for (const char* o : kToolkitOptionsWithValue)
+    if (name == o) return joined ? 1 : 2;
+  for (const char* o : kToolkitFlags)
+    if (name == o && !joined) return 1;
+  return 0;
+}
+}  // namespace
+
 CommandLine ParseCommandLine(int argc, char** argv) {
   CommandLine cl;
   if (argc > 0) cl.rest.push_back(argv[0]);
@@ -33,9 +59,27 @@ CommandLine ParseCommandLine(int argc, char** argv) {
       station = argv[++i];
     } else if (arg.rfind("--station=", 0) == 0) {
       station = arg.substr(std::strlen("--station="));
-    } else {
-      cl.rest.push_back(argv[i]);
+    } else if (arg == "--view") {
+      // Everything after it is a file to view.
+      for (int k = i + 1; k < argc; ++k) cl.view.push_back(argv[k]);
+      if (cl.view.empty()) {
+        cl.action = CommandLine::kError;
+        cl.error = "option '--view' needs a file";
+      }
+      return cl;
+    } else if (const int words = ToolkitOptionWords(arg); words > 0) {
+      if (words == 2 && i + 1 >= argc) {
+        cl.action = CommandLine::kError;
+        cl.error = "option '" + arg + "' needs a value";
+        return cl;
+      }
+      for (int k = 0; k < words; ++k) cl.rest.push_back(argv[i + k]);
+      i += words - 1;
       continue;
+    } else {
+      cl.action = CommandLine::kError;
+      cl.error = "unrecognized argument '" + arg + "'";
+      return cl;
     }
     if (station.empty()) {
       cl.action = CommandLine::kError;

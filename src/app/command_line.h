@@ -12,6 +12,7 @@ struct CommandLine {
   Action action = kRun;
   std::string station;  // --station DIR; empty when not given
   std::string error;    // for kError
+  std::vector<std::string> view;  // --view FILE...: the files; empty when not given
   std::vector<char*> rest;  // argv[0] and what is not ours, for the run-time
 };
 

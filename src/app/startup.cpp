@@ -141,8 +141,7 @@ int WinMain(int argc, char** argv) {
   const int restCount = int(cl.rest.size());
   cl.rest.push_back(nullptr);
   if (InitUserInterface(restCount, cl.rest.data()) < 0) return -1;
-  if (const auto files = viewer::ViewArguments(restCount, cl.rest.data()); !files.empty())
-    return viewer::RunViewerOnly(files);
+  if (!cl.view.empty()) return viewer::RunViewerOnly(cl.view);
   if (const auto unused = UnusedCommandLineArguments(); !unused.empty())
     return UsageError("unrecognized argument '" + unused.front() + "'");
   std::string problem;

@@ -17,7 +17,7 @@ const HelpEntry kHelp[] = {
     {"CBF_ButtonCloseCalib",
      " Close calibration panel and return to scope. "},
     {"CBF_ButtonCalibToOtherSystem",
-     " When calibration with REF=100 was OK, \n a calibration to an other system can be done. \n ATTENTION! BIAS only works within GF=0 and GF=100."},
+     " When calibration with REF=100 was OK, \n a calibration to another system can be done. \n ATTENTION! BIAS only works within GF=0 and GF=100."},
     {"CBF_SlideRefPower",
      " Select the intensity of the transmitter LED. \n 0 = no intensity,  1000 = full intensity."},
     {"CBF_ButtonAssignCal2",

@@ -57,7 +57,7 @@ void RunReferenceCalibration() {
       MessagePopup("ATTENTION!",
                    " Calibration successful! \n Calibration factors were sent to the EEPROM of "
                    "the sensor. \n Press CLOSE CALIBRATION to leave calibration panel. \n Press "
-                   "CALIBRATE TO OTHER SYSTEM to calibrate sensor to an other system.");
+                   "CALIBRATE TO OTHER SYSTEM to calibrate sensor to another system.");
   }
   SetCtrlAttribute(calibpanel, CALIBPANEL_START, ATTR_CMD_BUTTON_COLOR, VAL_LT_GRAY);
   CalibScope().dimExchangeButtons(0);

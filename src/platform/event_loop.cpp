@@ -15,25 +15,16 @@
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
 #include "platform/command_args.h"
-
-namespace {
-// Qt aborts the process when it finds no platform to show windows on; that is checked
-// first, so that the program can end with its own code and say why.
-bool PlatformAvailable(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) return true;
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value && *value) return true;
-  }
-  std::fprintf(stderr, "vemo-monitoring: no display to open the windows on (DISPLAY is not set)\n");
-  return false;
-}
-}  // namespace
+#include "platform/display_check.h"
 
 int InitUserInterface(int argc, char** argv) {
   if (QApplication::instance()) return 0;
-  if (!PlatformAvailable(argc, argv)) return -1;
+  // Qt aborts the process when it cannot reach the display; check first, so that the
+  // program ends with its own code and names the display.
+  if (const std::string problem = DisplayProblem(argc, argv); !problem.empty()) {
+    std::fprintf(stderr, "vemo-monitoring: %s\n", problem.c_str());
+    return -1;
+  }
   static int s_argc = argc;
   // QApplication keeps the reference; it must outlive the call.
   static QApplication* app = new QApplication(s_argc, argv);

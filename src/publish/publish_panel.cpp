@@ -21,26 +21,33 @@ const TextField kTexts[] = {
     {PUBLISHPANEL_PREFIX, &PublishSettings::topicPrefix},
 };
 
-void ShowSettings(const PublishSettings& s) {
+// A value the file holds but that could not be read is shown as written, so that it can be
+// corrected rather than replaced unseen by a default.
+void ShowSettings(const PublishSettings& s, const PublishFileTexts& unreadable) {
   SetCtrlVal(publishpanel, PUBLISHPANEL_ENABLE, s.enabled ? 1 : 0);
-  SetCtrlVal(publishpanel, PUBLISHPANEL_PORT, s.port);
+  const auto port = unreadable.find("Port");
+  SetCtrlVal(publishpanel, PUBLISHPANEL_PORT, port != unreadable.end() ? port->second : std::to_string(s.port));
   SetCtrlVal(publishpanel, PUBLISHPANEL_QOS, s.qos);
   SetCtrlVal(publishpanel, PUBLISHPANEL_TLS, s.tls ? 1 : 0);
   for (const TextField& t : kTexts) SetCtrlVal(publishpanel, t.control, s.*t.field);
   SetCtrlVal(publishpanel, PUBLISHPANEL_STATE, PublishingStatusText());
 }
 
-PublishSettings SettingsOnPanel() {
-  PublishSettings s;
+// The settings as typed; "" or the reason an entry cannot be taken.
+std::string SettingsOnPanel(PublishSettings* out) {
+  PublishSettings& s = *out;
+  s = PublishSettings{};
   int flag = 0;
   GetCtrlVal(publishpanel, PUBLISHPANEL_ENABLE, &flag);
   s.enabled = flag == 1;
   GetCtrlVal(publishpanel, PUBLISHPANEL_TLS, &flag);
   s.tls = flag == 1;
-  GetCtrlVal(publishpanel, PUBLISHPANEL_PORT, &s.port);
   GetCtrlVal(publishpanel, PUBLISHPANEL_QOS, &s.qos);
   for (const TextField& t : kTexts) GetCtrlVal(publishpanel, t.control, &(s.*t.field));
-  return s;
+  std::string port;
+  GetCtrlVal(publishpanel, PUBLISHPANEL_PORT, &port);
+  const std::string problem = ParsePublishPort(port, &s.port);
+  return problem.empty() ? ValidatePublishSettings(s) : problem;
 }
 
 void Close() {
@@ -51,15 +58,15 @@ void Close() {
 
 void CBF_MenuBarConfigurePublish(int, int menuItem, void*, int) {
   if (menuItem != MENUBAR_CONFIGURE_PUBLISH) return;
-  ShowSettings(CurrentPublishSettings());
+  ShowSettings(PublishSettingsOnFile(), UnreadablePublishSettings());
   InstallPopup(publishpanel);
 }
 
 int CBF_ButtonPublishOk(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
-  const PublishSettings s = SettingsOnPanel();
+  PublishSettings s;
   // On any problem the panel stays open with what was typed.
-  const std::string problem = ValidatePublishSettings(s);
+  const std::string problem = SettingsOnPanel(&s);
   if (!problem.empty()) {
     MessagePopup("ATTENTION!", problem);
     return 0;

@@ -22,19 +22,26 @@ bool HasWildcard(const std::string& topic) { return topic.find_first_of("+#") !=
 
 // A number that is missing keeps its default; one that is there but cannot be read is an
 // error, never a silent default (a mistyped port would reach another broker).
-std::string ReadNumber(IniText ini, const char* key, int* value) {
+std::string ReadNumber(IniText ini, const char* key, int* value, PublishFileTexts* unreadable) {
   std::string text;
   if (Ini_GetStringIntoBuffer(ini, kSection, key, &text, kTextBuffer) != 1) return "";
-  if (Ini_GetInt(ini, kSection, key, value) == 1) return "";
+  int read = 0;
+  if (Ini_GetInt(ini, kSection, key, &read) == 1) {
+    *value = read;
+    return "";
+  }
+  (*unreadable)[key] = text;
   return std::string(key) + " = " + text + " is not a whole number.";
 }
 
-std::string ReadSwitch(IniText ini, const char* key, bool* on) {
+std::string ReadSwitch(IniText ini, const char* key, bool* on, PublishFileTexts* unreadable) {
   std::string text;
   if (Ini_GetStringIntoBuffer(ini, kSection, key, &text, kTextBuffer) != 1) return "";
   int flag = -1;
-  if (Ini_GetInt(ini, kSection, key, &flag) != 1 || (flag != 0 && flag != 1))
+  if (Ini_GetInt(ini, kSection, key, &flag) != 1 || (flag != 0 && flag != 1)) {
+    (*unreadable)[key] = text;
     return std::string(key) + " = " + text + ": write 1 for on or 0 for off.";
+  }
   *on = flag == 1;
   return "";
 }
@@ -48,16 +55,20 @@ std::string PublishSettings::EffectivePrefix() const {
   return topicPrefix.empty() ? "vemo/" + station : topicPrefix;
 }
 
-std::string LoadPublishSettings(const std::string& path, PublishSettings* s) {
+std::string LoadPublishSettings(const std::string& path, PublishSettings* s, PublishFileTexts* unreadable) {
   *s = PublishSettings{};
+  PublishFileTexts ignored;
+  if (!unreadable) unreadable = &ignored;
+  unreadable->clear();
   if (GetFileInfo(path, nullptr) != 1) return "";
   IniHolder doc;
   const int rc = Ini_ReadFromFile(doc.ini, path);
   if (rc < 0) return "Can not read " + path + " (error " + std::to_string(rc) + ").";
+  std::string first;
   for (const std::string& problem :
-       {ReadSwitch(doc.ini, "Enabled", &s->enabled), ReadSwitch(doc.ini, "TLS", &s->tls),
-        ReadNumber(doc.ini, "Port", &s->port), ReadNumber(doc.ini, "QoS", &s->qos)})
-    if (!problem.empty()) return path + ": " + problem;
+       {ReadSwitch(doc.ini, "Enabled", &s->enabled, unreadable), ReadSwitch(doc.ini, "TLS", &s->tls, unreadable),
+        ReadNumber(doc.ini, "Port", &s->port, unreadable), ReadNumber(doc.ini, "QoS", &s->qos, unreadable)})
+    if (first.empty() && !problem.empty()) first = path + ": " + problem;
   const struct {
     const char* key;
     std::string* value;
@@ -65,8 +76,22 @@ std::string LoadPublishSettings(const std::string& path, PublishSettings* s) {
                {"TopicPrefix", &s->topicPrefix}, {"UserName", &s->userName},
                {"Password", &s->password}, {"CAFile", &s->caFile}};
   for (const auto& t : texts) Ini_GetStringIntoBuffer(doc.ini, kSection, t.key, t.value, kTextBuffer);
+  if (!first.empty()) return first;
   const std::string problem = ValidatePublishSettings(*s);
   return problem.empty() ? "" : path + ": " + problem;
+}
+
+std::string ParsePublishPort(const std::string& text, int* port) {
+  const size_t begin = text.find_first_not_of(' ');
+  const size_t end = text.find_last_not_of(' ');
+  const std::string digits = begin == std::string::npos ? "" : text.substr(begin, end - begin + 1);
+  const std::string reason = "The broker's port must be a whole number from 1 to 65535";
+  if (digits.empty()) return reason + "; the field is empty.";
+  if (digits.find_first_not_of("0123456789") != std::string::npos) return reason + ", not \"" + text + "\".";
+  if (digits.size() > 5 || std::stoi(digits) < 1 || std::stoi(digits) > 65535)
+    return reason + ", not " + digits + ".";
+  *port = std::stoi(digits);
+  return "";
 }
 
 std::string SavePublishSettings(const std::string& path, const PublishSettings& s) {

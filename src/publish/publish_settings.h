@@ -2,6 +2,7 @@
 // from the configuration file (whose format is fixed).
 #pragma once
 
+#include <map>
 #include <string>
 
 namespace vemo {
@@ -25,9 +26,18 @@ struct PublishSettings {
 
 extern const char* const kPublishIniName;  // "Publish.ini"
 
+// Values of the file that could not be read, as written there (key -> text).
+using PublishFileTexts = std::map<std::string, std::string>;
+
 // Reads the file; a missing file gives the defaults (publishing off). Returns "" or a
-// message naming what is wrong; on error *settings keeps the defaults for what is missing.
-std::string LoadPublishSettings(const std::string& path, PublishSettings* settings);
+// message naming the first thing that is wrong. Every value that can be read is read, also
+// when another one cannot; those that cannot keep their defaults in *settings and are
+// given as written in *unreadable.
+std::string LoadPublishSettings(const std::string& path, PublishSettings* settings,
+                                PublishFileTexts* unreadable = nullptr);
+// The broker's port as typed: "" and *port set when it is a whole number from 1 to 65535,
+// else the reason.
+std::string ParsePublishPort(const std::string& text, int* port);
 // Writes the file readable by its owner only (it may hold a password). Returns "" or why not.
 std::string SavePublishSettings(const std::string& path, const PublishSettings& settings);
 // "" or a warning: the file holds a password and others than its owner may read it.

@@ -20,6 +20,8 @@ namespace {
 constexpr double kDisplaySeconds = 0.25;
 
 PublishSettings g_settings;
+PublishSettings g_onFile;     // what the panel shows: the file as read, or the last settings applied
+PublishFileTexts g_unreadable;
 std::string g_settingsProblem;
 std::string g_settingsWarning;  // shown whatever the state: the file exposes a password
 std::unique_ptr<BrokerLink> g_link;
@@ -76,11 +78,16 @@ const char* StateName(BrokerLink::State s) {
 
 void StartPublishing() {
   StopPublishing();
-  g_settingsProblem = LoadPublishSettings(MakePathname(GetProjectDir(), kPublishIniName), &g_settings);
-  if (!g_settingsProblem.empty()) g_settings.enabled = false;
+  PublishSettings fromFile;
+  PublishFileTexts unreadable;
+  g_settingsProblem = LoadPublishSettings(MakePathname(GetProjectDir(), kPublishIniName), &fromFile, &unreadable);
+  PublishSettings used = fromFile;
+  if (!g_settingsProblem.empty()) used.enabled = false;
   SetRunObserver(&kObserver);
   g_displayTimer = NewRepeatingTimer(kDisplaySeconds, ShowStatus);
-  ApplyPublishSettings(g_settings);
+  ApplyPublishSettings(used);
+  g_onFile = fromFile;
+  g_unreadable = std::move(unreadable);
 }
 
 void StopPublishing() {
@@ -94,6 +101,8 @@ void StopPublishing() {
 void ApplyPublishSettings(const PublishSettings& settings) {
   g_link.reset();
   g_settings = settings;
+  g_onFile = settings;
+  g_unreadable.clear();
   MakeTopics();
   g_settingsWarning = PublishIniWarning(MakePathname(GetProjectDir(), kPublishIniName), settings);
   if (settings.enabled) {
@@ -104,6 +113,10 @@ void ApplyPublishSettings(const PublishSettings& settings) {
 }
 
 const PublishSettings& CurrentPublishSettings() { return g_settings; }
+
+const PublishSettings& PublishSettingsOnFile() { return g_onFile; }
+
+const PublishFileTexts& UnreadablePublishSettings() { return g_unreadable; }
 
 const BrokerLink* PublishingLink() { return g_link.get(); }
 

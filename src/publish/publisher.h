@@ -18,6 +18,11 @@ void StopPublishing();
 // Uses new settings from now on (reconnecting); they must be valid. Not saved here.
 void ApplyPublishSettings(const PublishSettings& settings);
 const PublishSettings& CurrentPublishSettings();
+// What Publish.ini held at start, also the other values of a faulty file (with its
+// publishing switch as written), until settings are applied; and the values that could
+// not be read, as written.
+const PublishSettings& PublishSettingsOnFile();
+const PublishFileTexts& UnreadablePublishSettings();
 // The link while publishing is on, else nullptr.
 const BrokerLink* PublishingLink();
 // One line for the status display: off, or the broker, the state, queued and dropped.

@@ -95,14 +95,6 @@ void OpenRecordingFromMenu() {
   OpenViewer(paths);
 }
 
-std::vector<std::string> ViewArguments(int argc, char** argv) {
-  std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--view") == 0)
-      for (int k = i + 1; k < argc; ++k) files.push_back(argv[k]);
-  return files;
-}
-
 int RunViewerOnly(const std::vector<std::string>& paths) {
   if (!OpenViewer(paths)) return 1;
   return QApplication::exec();

@@ -12,8 +12,6 @@ void OpenRecordingFromMenu();
 // every file that could not be read is reported with the line at fault. False when no
 // window was opened.
 bool OpenViewer(const std::vector<std::string>& paths);
-// The files after "--view" on the command line (empty when the option is not given).
-std::vector<std::string> ViewArguments(int argc, char** argv);
 // `vemo-monitoring --view FILE…`: the viewer alone, until its window is closed.
 int RunViewerOnly(const std::vector<std::string>& paths);
 

@@ -143,6 +143,12 @@ ViewerWindow::ViewerWindow(std::vector<Recording> recordings, Limits limits, boo
   tools->addAction(QStringLiteral("Export PNG…"), this, [this] { ChooseExport("png"); });
   tools->addAction(QStringLiteral("Export PDF…"), this, [this] { ChooseExport("pdf"); });
   tools->addAction(QStringLiteral("Export range as CSV…"), this, [this] { ChooseExport("csv"); });
+  tools->addSeparator();
+  QAction* closing = tools->addAction(QStringLiteral("Close"), this, [this] { close(); });
+  closing->setObjectName(QStringLiteral("viewerClose"));
+  closing->setShortcut(Qt::Key_Escape);
+  closing->setShortcutContext(Qt::WindowShortcut);
+  closing->setToolTip(QStringLiteral("Close this window (Escape)"));
 
   timeChart_ = new QChart;
   timeView_ = new ZoomChartView(timeChart_, this);

@@ -1,5 +1,9 @@
 // The program's own options, and what it passes on to the run-time.
 #include <gtest/gtest.h>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +45,9 @@ TEST(CommandLineOptions, EachOptionAndWhatIsPassedOn) {
       {{"--station", "x", "--version"}, CommandLine::kVersion, "", {}},
       {{"--station"}, CommandLine::kError, "", {}},
       {{"--station="}, CommandLine::kError, "", {}},
+      // The toolkit's options, in each spelling, are passed on whole.
+      {{"-style=fusion", "--reverse", "-display", ":1", "-qwindowtitle", "Line 7"}, CommandLine::kRun, "",
+       {"-style=fusion", "--reverse", "-display", ":1", "-qwindowtitle", "Line 7"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -56,14 +63,67 @@ TEST(CommandLineOptions, EachOptionAndWhatIsPassedOn) {
   }
 }
 
+// Whatever is neither ours nor the toolkit's is refused here, before any display is
+// needed, with the argument named.
+TEST(CommandLineOptions, UnknownArgumentsAndViewFiles) {
+  const struct {
+    std::vector<std::string> args;
+    std::string error;  // empty: accepted
+    std::vector<std::string> view;
+  } cases[] = {
+      {{"--frobnicate"}, "unrecognized argument '--frobnicate'", {}},
+      {{"--station", "a", "-x"}, "unrecognized argument '-x'", {}},
+      {{"recording.dat"}, "unrecognized argument 'recording.dat'", {}},
+      {{"--view"}, "option '--view' needs a file", {}},
+      {{"-platform"}, "option '-platform' needs a value", {}},
+      {{"--reverse=yes"}, "unrecognized argument '--reverse=yes'", {}},
+      {{"--view", "a.dat", "-b.dat", "--help"}, "", {"a.dat", "-b.dat", "--help"}},
+      {{"-platform", "offscreen", "--view", "a.dat"}, "", {"a.dat"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CommandLine cl = Parse(c.args);
+    if (c.error.empty()) {
+      EXPECT_EQ(cl.action, CommandLine::kRun);
+      EXPECT_EQ(cl.view, c.view);
+    } else {
+      EXPECT_EQ(cl.action, CommandLine::kError);
+      EXPECT_EQ(cl.error, c.error);
+    }
+  }
+}
+
 TEST(CommandLineOptions, HelpNamesEveryOptionAndVersionTheProgram) {
   const std::string help = vemo::UsageText();
   EXPECT_EQ(help.rfind("Usage: vemo-monitoring", 0), 0u);
-  for (const char* opt : {"--station DIR", "VEMO_STATION", "--help", "--version",
+  for (const char* opt : {"--station DIR", "--view FILE", "VEMO_STATION", "--help", "--version",
                           "~/.local/share/vemo-monitoring", "/etc/vemo-monitoring"})
     EXPECT_NE(help.find(opt), std::string::npos) << opt;
   EXPECT_EQ(vemo::ProgramVersionText().rfind("vemo-monitoring ", 0), 0u);
   EXPECT_EQ(vemo::ProgramVersionText().back(), '\n');
+}
+
+// The installed manual page promises what --help lists: every option, in the synopsis
+// and under OPTIONS.
+TEST(CommandLineOptions, ManualPageNamesEveryOptionOfTheHelp) {
+  std::ifstream in(VEMO_SOURCE_DIR "/../packaging/vemo-monitoring.1");
+  ASSERT_TRUE(in.good());
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string page = std::regex_replace(text.str(), std::regex(R"(\\-)"), "-");
+  const size_t options = page.find(".SH OPTIONS");
+  ASSERT_NE(options, std::string::npos);
+  const std::string synopsis = page.substr(0, options);
+  const std::string help = vemo::UsageText();
+  std::set<std::string> named;
+  const std::regex option(R"(--[a-z][a-z-]*)");
+  for (std::sregex_iterator it(help.begin(), help.end(), option), end; it != end; ++it)
+    named.insert(it->str());
+  EXPECT_TRUE(named.count("--view"));
+  for (const std::string& o : named) {
+    EXPECT_NE(page.find(o, options), std::string::npos) << o << " is not under OPTIONS";
+    EXPECT_NE(synopsis.find(o), std::string::npos) << o << " is not in the synopsis";
+  }
 }
 
 }  // namespace

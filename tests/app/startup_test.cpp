@@ -156,39 +156,63 @@ TEST_F(ProgramProcess, WithAllBundlesItKeepsRunning) {
   EXPECT_EQ(p.exitCode(), 0);
 }
 
+// The command line without a display, with one that cannot be reached and with one: the
+// program's own answers and exit codes, never the toolkit's abort.
 TEST_F(ProgramProcess, CommandLineAnswersAndErrors) {
   ASSERT_TRUE(CopyBundles(dir_.path().toStdString()));
   QFile blocker(dir_.filePath("a-file"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
+  // A display number with no server: neither its socket nor its port answers.
+  int free = 170;
+  while (QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(free))) ++free;
+  const QString unreachable = QString(":%1").arg(free);
+  enum Display { kNone, kUnreachable, kOffscreen };
   const struct {
     QStringList args;
-    bool display;
+    Display display;
     int code;
     const char* out;
-    const char* err;
+    std::string err;
   } cases[] = {
       // --help and --version need no display.
-      {{"--help"}, false, 0, "Usage: vemo-monitoring [OPTION]...", ""},
-      {{"--version"}, false, 0, "vemo-monitoring ", ""},
-      {{"--station"}, false, 2, "", "option '--station' needs a folder"},
-      {{"--frobnicate"}, true, 2, "", "unrecognized argument '--frobnicate'"},
-      {{"--station", dir_.filePath("a-file")}, true, 255, "", "cannot be created"},
+      {{"--help"}, kNone, 0, "Usage: vemo-monitoring [OPTION]...", ""},
+      {{"--version"}, kNone, 0, "vemo-monitoring ", ""},
+      {{"--help"}, kUnreachable, 0, "Usage: vemo-monitoring [OPTION]...", ""},
+      {{"--station"}, kNone, 2, "", "option '--station' needs a folder"},
+      {{"--station"}, kUnreachable, 2, "", "option '--station' needs a folder"},
+      {{"--frobnicate"}, kNone, 2, "", "unrecognized argument '--frobnicate'\nTry 'vemo-monitoring --help'."},
+      {{"--frobnicate"}, kUnreachable, 2, "", "unrecognized argument '--frobnicate'"},
+      {{"--frobnicate"}, kOffscreen, 2, "", "unrecognized argument '--frobnicate'"},
+      {{"--view"}, kUnreachable, 2, "", "option '--view' needs a file"},
+      {{}, kNone, 255, "", "no display to open the windows on (DISPLAY is not set)"},
+      {{}, kUnreachable, 255, "", "cannot connect to the display '" + unreachable.toStdString() + "'"},
+      {{"--view", dir_.filePath("a-file")}, kUnreachable, 255, "", "cannot connect to the display"},
+      {{"-platform", "offscreen", "--station", dir_.filePath("a-file")}, kUnreachable, 255, "",
+       "The station folder " + dir_.filePath("a-file").toStdString() + " cannot be created"},
+      {{"--station", dir_.filePath("a-file")}, kOffscreen, 255, "",
+       "The station folder " + dir_.filePath("a-file").toStdString() + " cannot be created"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.args.join(' ').toStdString());
+    SCOPED_TRACE(c.args.join(' ').toStdString() + " display " + std::to_string(c.display));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
-    if (c.display) env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+      env.remove(name);
+    if (c.display == kOffscreen) env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (c.display == kUnreachable) env.insert("DISPLAY", unreachable);
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(program_, c.args);
     ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), c.code);
     const std::string out = p.readAllStandardOutput().toStdString();
     const std::string err = p.readAllStandardError().toStdString();
     EXPECT_EQ(out.rfind(c.out, 0), 0u) << out;
     EXPECT_NE(err.find(c.err), std::string::npos) << err;
+    if (c.code != 0) {
+      EXPECT_NE(err.find("vemo-monitoring: " + c.err), std::string::npos) << err;
+    }
   }
 }
 

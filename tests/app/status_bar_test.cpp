@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPushButton>
+#include <QTest>
 #include <QTextBrowser>
 
 #include "app/menu_bar.h"
@@ -109,15 +111,33 @@ TEST_F(StatusBar, SavingAndLoadingTheConfigurationSaySoInPassing) {
   EXPECT_TRUE(dialogs().shown.size() >= 3u);
 }
 
+// The guide window closes with its Close button and with Escape, and opens again.
 TEST_F(StatusBar, HelpShowsTheGuideInAWindowAndAboutNamesVersionAndQtLicence) {
-  CBF_MenuBarHelp(mainpanelmenubar, MENUBAR_HELP_GUIDE, nullptr, mainpanel);
-  QTextBrowser* guide = nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* b = qobject_cast<QTextBrowser*>(w); b && b->isVisible()) guide = b;
+  auto openGuide = []() -> QWidget* {
+    CBF_MenuBarHelp(mainpanelmenubar, MENUBAR_HELP_GUIDE, nullptr, mainpanel);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->findChild<QTextBrowser*>()) return w;
+    return nullptr;
+  };
+  QWidget* guide = openGuide();
   ASSERT_NE(guide, nullptr);
-  EXPECT_TRUE(guide->toPlainText().contains("Data recording"));
+  EXPECT_TRUE(guide->findChild<QTextBrowser*>()->toPlainText().contains("Data recording"));
   EXPECT_TRUE(dialogs().shown.empty());
-  guide->close();
+  QPushButton* close = nullptr;
+  for (QPushButton* b : guide->findChildren<QPushButton*>())
+    if (b->text().remove('&') == "Close") close = b;
+  ASSERT_NE(close, nullptr);
+  close->click();
+  EXPECT_FALSE(guide->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  guide = openGuide();
+  ASSERT_NE(guide, nullptr);
+  guide->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(guide));
+  QTest::keyClick(guide->findChild<QTextBrowser*>(), Qt::Key_Escape);
+  EXPECT_FALSE(guide->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
   CBF_MenuBarHelp(mainpanelmenubar, MENUBAR_HELP_ABOUT, nullptr, mainpanel);
   ASSERT_EQ(dialogs().shown.size(), 1u);

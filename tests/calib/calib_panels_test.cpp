@@ -196,7 +196,7 @@ TEST_F(CalibPanels, RightClickShowsHelpOnly) {
        " Select the intensity of the transmitter LED. \n 0 = no intensity,  1000 = full "
        "intensity."},
       {calibpanel, CALIBPANEL_TOOTHERSYSTEM,
-       " When calibration with REF=100 was OK, \n a calibration to an other system can be "
+       " When calibration with REF=100 was OK, \n a calibration to another system can be "
        "done. \n ATTENTION! BIAS only works within GF=0 and GF=100."},
       {calibpanel2, CALIBPANEL2_SEND, " Calibration Datas are send to the EEPROM of the senor."},
       {calibpanel2, CALIBPANEL2_RESET, " Set all Cells to -1 (not selected) "},

@@ -95,7 +95,7 @@ TEST_F(ConfigMenus, SaveAndLoadGoThroughTheConfigDialog) {
   dialogs().fileAnswers = {path("line.cfg")};
   Choose("MENUBAR_FILE_SAVE");
   ASSERT_EQ(dialogs().fileRequests.size(), 1u);
-  const FileSelectRequest& r = dialogs().fileRequests[0];
+  const FileSelectRequest r = dialogs().fileRequests[0];
   EXPECT_EQ(r.title, "config");
   EXPECT_EQ(r.defaultDirectory, projDir());
   EXPECT_EQ(r.defaultFileSpec, "config.cfg");
@@ -118,6 +118,46 @@ TEST_F(ConfigMenus, SaveAndLoadGoThroughTheConfigDialog) {
   EXPECT_EQ(dialogs().countTitled("ATTENTION!"), 0);
 }
 
+// File → Load takes the name as typed when that file exists, and adds the extension only
+// to a name that does not.
+TEST_F(ConfigMenus, LoadTakesAnExistingNameAsTypedAndAddsTheExtensionOtherwise) {
+  SetCtrlVal(recordconfpanel, RECORDCONFPANEL_MODE, 2);
+  dialogs().fileAnswers = {path("line.cfg")};
+  Choose("MENUBAR_FILE_SAVE");
+  ASSERT_TRUE(WriteBytes(path("line.conf"), FileBytes(path("line.cfg"))));
+  ASSERT_TRUE(WriteBytes(path("LINE7.CFG"), FileBytes(path("line.cfg"))));
+  const struct {
+    std::string typed;
+    std::string loaded;  // empty: refused
+    const char* message;
+  } cases[] = {
+      {path("line"), path("line.cfg"), ""},
+      {path("line.cfg"), path("line.cfg"), ""},
+      {path("line.conf"), path("line.conf"), ""},
+      {path("LINE7.CFG"), path("LINE7.CFG"), ""},
+      {path("gone"), "", "The configuration file cannot be read:\n"},
+      {path("gone.txt"), "", "The configuration file cannot be read:\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SetCtrlVal(recordconfpanel, RECORDCONFPANEL_MODE, 0);
+    dialogs().shown.clear();
+    dialogs().fileAnswers = {c.typed};
+    Choose("MENUBAR_FILE_LOAD");
+    EXPECT_FALSE(dialogs().fileRequests.back().restrictExtension);
+    if (!c.loaded.empty()) {
+      EXPECT_EQ(dialogs().countTitled("ATTENTION!"), 0);
+      EXPECT_EQ(Number(recordconfpanel, RECORDCONFPANEL_MODE), 2);
+      EXPECT_EQ(file_name, c.loaded);
+      continue;
+    }
+    ASSERT_EQ(dialogs().countTitled("ATTENTION!"), 1);
+    EXPECT_EQ(dialogs().shown.back().text,
+              c.message + c.typed + ".cfg\nThe configuration is unchanged.");
+    EXPECT_EQ(Number(recordconfpanel, RECORDCONFPANEL_MODE), 0);
+  }
+}
+
 TEST_F(ConfigMenus, LoadingAFileThatCannotBeReadSaysSoAndChangesNothing) {
   SetCtrlVal(sensconfpanel, SENSCONFPANEL_NAME1, "Kept");
   dialogs().fileAnswers = {path("typed-but-missing.cfg")};
@@ -137,6 +177,9 @@ TEST_F(ConfigMenus, LoadingAFileThatIsNotAConfigurationSaysSoAndChangesNothing) 
       {"calib.cfg", "      0.00      0.09     50.00     50.00\r\n     60.00     60.00    100.00    100.00\r\n"},
       {"empty.cfg", ""},
       {"binary.cfg", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe[\x01", 14)},
+      // A recording chosen by mistake: refused as any other file, by the name typed.
+      {"_Line 1.dat", "\t\tData Monitoring Results \r\nSensor:\tLine 1\r\nDate\tTime\tGF\t\r\n"
+                      "03-15-2010\t14:02:33\t87.400000\t\r\n"},
   };
   for (const auto& f : files) {
     SCOPED_TRACE(f.name);
@@ -150,8 +193,8 @@ TEST_F(ConfigMenus, LoadingAFileThatIsNotAConfigurationSaysSoAndChangesNothing) 
     dialogs().fileAnswers = {path(f.name)};
     Choose("MENUBAR_FILE_LOAD");
     ASSERT_EQ(dialogs().countTitled("ATTENTION!"), 1);
-    EXPECT_NE(dialogs().shown.back().text.find("not a monitoring configuration"), std::string::npos);
-    EXPECT_NE(dialogs().shown.back().text.find(path(f.name)), std::string::npos);
+    EXPECT_EQ(dialogs().shown.back().text, "The file is not a monitoring configuration:\n" + path(f.name) +
+                                               "\nThe configuration is unchanged.");
     EXPECT_EQ(Text(sensconfpanel, SENSCONFPANEL_NAME1), "Kept");
     EXPECT_EQ(Number(recordconfpanel, RECORDCONFPANEL_MODE), 1);
   }

@@ -22,7 +22,7 @@ const std::string kStartQuestion =
 const std::string kSuccess =
     " Calibration successful! \n Calibration factors were sent to the EEPROM of the sensor. \n "
     "Press CLOSE CALIBRATION to leave calibration panel. \n Press CALIBRATE TO OTHER SYSTEM to "
-    "calibrate sensor to an other system.";
+    "calibrate sensor to another system.";
 const std::string kOutOfReach =
     " Calibration can not be done. \n No proper power value can be find. \n Make sure that "
     "sensor shines on the reference \n with gloss factor 100 units. \n Make sure that the "

@@ -42,12 +42,17 @@ for f in usr/bin/vemo-monitoring usr/bin/vemo-sensor-sim \
          usr/share/applications/vemo-monitoring.desktop \
          usr/share/icons/hicolor/scalable/apps/vemo-monitoring.svg \
          usr/share/icons/hicolor/256x256/apps/vemo-monitoring.png \
-         usr/share/metainfo/vemo-monitoring.metainfo.xml \
+         usr/share/metainfo/com.example.vemo_monitoring.metainfo.xml \
          usr/share/man/man1/vemo-monitoring.1.gz usr/share/man/man1/vemo-sensor-sim.1.gz \
          usr/share/doc/vemo-monitoring/README.md usr/share/doc/vemo-monitoring/copyright \
          usr/share/doc/vemo-monitoring/changelog.Debian.gz; do
   [[ -f "$root/$f" ]] || fail "the package lacks /$f"
 done
+# The installed README is the user's: how to start, not how to build.
+readme=$root/usr/share/doc/vemo-monitoring/README.md
+grep -q '^## First start' "$readme" || fail "the installed README is not the user's"
+grep -q 'vemo-sensor-sim --tcp' "$readme" || fail "the installed README does not show the installed simulator"
+! grep -q 'scripts/\|build/bin' "$readme" || fail "the installed README points into the source tree"
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libqt6serialport6 libqt6uitools6 libmosquitto1; do
   [[ "$depends" == *"$lib"* ]] || fail "Depends does not name $lib: $depends"

@@ -39,7 +39,7 @@ class PublishPanel : public AppFixture {
   static void TypeValid() {
     SetCtrlVal(publishpanel, PUBLISHPANEL_ENABLE, 1);
     SetCtrlVal(publishpanel, PUBLISHPANEL_HOST, "127.0.0.1");
-    SetCtrlVal(publishpanel, PUBLISHPANEL_PORT, 1);  // nothing listens: the link keeps trying
+    SetCtrlVal(publishpanel, PUBLISHPANEL_PORT, "1");  // nothing listens: the link keeps trying
     SetCtrlVal(publishpanel, PUBLISHPANEL_STATION, "press 7");
     SetCtrlVal(publishpanel, PUBLISHPANEL_USER, "station");
     SetCtrlVal(publishpanel, PUBLISHPANEL_PASSWORD, "s3cret\"=;x");
@@ -121,6 +121,112 @@ TEST_F(PublishPanel, AnEntryThatCannotBeUsedIsNamedAndTheTypedSettingsStay) {
     EXPECT_FALSE(QFile::exists(QString::fromStdString(IniPath()))) << c.message;
     EXPECT_EQ(PublishingLink(), nullptr) << c.message;
   }
+}
+
+// The port box takes what is typed: a wrong entry is refused with the reason and stays in
+// the box as it was typed; nothing is saved or used.
+TEST_F(PublishPanel, PortEntriesAreTakenAsTypedOrRefusedWithTheReason) {
+  const struct {
+    const char* typed;
+    int port;  // 0: refused
+    std::string reason;
+  } cases[] = {
+      {"1883", 1883, ""},
+      {" 8883 ", 8883, ""},
+      {"1", 1, ""},
+      {"65535", 65535, ""},
+      {"18x83", 0, "The broker's port must be a whole number from 1 to 65535, not \"18x83\"."},
+      {"99999", 0, "The broker's port must be a whole number from 1 to 65535, not 99999."},
+      {"65536", 0, "The broker's port must be a whole number from 1 to 65535, not 65536."},
+      {"0", 0, "The broker's port must be a whole number from 1 to 65535, not 0."},
+      {"-1", 0, "The broker's port must be a whole number from 1 to 65535, not \"-1\"."},
+      {"1883.5", 0, "The broker's port must be a whole number from 1 to 65535, not \"1883.5\"."},
+      {"", 0, "The broker's port must be a whole number from 1 to 65535; the field is empty."},
+      {"00000001883", 0, "The broker's port must be a whole number from 1 to 65535, not 00000001883."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QFile::remove(QString::fromStdString(IniPath()));
+    StopPublishing();
+    Open();
+    TypeValid();
+    auto* box = qobject_cast<QLineEdit*>(widget(publishpanel, PUBLISHPANEL_PORT));
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, c.typed);  // as typed, keystroke by keystroke
+    box->clearFocus();
+    dialogs().shown.clear();
+    Ok();
+    if (c.port) {
+      EXPECT_TRUE(dialogs().shown.empty());
+      EXPECT_FALSE(IsPanelVisible(publishpanel));
+      EXPECT_EQ(CurrentPublishSettings().port, c.port);
+      ASSERT_NE(PublishingLink(), nullptr);
+      continue;
+    }
+    ASSERT_EQ(dialogs().shown.size(), 1u);
+    EXPECT_EQ(dialogs().shown[0].text, c.reason);
+    EXPECT_TRUE(IsPanelVisible(publishpanel));
+    EXPECT_EQ(box->text().toStdString(), c.typed);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(IniPath())));
+    EXPECT_EQ(PublishingLink(), nullptr);
+    CBF_ButtonPublishCancel(publishpanel, PUBLISHPANEL_CANCEL, EVENT_COMMIT, nullptr, 0, 0);
+  }
+}
+
+// A Publish.ini with a value that cannot be read: publishing stays off, but the panel shows
+// everything else the file holds, and the faulty value as written, so that OK after a
+// correction keeps the rest of the file.
+TEST_F(PublishPanel, TheFileWithAFaultIsShownAsItIsAndCorrectingItKeepsTheRest) {
+  QFile f(QString::fromStdString(IniPath()));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[Publish]\r\nEnabled = 1\r\nHost = \"broker.plant\"\r\nPort = 18x83\r\nStation = \"press7\"\r\n"
+          "TopicPrefix = \"plant/line2\"\r\nQoS = 0\r\nUserName = \"u7\"\r\nPassword = \"pw\"\r\n");
+  f.close();
+  ASSERT_EQ(::chmod(IniPath().c_str(), 0600), 0);
+  StartPublishing();
+  EXPECT_EQ(PublishingLink(), nullptr);
+  Open();
+  const struct {
+    int control;
+    std::string text;
+  } shown[] = {{PUBLISHPANEL_HOST, "broker.plant"}, {PUBLISHPANEL_PORT, "18x83"},
+               {PUBLISHPANEL_STATION, "press7"},    {PUBLISHPANEL_PREFIX, "plant/line2"},
+               {PUBLISHPANEL_USER, "u7"},           {PUBLISHPANEL_PASSWORD, "pw"}};
+  for (const auto& c : shown) {
+    std::string text;
+    GetCtrlVal(publishpanel, c.control, &text);
+    EXPECT_EQ(text, c.text);
+  }
+  int flag = -1;
+  GetCtrlVal(publishpanel, PUBLISHPANEL_ENABLE, &flag);
+  EXPECT_EQ(flag, 1);  // as the file says; the state line says why it is off
+  GetCtrlVal(publishpanel, PUBLISHPANEL_QOS, &flag);
+  EXPECT_EQ(flag, 0);
+  std::string state;
+  GetCtrlVal(publishpanel, PUBLISHPANEL_STATE, &state);
+  EXPECT_NE(state.find("Port = 18x83 is not a whole number."), std::string::npos) << state;
+
+  dialogs().shown.clear();
+  Ok();  // the fault is not saved over
+  ASSERT_EQ(dialogs().shown.size(), 1u);
+  EXPECT_NE(dialogs().shown[0].text.find("\"18x83\""), std::string::npos);
+
+  SetCtrlVal(publishpanel, PUBLISHPANEL_PORT, "1");
+  Ok();
+  EXPECT_FALSE(IsPanelVisible(publishpanel));
+  StartPublishing();  // the file read again
+  const PublishSettings read = CurrentPublishSettings();
+  EXPECT_TRUE(read.enabled);
+  EXPECT_EQ(read.host, "broker.plant");
+  EXPECT_EQ(read.port, 1);
+  EXPECT_EQ(read.station, "press7");
+  EXPECT_EQ(read.topicPrefix, "plant/line2");
+  EXPECT_EQ(read.qos, 0);
+  EXPECT_EQ(read.userName, "u7");
+  EXPECT_EQ(read.password, "pw");
 }
 
 TEST_F(PublishPanel, AFaultyPublishIniLeavesPublishingOffAndSaysWhy) {

@@ -4,7 +4,9 @@
 #include <QAreaSeries>
 #include <QChart>
 #include <QImage>
+#include <QAction>
 #include <QKeyEvent>
+#include <QTest>
 #include <QLineSeries>
 #include <QProcess>
 #include <QTableWidget>
@@ -56,6 +58,36 @@ class Viewer : public AppFixture {
   }
 };
 }  // namespace
+
+// The viewer's window closes with its Close button and with Escape, wherever the focus is.
+TEST_F(Viewer, CloseAndEscapeCloseTheWindow) {
+  const std::string file = File("a.dat", "Line 1", 85);
+  ASSERT_TRUE(OpenViewer({file}));
+  ViewerWindow* w = Window();
+  ASSERT_NE(w, nullptr);
+  QAction* close = w->findChild<QAction*>("viewerClose");
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(close->text(), "Close");
+  close->trigger();
+  EXPECT_FALSE(w->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  for (const char* focus : {"table", "chart"}) {
+    SCOPED_TRACE(focus);
+    ASSERT_TRUE(OpenViewer({file}));
+    w = Window();
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QWidget* target = std::string(focus) == "table" ? static_cast<QWidget*>(w->statisticsTable())
+                                                      : w->findChild<QChartView*>();
+    ASSERT_NE(target, nullptr);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
 
 TEST_F(Viewer, TwoFilesOverlaidWithLimitsFromTheHeaderStatisticsPerFileAndRange) {
   const std::string a = File("a.dat", "Line 1", 85, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n");

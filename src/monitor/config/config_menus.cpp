@@ -1,5 +1,6 @@
 #include "monitor/config/config_menus.h"
 
+#include <cctype>
 #include <string>
 
 #include "monitor/config/config_file.h"
@@ -16,12 +17,23 @@ namespace vemo {
 namespace {
 const char* const kStartupFileName = "StartupFile.cfg";
 
-// The configuration file dialog; true and file_name set when a file was chosen.
+bool EndsWithCfg(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string end = path.substr(path.size() - 4);
+  for (char& c : end) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".cfg";
+}
+
+// The configuration file dialog; true and file_name set when a file was chosen. A saved
+// file always gets the extension; a file to load is taken as typed when it exists (any
+// other file is then refused by its contents), else ".cfg" is added to what was typed.
 bool ChooseConfigurationFile(int button) {
   std::string path;
+  const bool loading = button == VAL_LOAD_BUTTON;
   const int chosen =
-      FileSelectPopup(proj_dir, "config.cfg", "*.cfg", "config", button, true, true, true, &path);
+      FileSelectPopup(proj_dir, "config.cfg", "*.cfg", "config", button, !loading, true, true, &path);
   if (chosen <= 0) return false;
+  if (loading && GetFileInfo(path, nullptr) != 1 && !EndsWithCfg(path)) path += ".cfg";
   file_name = path;
   return true;
 }
