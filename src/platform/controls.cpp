@@ -57,10 +57,22 @@ void ApplyColours(QWidget* w) {
   w->setStyleSheet(rules.join("; "));
 }
 
+// A spin box repaints itself (and what lies beneath it) on every setValue, also when what
+// it shows stays the same, as live values written thirty times a second mostly do. One the
+// user is typing into is written all the same: that puts back the text of its value.
+bool ShowsAlready(const QSpinBox* s, int v) { return s->value() == v && !s->hasFocus(); }
+bool ShowsAlready(const QDoubleSpinBox* d, double v) {
+  // The spin box keeps its value rounded to its decimals, as this rounds it.
+  return d->value() == QString::number(v, 'f', d->decimals()).toDouble() && !d->hasFocus();
+}
+
 int SetNumber(QWidget* w, double v) {
   const QSignalBlocker block(w);
-  if (auto* s = qobject_cast<QSpinBox*>(w)) s->setValue(int(std::trunc(v)));
-  else if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) d->setValue(v);
+  if (auto* s = qobject_cast<QSpinBox*>(w)) {
+    if (!ShowsAlready(s, int(std::trunc(v)))) s->setValue(int(std::trunc(v)));
+  } else if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) {
+    if (!ShowsAlready(d, v)) d->setValue(v);
+  }
   else if (auto* sl = qobject_cast<SlideControl*>(w)) sl->setValue(int(std::trunc(v)));
   else if (auto* bar = qobject_cast<BarIndicator*>(w)) bar->setValue(v);
   else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setChecked(v != 0);
