@@ -66,6 +66,24 @@ bool ShowsAlready(const QDoubleSpinBox* d, double v) {
   return d->value() == QString::number(v, 'f', d->decimals()).toDouble() && !d->hasFocus();
 }
 
+bool Manages(const QLayout* layout, const QWidget* w) {
+  if (!layout) return false;
+  if (layout->indexOf(w) >= 0) return true;
+  for (int i = 0; i < layout->count(); ++i)
+    if (Manages(layout->itemAt(i)->layout(), w)) return true;
+  return false;
+}
+
+// Whether a layout places the widget: its parent's layout or one nested in it. Asked once
+// per widget (the panel files fix it), as a label's text may change thirty times a second.
+bool InLayout(QWidget* w) {
+  const QVariant known = w->property("vemoInLayout");
+  if (known.isValid()) return known.toBool();
+  const bool managed = w->parentWidget() && Manages(w->parentWidget()->layout(), w);
+  w->setProperty("vemoInLayout", managed);
+  return managed;
+}
+
 int SetNumber(QWidget* w, double v) {
   const QSignalBlocker block(w);
   if (auto* s = qobject_cast<QSpinBox*>(w)) {
@@ -140,8 +158,7 @@ int SetCtrlVal(int panel, int control, const std::string& text) {
   else if (auto* l = qobject_cast<QLabel*>(w)) {
     l->setText(t);
     // A label outside any layout (a text created at run time) takes the size of its text.
-    if (!l->parentWidget() || !l->parentWidget()->layout() || l->parentWidget()->layout()->indexOf(l) < 0)
-      l->adjustSize();
+    if (!InLayout(l)) l->adjustSize();
   } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable()) {
     c->setEditText(t);
     c->lineEdit()->setModified(false);
