@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "monitor/capability.h"
 #include "monitor/output_files.h"
 #include "monitor/recording_run.h"
 #include "monitor/record_state.h"

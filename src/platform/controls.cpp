@@ -57,10 +57,40 @@ void ApplyColours(QWidget* w) {
   w->setStyleSheet(rules.join("; "));
 }
 
+// A spin box repaints itself (and what lies beneath it) on every setValue, also when what
+// it shows stays the same, as live values written thirty times a second mostly do. One the
+// user is typing into is written all the same: that puts back the text of its value.
+bool ShowsAlready(const QSpinBox* s, int v) { return s->value() == v && !s->hasFocus(); }
+bool ShowsAlready(const QDoubleSpinBox* d, double v) {
+  // The spin box keeps its value rounded to its decimals, as this rounds it.
+  return d->value() == QString::number(v, 'f', d->decimals()).toDouble() && !d->hasFocus();
+}
+
+bool Manages(const QLayout* layout, const QWidget* w) {
+  if (!layout) return false;
+  if (layout->indexOf(w) >= 0) return true;
+  for (int i = 0; i < layout->count(); ++i)
+    if (Manages(layout->itemAt(i)->layout(), w)) return true;
+  return false;
+}
+
+// Whether a layout places the widget: its parent's layout or one nested in it. Asked once
+// per widget (the panel files fix it), as a label's text may change thirty times a second.
+bool InLayout(QWidget* w) {
+  const QVariant known = w->property("vemoInLayout");
+  if (known.isValid()) return known.toBool();
+  const bool managed = w->parentWidget() && Manages(w->parentWidget()->layout(), w);
+  w->setProperty("vemoInLayout", managed);
+  return managed;
+}
+
 int SetNumber(QWidget* w, double v) {
   const QSignalBlocker block(w);
-  if (auto* s = qobject_cast<QSpinBox*>(w)) s->setValue(int(std::trunc(v)));
-  else if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) d->setValue(v);
+  if (auto* s = qobject_cast<QSpinBox*>(w)) {
+    if (!ShowsAlready(s, int(std::trunc(v)))) s->setValue(int(std::trunc(v)));
+  } else if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) {
+    if (!ShowsAlready(d, v)) d->setValue(v);
+  }
   else if (auto* sl = qobject_cast<SlideControl*>(w)) sl->setValue(int(std::trunc(v)));
   else if (auto* bar = qobject_cast<BarIndicator*>(w)) bar->setValue(v);
   else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setChecked(v != 0);
@@ -128,8 +158,7 @@ int SetCtrlVal(int panel, int control, const std::string& text) {
   else if (auto* l = qobject_cast<QLabel*>(w)) {
     l->setText(t);
     // A label outside any layout (a text created at run time) takes the size of its text.
-    if (!l->parentWidget() || !l->parentWidget()->layout() || l->parentWidget()->layout()->indexOf(l) < 0)
-      l->adjustSize();
+    if (!InLayout(l)) l->adjustSize();
   } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable()) {
     c->setEditText(t);
     c->lineEdit()->setModified(false);

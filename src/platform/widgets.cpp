@@ -233,10 +233,42 @@ void StripChart::trim() {
     if (int(d.size()) >= 2 * shown()) d.erase(d.begin(), d.begin() + firstShown(d));
 }
 
-void StripChart::paintEvent(QPaintEvent*) {
-  QPainter p(this);
+void StripChart::updateFrame(const Frame& wanted) {
+  if (wanted == frameKey_) return;
+  frameKey_ = wanted;
+  area_ = PlotArea(this, !title_.isEmpty(), !xTitle_.isEmpty(), !yTitle_.isEmpty(), xAgo_);
+  frame_ = QPixmap(size() * wanted.pixelRatio);
+  frame_.setDevicePixelRatio(wanted.pixelRatio);
+  QPainter p(&frame_);
+  p.setFont(font());
   p.fillRect(rect(), palette().window());
-  const QRectF area = PlotArea(this, !title_.isEmpty(), !xTitle_.isEmpty(), !yTitle_.isEmpty(), xAgo_);
+  p.fillRect(area_, plotBg_);
+  DrawYAxis(p, area_, wanted.min, wanted.max);
+  if (xAgo_) {
+    // The newest point is at the right edge: 0 ago; the window reaches back pointsPerScreen - 1.
+    const double dx = area_.width() / std::max(1, pointsPerScreen_ - 1);
+    const double span = (pointsPerScreen_ - 1) * xAgoScale_;
+    for (double ago : RoundTicks(0, span, 6)) DrawXNumber(p, area_, area_.right() - ago / xAgoScale_ * dx, ago);
+  }
+  DrawTitles(p, this, area_, title_, xTitle_, yTitle_);
+  p.end();
+
+  // The legend on a transparent picture of its own size, laid over the traces.
+  legend_ = QPixmap();
+  const QRectF box = legendBox(area_);
+  if (box.isEmpty()) return;
+  const QRect pixels = box.toAlignedRect().adjusted(0, 0, 1, 1);  // the outline's last column and row
+  legend_ = QPixmap(pixels.size() * wanted.pixelRatio);
+  legend_.setDevicePixelRatio(wanted.pixelRatio);
+  legend_.fill(Qt::transparent);
+  QPainter l(&legend_);
+  l.setFont(font());
+  l.translate(-pixels.topLeft());
+  drawLegend(l, box);
+  legendAt_ = pixels.topLeft();
+}
+
+void StripChart::paintEvent(QPaintEvent*) {
   double min = yMin_, max = yMax_;
   if (autoscale_) {
     min = 1e300;
@@ -249,15 +281,12 @@ void StripChart::paintEvent(QPaintEvent*) {
     if (min > max) min = 0, max = 1;
   }
   if (max <= min) max = min + 1;
-  p.fillRect(area, plotBg_);
-  DrawYAxis(p, area, min, max);
+  updateFrame({size(), devicePixelRatioF(), min, max, xAgoScale_, pointsPerScreen_, xAgo_, plotBg_,
+               palette().window().color(), font(), title_, xTitle_, yTitle_, traceNames_});
+  const QRectF area = area_;
+  QPainter p(this);
+  p.drawPixmap(0, 0, frame_);
   const double dx = area.width() / std::max(1, pointsPerScreen_ - 1);
-  if (xAgo_) {
-    // The newest point is at the right edge: 0 ago; the window reaches back pointsPerScreen - 1.
-    const double span = (pointsPerScreen_ - 1) * xAgoScale_;
-    for (double ago : RoundTicks(0, span, 6)) DrawXNumber(p, area, area.right() - ago / xAgoScale_ * dx, ago);
-  }
-  p.setRenderHint(QPainter::Antialiasing, true);
   p.setClipRect(area);
   // More points than pixel columns: each column is drawn as its lowest and highest point,
   // which looks the same and costs a fraction.
@@ -291,19 +320,26 @@ void StripChart::paintEvent(QPaintEvent*) {
   p.setClipping(false);
   p.setPen(Qt::gray);
   p.drawRect(area);
-  DrawTitles(p, this, area, title_, xTitle_, yTitle_);
-  drawLegend(p, area);
+  if (!legend_.isNull()) p.drawPixmap(legendAt_, legend_);
 }
 
 // One row in the plot's top right corner: a short line in each trace's colour, its name.
-void StripChart::drawLegend(QPainter& p, const QRectF& area) const {
+namespace {
+constexpr int kSwatch = 14, kGap = 4, kPad = 4;
+}
+
+QRectF StripChart::legendBox(const QRectF& area) const {
   const QStringList names = traceNames_.split(',', Qt::SkipEmptyParts);
-  if (names.isEmpty()) return;
+  if (names.isEmpty()) return {};
   const QFontMetrics fm = fontMetrics();
-  constexpr int kSwatch = 14, kGap = 4, kPad = 4;
   double width = kPad;
   for (const QString& n : names) width += kSwatch + kGap + fm.horizontalAdvance(n.trimmed()) + 2 * kGap;
-  const QRectF box(area.right() - width - 2, area.top() + 2, width, fm.height() + 2 * 2);
+  return QRectF(area.right() - width - 2, area.top() + 2, width, fm.height() + 2 * 2);
+}
+
+void StripChart::drawLegend(QPainter& p, const QRectF& box) const {
+  const QStringList names = traceNames_.split(',', Qt::SkipEmptyParts);
+  const QFontMetrics fm = fontMetrics();
   p.setRenderHint(QPainter::Antialiasing, false);
   p.fillRect(box, QColor(255, 255, 255, 220));
   p.setPen(Qt::lightGray);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QPixmap>
 #include <QPolygonF>
 #include <QTimer>
 #include <QWidget>
@@ -93,7 +95,27 @@ class StripChart : public QWidget {
   // Data changes on every frame; the screen is drawn at most once per frame interval.
   void scheduleRepaint();
   QTimer repaintTimer_;
-  void drawLegend(QPainter& p, const QRectF& area) const;
+  QRectF legendBox(const QRectF& area) const;  // empty without trace names
+  void drawLegend(QPainter& p, const QRectF& box) const;
+  // Everything beneath the traces (backgrounds, axes, numbers, titles) and the legend above
+  // them change seldom but are most of a picture's cost in text: they are drawn once into
+  // pictures kept while what they show stays the same.
+  struct Frame {
+    QSize size;
+    qreal pixelRatio = 0;
+    double min = 0, max = 0, xAgoScale = 0;
+    int pointsPerScreen = 0;
+    bool xAgo = false;
+    QColor plot, window;
+    QFont font;
+    QString title, xTitle, yTitle, traceNames;
+    bool operator==(const Frame&) const = default;
+  };
+  void updateFrame(const Frame& wanted);
+  Frame frameKey_;
+  QRectF area_;
+  QPixmap frame_, legend_;
+  QPointF legendAt_;
   QString title_, xTitle_, yTitle_, traceNames_;
   bool xAgo_ = false;
   double xAgoScale_ = 1;

@@ -99,6 +99,14 @@ TEST(Charts, AScrollingChartKeepsAndDrawsExactlyItsLastPoints) {
   plotted.render(&b);
   EXPECT_TRUE(a == b);
 
+  // A new range redraws the axis beneath the traces, as on a chart drawn afresh.
+  scrolled.setYRange(50, 110, false);
+  scrolled.render(&a);
+  EXPECT_FALSE(a == b);
+  plotted.setYRange(50, 110, false);
+  plotted.render(&b);
+  EXPECT_TRUE(a == b);
+
   scrolled.clear();
   EXPECT_TRUE(scrolled.trace(0).empty());
 }
