@@ -85,7 +85,7 @@ class ScriptedDialogs : public DialogProvider {
   bool sawText(const std::string& text) const;
 };
 
-// The description's names for the dialogs.
+// The dialogs under the names the rest of the program calls them by.
 int MessagePopup(const std::string& title, const std::string& text);
 int ConfirmPopup(const std::string& title, const std::string& text);
 int PromptPopup(const std::string& title, const std::string& text, std::string* answer,

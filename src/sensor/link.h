@@ -1,4 +1,4 @@
-// The description's routines and variables of the links to sensors in nine slots (0 = the
+// The classic routines and program-wide variables of the links to sensors in nine slots (0 = the
 // scope and calibration, 1 to 8 = monitored sensors). Each slot's device and answers are
 // owned by its Link (sensor/sensor_link.h); the variables here follow it.
 #pragma once

@@ -36,7 +36,7 @@ Link* SlotOf(void* data) {
 
 void* DataOf(int slot) { return reinterpret_cast<void*>(std::intptr_t(slot)); }
 
-// The description's variables of a slot's TCP conversation follow the link.
+// The program-wide variables of a slot's TCP conversation follow the link.
 void MirrorTcp(int slot, std::uint16_t open, unsigned handle) {
   if (slot == 0) {
     tcpcon = open;
