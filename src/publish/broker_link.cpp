@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
 #include "platform/socket_watch.h"
 #include "platform/timeutil.h"
+#include "platform/ui_runtime.h"
 #include "publish/messages.h"
 
 namespace vemo {
@@ -19,6 +21,7 @@ constexpr double kTickSeconds = 0.05;
 constexpr double kConnectTimeout = 10;
 constexpr double kFirstPause = 0.25;
 constexpr double kLongestPause = 8;
+constexpr double kBatchSeconds = 0.005;
 
 std::unordered_map<unsigned, BrokerLink*>& Links() {
   static std::unordered_map<unsigned, BrokerLink*> links;
@@ -145,11 +148,31 @@ void BrokerLink::Lost(const std::string& why) {
   if (!IsNumericAddress(settings_.host)) address_.clear();  // look the name up again
 }
 
-// The message goes out when the socket is next found writable, on the next pass of the
-// event loop, together with the others queued until then (see OnWritable).
 void BrokerLink::Publish(const std::string& topic, std::string_view payload, bool retain) {
   outbox_.Push({topic, std::string(payload), retain});
-  if (state_ == State::Connected && watch_) SetSocketWatchWritable(watch_, true);
+  ScheduleBatch();
+}
+
+// Messages leave in batches a few milliseconds apart, written with the socket corked: one
+// TCP segment and one wake-up of the broker for many messages instead of one each.
+void BrokerLink::ScheduleBatch() {
+  if (batchDue_ || state_ != State::Connected || outbox_.Empty() || int(unconfirmed_.size()) >= kWindow) return;
+  batchDue_ = true;
+  PostDelayedCall(
+      [](void* id) {
+        const auto it = Links().find(unsigned(reinterpret_cast<std::uintptr_t>(id)));
+        if (it != Links().end()) it->second->SendBatch();
+      },
+      reinterpret_cast<void*>(std::uintptr_t(id_)), kBatchSeconds);
+}
+
+void BrokerLink::SendBatch() {
+  batchDue_ = false;
+  if (state_ != State::Connected || !watch_) return;
+  const int watch = watch_;
+  SetSocketWatchCorked(watch, true);
+  Drain();
+  SetSocketWatchCorked(watch, false);
 }
 
 void BrokerLink::Drain() {
@@ -177,7 +200,7 @@ void BrokerLink::Drain() {
 }
 
 void BrokerLink::AfterIo() {
-  if (state_ == State::Connected) Drain();
+  ScheduleBatch();
   if (watch_ && client_) SetSocketWatchWritable(watch_, mosquitto_want_write(client_));
 }
 
@@ -188,12 +211,7 @@ void BrokerLink::OnReadable() {
 }
 
 void BrokerLink::OnWritable() {
-  // Messages queued since the last pass are written corked: one segment for many.
-  const int watch = watch_;
-  SetSocketWatchCorked(watch, true);
-  if (state_ == State::Connected) Drain();
-  const int rc = client_ && watch_ ? mosquitto_loop_write(client_, 1) : MOSQ_ERR_SUCCESS;
-  SetSocketWatchCorked(watch, false);
+  const int rc = mosquitto_loop_write(client_, 1);
   if (rc != MOSQ_ERR_SUCCESS) Lost(ErrorText(rc));
   else AfterIo();
 }

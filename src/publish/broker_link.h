@@ -39,7 +39,8 @@ class BrokerLink {
   BrokerLink(const BrokerLink&) = delete;
   BrokerLink& operator=(const BrokerLink&) = delete;
 
-  // Queues a copy of one message (at the settings' QoS) and sends it when the window allows.
+  // Queues a copy of one message (at the settings' QoS) and sends it with the next batch
+  // the window allows.
   void Publish(const std::string& topic, std::string_view payload, bool retain);
   Status CurrentStatus() const;
   const PublishSettings& Settings() const { return settings_; }
@@ -53,6 +54,8 @@ class BrokerLink {
   void Begin();
   void ConnectTo(const std::string& address);
   void Lost(const std::string& why);
+  void ScheduleBatch();
+  void SendBatch();
   void Drain();
   void AfterIo();
   void OnReadable();
@@ -78,7 +81,8 @@ class BrokerLink {
   long delivered_ = 0;
   long refused_ = 0;
   std::string detail_;
-  unsigned id_ = 0;  // lets a late host lookup find out whether its link still exists
+  unsigned id_ = 0;  // lets a late host lookup or batch find out whether its link still exists
+  bool batchDue_ = false;
 };
 
 }  // namespace vemo
