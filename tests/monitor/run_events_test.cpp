@@ -9,6 +9,7 @@
 #include <csignal>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "app/menu_bar.h"
 #include "monitor/record_state.h"
@@ -68,8 +69,8 @@ class RunEvents : public RecordingSession {
     return lines.size() > 3 ? std::vector<std::string>(lines.begin() + 3, lines.end())
                             : std::vector<std::string>{};
   }
-  void SilenceAt(double seconds, std::initializer_list<int> sensors) {
-    After(seconds, [this, sensors] {
+  void SilenceAt(double seconds, std::vector<int> sensors) {
+    After(seconds, [this, sensors = std::move(sensors)] {
       for (int n : sensors) {
         vemo_sim::Faults f = sensor_[n]->faults();
         f.silenceAfterAnswers = 0;
