@@ -96,7 +96,7 @@ void DelayWithEventProcessing(double seconds) {
 }
 
 void PostDelayedCall(void (*fn)(void* data), void* data, double seconds) {
-  QTimer::singleShot(int(seconds * 1000), QCoreApplication::instance(), [fn, data] { fn(data); });
+  PostDelayedCall([fn, data] { fn(data); }, seconds);
 }
 
 void PostDelayedCall(std::function<void()> fn, double seconds) {

@@ -65,16 +65,6 @@ class DataFiles : public RecordingSession {
     sensor_[n]->setOptions(o);
     Configure(n, "Line" + std::to_string(n));
   }
-  void StopAfter(double seconds) {
-    After(seconds, [this] {
-      for (int n = 1; n <= 8; ++n) {
-        vemo_sim::Faults f = sensor_[n]->faults();
-        f.silenceAfterAnswers = 0;
-        sensor_[n]->setFaults(f);
-      }
-    });
-    After(seconds + 0.7, [] { Menu(MENUBAR_DATAREC_STOP); });
-  }
   static long Sent(const vemo_sim::Sensor& s) { return long(s.answersSent()) - 1; }  // less the version
   // Data lines of sensor n's file, each checked to be a value the sensor sent.
   long CheckedLines(int n) {

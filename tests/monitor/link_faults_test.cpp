@@ -45,18 +45,6 @@ class LinkFaults : public RecordingSession {
     sensor_[n]->setOptions(o);
     Configure(n, "Line" + std::to_string(n));
   }
-  // The sensors stop sending some time before the run is stopped, so that every value they
-  // sent has arrived.
-  void StopAfter(double seconds) {
-    After(seconds, [this] {
-      for (int n = 1; n <= 8; ++n) {
-        vemo_sim::Faults f = sensor_[n]->faults();
-        f.silenceAfterAnswers = 0;
-        sensor_[n]->setFaults(f);
-      }
-    });
-    After(seconds + 0.7, [] { Menu(MENUBAR_DATAREC_STOP); });
-  }
   // Data lines of sensor n's file; each must be a value the sensor sent (GF constant).
   long CheckedLines(int n) {
     const auto lines = Lines(ReadFile(FileOf("Line" + std::to_string(n))));

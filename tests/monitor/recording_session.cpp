@@ -100,6 +100,21 @@ void RecordingSession::After(double seconds, std::function<void()> what) {
   QTimer::singleShot(int(seconds * 1000), std::move(what));
 }
 
+void RecordingSession::SilenceAt(double seconds, std::vector<int> sensors) {
+  After(seconds, [this, sensors = std::move(sensors)] {
+    for (int n : sensors) {
+      vemo_sim::Faults f = sensor_[n]->faults();
+      f.silenceAfterAnswers = 0;
+      sensor_[n]->setFaults(f);
+    }
+  });
+}
+
+void RecordingSession::StopAfter(double seconds) {
+  SilenceAt(seconds, {1, 2, 3, 4, 5, 6, 7, 8});
+  After(seconds + 0.7, [] { Menu(MENUBAR_DATAREC_STOP); });
+}
+
 std::string RecordingSession::ReadFile(const std::string& p) {
   QFile f(QString::fromStdString(p));
   if (!f.open(QIODevice::ReadOnly)) return {};

@@ -69,15 +69,6 @@ class RunEvents : public RecordingSession {
     return lines.size() > 3 ? std::vector<std::string>(lines.begin() + 3, lines.end())
                             : std::vector<std::string>{};
   }
-  void SilenceAt(double seconds, std::vector<int> sensors) {
-    After(seconds, [this, sensors = std::move(sensors)] {
-      for (int n : sensors) {
-        vemo_sim::Faults f = sensor_[n]->faults();
-        f.silenceAfterAnswers = 0;
-        sensor_[n]->setFaults(f);
-      }
-    });
-  }
 };
 }  // namespace
 
