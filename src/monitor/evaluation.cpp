@@ -23,6 +23,7 @@ void ClearChart(int n) {
   const SensorBlockControls b = BlockOf(n);
   SetCtrlAttribute(b.panel, b.chart, ATTR_POINTS_PER_SCREEN, kHistory + 1);
   SetCtrlAttribute(b.panel, b.chart, ATTR_POINTS_KEPT, kHistory);
+  SetStripChartRepaintInterval(b.panel, b.chart, kDisplayFrameSeconds);
   ClearStripChart(b.panel, b.chart);
   PlotStripChart(b.panel, b.chart, zeros.data(), int(zeros.size()));  // the cleared history
 }

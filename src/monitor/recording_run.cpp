@@ -96,6 +96,10 @@ int checkToken[kSensors + 1] = {};
 // In one go, how many answers a sensor hands over before the others and the window get
 // their turn; the rest follow from the event loop.
 constexpr int kAnswersPerTurn = 256;
+// A triggered sensor's answers are taken from the system every 20 ms: a sensor sending
+// hundreds a second then wakes the program 50 times a second, not once per answer. Their
+// times stay within that of their arrival; the files count whole seconds.
+constexpr double kTriggeredBatchSeconds = 0.02;
 
 void FinishRun();
 void OnSensorData(int n);
@@ -223,6 +227,7 @@ void OnSensorReturned(int n) {
 void WatchSensors(bool on) {
   for (int n = 1; n <= kSensors; ++n) {
     SetLinkDataHook(n, on ? OnSensorData : nullptr);
+    links[n].readInBatches(on && recordMode == 2 ? kTriggeredBatchSeconds : 0);
     SetLinkReturnHook(n, on ? OnSensorReturned : nullptr);
     if (!on) {
       ++checkToken[n];

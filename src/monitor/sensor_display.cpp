@@ -13,7 +13,6 @@
 namespace vemo {
 
 namespace {
-constexpr double kFrameSeconds = 1.0 / 30;
 
 struct Waiting {
   bool due = false;
@@ -73,12 +72,12 @@ void ShowSensorValue(int n, const Sample& s) {
   g_waiting[n] = {true, BlockOf(n).panel, s.gf, s.pp, int(s.vec)};
   if (g_frameDue) return;
   const double since = Timer() - g_lastFrame;
-  if (since >= kFrameSeconds) {
+  if (since >= kDisplayFrameSeconds) {
     ShowFrame();
     return;
   }
   g_frameDue = true;
-  PostDelayedCall(OnFrameTimer, reinterpret_cast<void*>(g_generation), kFrameSeconds - since);
+  PostDelayedCall(OnFrameTimer, reinterpret_cast<void*>(g_generation), kDisplayFrameSeconds - since);
 }
 
 bool SensorDisplayFrameDue() { return g_frameDue; }

@@ -1,13 +1,16 @@
 // What a monitored sensor's block and its row of the overview show of its latest value:
 // GF, PP and vector number, mean, deviation and percentage with their colours, capability,
 // the chart's range. Every value is evaluated, filed and published; the panels are written
-// at most about thirty times a second, from the latest value, which is all an eye can
-// follow. A value after a quiet moment is shown at once.
+// at most ten times a second, from the latest value: numbers that change faster cannot be
+// read, and eight blocks drawn more often would cost a small line PC more than all the
+// recording. A value after a quiet moment is shown at once.
 #pragma once
 
 #include "sensor/parameter_block.h"
 
 namespace vemo {
+
+constexpr double kDisplayFrameSeconds = 0.1;
 
 // Sensor n's latest value, evaluated in rec[n]: shown now, or with the next frame.
 void ShowSensorValue(int n, const Sample& s);

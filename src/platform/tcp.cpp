@@ -1,172 +1,366 @@
 #include "platform/tcp.h"
 
-#include <QTcpSocket>
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
 
+// Conversations on plain non-blocking sockets: a read takes the bytes straight from the
+// system, and a conversation that reads in batches lets its data gather there between
+// turns instead of waking the program for every frame a fast sensor sends.
+
 namespace {
 struct Conversation {
-  QTcpSocket* socket = nullptr;
+  int fd = -1;
   TcpCallbackPtr callback = nullptr;
   void* data = nullptr;
   int mode = TCP_AUTO_DISCONNECT;
+  bool connected = false;
+  bool ended = false;       // the peer closed or the connection broke
+  bool sawEnd = false;      // a read found the peer's end
+  bool tookData = false;    // a read during the current data event took bytes
+  double batchSeconds = 0;  // > 0: read in batches
+  std::string unsent;       // what the system could not take yet
+  QSocketNotifier* readable = nullptr;
+  QSocketNotifier* writable = nullptr;
+  QTimer* limit = nullptr;  // the connect time-out
 };
 std::map<unsigned, Conversation> g_convs;
 unsigned g_nextHandle = 1;
 
-void Drop(unsigned handle) {
-  auto it = g_convs.find(handle);
-  if (it == g_convs.end()) return;
-  QTcpSocket* s = it->second.socket;
-  g_convs.erase(it);
-  s->disconnect();
-  s->abort();
-  s->deleteLater();  // may be inside one of its own signals
+Conversation* Find(unsigned h) {
+  auto it = g_convs.find(h);
+  return it == g_convs.end() ? nullptr : &it->second;
 }
 
-int MapError(QAbstractSocket::SocketError e) {
-  switch (e) {
-    case QAbstractSocket::ConnectionRefusedError: return kTcpFailedToConnect;
-    case QAbstractSocket::HostNotFoundError: return kTcpUnableToEstablishConnection;
-    case QAbstractSocket::SocketTimeoutError: return kTcpTimeOutErr;
-    case QAbstractSocket::RemoteHostClosedError: return kTcpConnectionClosed;
+// A notifier or timer may go from inside its own signal: stop it now, delete it later.
+void Retire(QObject* o) {
+  if (!o) return;
+  if (auto* n = qobject_cast<QSocketNotifier*>(o)) n->setEnabled(false);
+  if (auto* t = qobject_cast<QTimer*>(o)) t->stop();
+  o->disconnect();
+  o->deleteLater();
+}
+
+void Drop(unsigned h) {
+  auto it = g_convs.find(h);
+  if (it == g_convs.end()) return;
+  Conversation c = it->second;
+  g_convs.erase(it);
+  Retire(c.readable);
+  Retire(c.writable);
+  Retire(c.limit);
+  if (c.fd >= 0) ::close(c.fd);
+}
+
+int MapConnectError(int err) {
+  switch (err) {
+    case ECONNREFUSED: return kTcpFailedToConnect;
+    case ETIMEDOUT: return kTcpTimeOutErr;
+    case ENETUNREACH:
+    case EHOSTUNREACH: return kTcpUnableToEstablishConnection;
     default: return kTcpGeneralIOErr;
   }
 }
+
+// ---- reading in batches ----------------------------------------------------
+// Conversations whose data has arrived and waits for the next batch; one timer serves them
+// all, so eight fast sensors wake the program once per batch, not once per frame each.
+std::set<unsigned> g_waiting;
+QPointer<QTimer> g_batchTimer;
+
+void HandleReadable(unsigned h, bool batchDue);
+
+void RunBatch() {
+  const std::set<unsigned> due = std::move(g_waiting);
+  g_waiting.clear();
+  for (unsigned h : due) {
+    HandleReadable(h, true);
+    if (Conversation* c = Find(h); c && !c->ended) c->readable->setEnabled(true);
+  }
+}
+
+void AwaitBatch(unsigned h, Conversation& c) {
+  c.readable->setEnabled(false);
+  g_waiting.insert(h);
+  if (!g_batchTimer) {
+    g_batchTimer = new QTimer(QCoreApplication::instance());
+    g_batchTimer->setSingleShot(true);
+    g_batchTimer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(g_batchTimer, &QTimer::timeout, g_batchTimer, RunBatch);
+  }
+  if (!g_batchTimer->isActive()) g_batchTimer->start(std::max(1, int(c.batchSeconds * 1000)));
+}
+
+// ---- events ------------------------------------------------------------------
+// Tells the end once; in automatic mode the handle goes before the callback hears of it.
+void End(unsigned h) {
+  Conversation* c = Find(h);
+  if (!c) return;
+  const TcpCallbackPtr callback = c->callback;
+  void* data = c->data;
+  if (c->mode == TCP_AUTO_DISCONNECT) {
+    Drop(h);
+  } else {
+    c->ended = true;
+    c->readable->setEnabled(false);
+    c->writable->setEnabled(false);
+  }
+  if (callback) callback(h, TCP_DISCONNECT, 0, data);
+}
+
+bool PeerGone(int fd) {
+  char probe;
+  const ssize_t n = ::recv(fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+  return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
+void HandleReadable(unsigned h, bool batchDue) {
+  Conversation* c = Find(h);
+  if (!c || c->ended) return;
+  if (c->batchSeconds > 0 && !batchDue) {
+    // Let more arrive: the batch timer hands it over with the others.
+    AwaitBatch(h, *c);
+    return;
+  }
+  c->tookData = false;
+  if (c->callback) c->callback(h, TCP_DATAREADY, 0, c->data);
+  c = Find(h);
+  if (!c || c->ended) return;
+  // A read that found the end, or readiness with nothing taken: the peer may have gone.
+  if (c->sawEnd || (!c->tookData && PeerGone(c->fd))) End(h);
+}
+
+bool Flush(Conversation& c) {
+  while (!c.unsent.empty()) {
+    const ssize_t n = ::send(c.fd, c.unsent.data(), c.unsent.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      c.unsent.erase(0, std::size_t(n));
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (n < 0 && errno == EINTR) continue;
+    return false;
+  }
+  c.writable->setEnabled(!c.unsent.empty());
+  return true;
+}
+
+void HandleWritable(unsigned h) {
+  Conversation* c = Find(h);
+  if (!c) return;
+  if (c->connected) {
+    if (!Flush(*c)) End(h);
+    return;
+  }
+  int err = 0;
+  socklen_t len = sizeof err;
+  ::getsockopt(c->fd, SOL_SOCKET, SO_ERROR, &err, &len);
+  if (err != 0) {
+    const TcpCallbackPtr callback = c->callback;
+    void* data = c->data;
+    Drop(h);
+    if (callback) callback(h, TCP_CONNECT_FAILED, MapConnectError(err), data);
+    return;
+  }
+  c->connected = true;
+  c->limit->stop();
+  c->writable->setEnabled(false);
+  c->readable->setEnabled(true);
+  if (c->callback) c->callback(h, TCP_CONNECTED, 0, c->data);
+}
+
+void Fail(unsigned h, int code) {
+  Conversation* c = Find(h);
+  if (!c) return;
+  const TcpCallbackPtr callback = c->callback;
+  void* data = c->data;
+  Drop(h);
+  if (callback) callback(h, TCP_CONNECT_FAILED, code, data);
+}
+
+// Opens the socket to a numeric address and starts connecting.
+void StartConnect(unsigned h, const QHostAddress& address, int port) {
+  Conversation* c = Find(h);
+  if (!c) return;
+  sockaddr_storage sa{};
+  socklen_t saLen = 0;
+  int family = AF_INET;
+  if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+    family = AF_INET6;
+    auto* a6 = reinterpret_cast<sockaddr_in6*>(&sa);
+    a6->sin6_family = AF_INET6;
+    a6->sin6_port = htons(quint16(port));
+    const Q_IPV6ADDR bytes = address.toIPv6Address();
+    std::memcpy(&a6->sin6_addr, bytes.c, 16);
+    saLen = sizeof *a6;
+  } else {
+    auto* a4 = reinterpret_cast<sockaddr_in*>(&sa);
+    a4->sin_family = AF_INET;
+    a4->sin_port = htons(quint16(port));
+    a4->sin_addr.s_addr = htonl(address.toIPv4Address());
+    saLen = sizeof *a4;
+  }
+  const int fd = ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    Fail(h, kTcpGeneralIOErr);
+    return;
+  }
+  c->fd = fd;
+  QObject* owner = QCoreApplication::instance();
+  c->readable = new QSocketNotifier(fd, QSocketNotifier::Read, owner);
+  c->writable = new QSocketNotifier(fd, QSocketNotifier::Write, owner);
+  c->readable->setEnabled(false);  // until connected
+  QObject::connect(c->readable, &QSocketNotifier::activated, c->readable, [h] { HandleReadable(h, false); });
+  QObject::connect(c->writable, &QSocketNotifier::activated, c->writable, [h] { HandleWritable(h); });
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), saLen) != 0 && errno != EINPROGRESS) {
+    Fail(h, MapConnectError(errno));
+    return;
+  }
+  c->writable->setEnabled(true);  // the end of connecting shows as writable
+}
 }  // namespace
 
+int ConnectToTCPServerAsync(unsigned* handle, int port, const char* server,
+                            TcpCallbackPtr callback, void* callbackData, int timeoutMs) {
+  if (port <= 0 || port > 65535 || !server) return kTcpInvalidParameter;
+  const unsigned h = g_nextHandle++;
+  Conversation& c = g_convs[h];
+  c.callback = callback;
+  c.data = callbackData;
+  c.limit = new QTimer(QCoreApplication::instance());
+  c.limit->setSingleShot(true);
+  QObject::connect(c.limit, &QTimer::timeout, c.limit, [h] { Fail(h, kTcpTimeOutErr); });
+  c.limit->start(std::max(1, timeoutMs));
+  *handle = h;
+  QHostAddress address;
+  if (address.setAddress(QString::fromUtf8(server))) {
+    // The caller gets the handle before any event of it.
+    PostDelayedCall([h, address, port] { StartConnect(h, address, port); }, 0);
+  } else {
+    QHostInfo::lookupHost(QString::fromUtf8(server), QCoreApplication::instance(),
+                          [h, port](const QHostInfo& info) {
+                            if (!Find(h)) return;
+                            if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
+                              Fail(h, kTcpUnableToEstablishConnection);
+                              return;
+                            }
+                            StartConnect(h, info.addresses().first(), port);
+                          });
+  }
+  return 0;
+}
+
 namespace {
-// Hands a conversation's data and its end to its callback.
-void Wire(unsigned h, QTcpSocket* socket) {
-  QObject::connect(socket, &QTcpSocket::readyRead, socket, [h] {
-    auto it = g_convs.find(h);
-    if (it != g_convs.end() && it->second.callback)
-      it->second.callback(h, TCP_DATAREADY, 0, it->second.data);
-  });
-  QObject::connect(socket, &QTcpSocket::disconnected, socket, [h] {
-    auto it = g_convs.find(h);
-    if (it == g_convs.end()) return;
-    const Conversation c = it->second;
-    // What arrived before the end is handed over before the conversation goes.
-    if (c.callback && c.socket->bytesAvailable() > 0) c.callback(h, TCP_DATAREADY, 0, c.data);
-    if (!g_convs.count(h)) return;
-    if (c.mode == TCP_AUTO_DISCONNECT) Drop(h);
-    if (c.callback) c.callback(h, TCP_DISCONNECT, 0, c.data);
-  });
+struct SyncConnect {
+  int result = 1;  // 1 = still connecting
+  TcpCallbackPtr callback;
+  void* data;
+};
+int OnSyncConnect(unsigned, int event, int error, void* data) {
+  auto* s = static_cast<SyncConnect*>(data);
+  if (event == TCP_CONNECTED) s->result = 0;
+  if (event == TCP_CONNECT_FAILED) s->result = error < 0 ? error : kTcpGeneralIOErr;
+  return 0;
 }
 }  // namespace
 
 int ConnectToTCPServer(unsigned* handle, int port, const char* server, TcpCallbackPtr callback,
                        void* callbackData, int timeoutMs) {
   if (port <= 0 || port > 65535 || !server) return kTcpInvalidParameter;
-  auto* socket = new QTcpSocket;
-  int result = 1;  // 1 = still connecting
-  QObject::connect(socket, &QTcpSocket::connected, socket, [&result] { result = 0; });
-  QObject::connect(socket, &QTcpSocket::errorOccurred, socket,
-                   [&result](QAbstractSocket::SocketError e) {
-                     if (result == 1) result = MapError(e);
-                   });
-  socket->connectToHost(QString::fromUtf8(server), quint16(port));
-  // A listener that drops the attempt never answers: our own clock ends the wait.
-  const double start = Timer();
-  while (result == 1 && Timer() - start < timeoutMs / 1000.0) ProcessSystemEventsWaiting();
-  socket->disconnect();
-  if (result != 0) {
-    socket->abort();
-    socket->deleteLater();
-    return result == 1 ? kTcpTimeOutErr : result;
-  }
-  const unsigned h = g_nextHandle++;
-  g_convs[h] = Conversation{socket, callback, callbackData, TCP_AUTO_DISCONNECT};
-  Wire(h, socket);
-  *handle = h;
-  return 0;
-}
-
-int ConnectToTCPServerAsync(unsigned* handle, int port, const char* server,
-                            TcpCallbackPtr callback, void* callbackData, int timeoutMs) {
-  if (port <= 0 || port > 65535 || !server) return kTcpInvalidParameter;
-  auto* socket = new QTcpSocket;
-  const unsigned h = g_nextHandle++;
-  g_convs[h] = Conversation{socket, callback, callbackData, TCP_AUTO_DISCONNECT};
-  auto* limit = new QTimer(socket);
-  limit->setSingleShot(true);
-  // Ends the attempt once: the handle goes before the callback hears of it.
-  auto fail = [h](int code) {
-    auto it = g_convs.find(h);
-    if (it == g_convs.end()) return;
-    const Conversation c = it->second;
-    Drop(h);
-    if (c.callback) c.callback(h, TCP_CONNECT_FAILED, code, c.data);
-  };
-  QObject::connect(limit, &QTimer::timeout, socket, [fail] { fail(kTcpTimeOutErr); });
-  // Errors after the conversation opened are its end, told as TCP_DISCONNECT.
-  auto opened = std::make_shared<bool>(false);
-  QObject::connect(socket, &QTcpSocket::errorOccurred, socket,
-                   [opened, fail](QAbstractSocket::SocketError e) {
-                     if (!*opened) fail(MapError(e));
-                   });
-  QObject::connect(socket, &QTcpSocket::connected, socket, [h, socket, limit, opened] {
-    *opened = true;
-    limit->stop();
-    Wire(h, socket);
-    auto it = g_convs.find(h);
-    if (it != g_convs.end() && it->second.callback)
-      it->second.callback(h, TCP_CONNECTED, 0, it->second.data);
-  });
-  limit->start(timeoutMs);
-  socket->connectToHost(QString::fromUtf8(server), quint16(port));
+  SyncConnect sync{1, callback, callbackData};
+  unsigned h = 0;
+  const int rc = ConnectToTCPServerAsync(&h, port, server, OnSyncConnect, &sync, timeoutMs);
+  if (rc != 0) return rc;
+  while (sync.result == 1 && Find(h)) ProcessSystemEventsWaiting();
+  if (sync.result != 0) return sync.result == 1 ? kTcpGeneralIOErr : sync.result;
+  Conversation* c = Find(h);
+  if (!c) return kTcpConnectionClosed;
+  c->callback = callback;
+  c->data = callbackData;
   *handle = h;
   return 0;
 }
 
 int DisconnectFromTCPServer(unsigned handle) {
-  if (!g_convs.count(handle)) return kTcpInvalidParameter;
+  if (!Find(handle)) return kTcpInvalidParameter;
+  g_waiting.erase(handle);
   Drop(handle);
   return 0;
 }
 
 int SetTCPDisconnectMode(unsigned handle, int mode) {
-  auto it = g_convs.find(handle);
-  if (it == g_convs.end()) return kTcpInvalidParameter;
-  it->second.mode = mode;
+  Conversation* c = Find(handle);
+  if (!c) return kTcpInvalidParameter;
+  c->mode = mode;
+  return 0;
+}
+
+int SetTCPReadBatching(unsigned handle, double seconds) {
+  Conversation* c = Find(handle);
+  if (!c) return kTcpInvalidParameter;
+  c->batchSeconds = seconds > 0 ? seconds : 0;
+  if (c->batchSeconds == 0 && g_waiting.erase(handle) && c->readable) c->readable->setEnabled(true);
   return 0;
 }
 
 int ClientTCPWrite(unsigned handle, const void* data, std::size_t count, int timeoutMs) {
-  auto it = g_convs.find(handle);
-  if (it == g_convs.end()) return kTcpInvalidParameter;
-  QTcpSocket* s = it->second.socket;
-  if (s->state() != QAbstractSocket::ConnectedState) return kTcpConnectionClosed;
-  const qint64 n = s->write(static_cast<const char*>(data), qint64(count));
-  if (n < 0) return kTcpWriteFailed;
-  s->flush();
-  if (timeoutMs <= 0) return int(n);
+  Conversation* c = Find(handle);
+  if (!c) return kTcpInvalidParameter;
+  if (!c->connected || c->ended) return kTcpConnectionClosed;
+  c->unsent.append(static_cast<const char*>(data), count);
+  if (!Flush(*c)) {
+    c->unsent.clear();
+    return kTcpWriteFailed;
+  }
+  if (timeoutMs <= 0) return int(count);
   const double start = Timer();
-  while (g_convs.count(handle) && s->bytesToWrite() > 0) {
+  while ((c = Find(handle)) && !c->unsent.empty()) {
+    if (c->ended) return kTcpConnectionClosed;
     if (Timer() - start > timeoutMs / 1000.0) return kTcpTimeOutErr;
     ProcessSystemEventsWaiting();
   }
-  return g_convs.count(handle) ? int(n) : kTcpConnectionClosed;
+  return c ? int(count) : kTcpConnectionClosed;
 }
 
 int ClientTCPRead(unsigned handle, void* data, std::size_t count, int /*timeoutMs*/) {
-  auto it = g_convs.find(handle);
-  if (it == g_convs.end()) return kTcpInvalidParameter;
-  QTcpSocket* s = it->second.socket;
-  if (s->bytesAvailable() == 0 && s->state() != QAbstractSocket::ConnectedState)
-    return kTcpConnectionClosed;
-  const qint64 n = s->read(static_cast<char*>(data), qint64(count));
-  return n < 0 ? kTcpReadFailed : int(n);
+  Conversation* c = Find(handle);
+  if (!c) return kTcpInvalidParameter;
+  if (!c->connected || c->ended) return kTcpConnectionClosed;
+  for (;;) {
+    const ssize_t n = ::recv(c->fd, data, count, MSG_DONTWAIT);
+    if (n > 0) c->tookData = true;
+    if (n == 0 && count > 0) c->sawEnd = true;  // its event follows the data event
+    if (n >= 0) return int(n);
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+    return kTcpReadFailed;
+  }
 }
 
 int ClientTCPDiscardInput(unsigned handle) {
-  auto it = g_convs.find(handle);
-  if (it == g_convs.end()) return kTcpInvalidParameter;
-  it->second.socket->readAll();
+  Conversation* c = Find(handle);
+  if (!c) return kTcpInvalidParameter;
+  if (!c->connected || c->ended) return 0;
+  char sink[4096];
+  while (::recv(c->fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+  }
   return 0;
 }

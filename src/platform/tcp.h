@@ -33,6 +33,10 @@ int ConnectToTCPServerAsync(unsigned* handle, int port, const char* server,
                             TcpCallbackPtr callback, void* callbackData, int timeoutMs);
 int DisconnectFromTCPServer(unsigned handle);
 int SetTCPDisconnectMode(unsigned handle, int mode);
+// With seconds > 0 the conversation's data is handed over at most that often: what arrives
+// meanwhile waits in the system, and one wake-up takes all of it (for all conversations
+// that read in batches). 0 hands each arrival over at once.
+int SetTCPReadBatching(unsigned handle, double seconds);
 // With timeoutMs > 0 waits (handling events) until the bytes have left; with 0 hands them
 // to the system and returns at once.
 int ClientTCPWrite(unsigned handle, const void* data, std::size_t count, int timeoutMs);

@@ -130,6 +130,7 @@ int Link::openTcp(const std::string& host, int port, int timeoutMs) {
   const int result = ConnectToTCPServer(&h, port, host.c_str(), TcpEvent, DataOf(slot()), timeoutMs);
   if (result < 0) return result;
   SetTCPDisconnectMode(h, TCP_AUTO_DISCONNECT);
+  SetTCPReadBatching(h, batchSeconds_);
   kind_ = Kind::Tcp;
   handle_ = h;
   lastKind_ = Kind::Tcp;
@@ -148,6 +149,11 @@ void Link::setRetry(bool on) {
     if (connecting_) DisconnectFromTCPServer(connecting_);
     connecting_ = 0;
   }
+}
+
+void Link::readInBatches(double seconds) {
+  batchSeconds_ = seconds;
+  if (kind_ == Kind::Tcp) SetTCPReadBatching(handle_, seconds);
 }
 
 void Link::scheduleRetry() {
@@ -201,6 +207,7 @@ void Link::retryConnected(unsigned h) {
   retryPending_ = false;
   rx_.clear();
   SetTCPDisconnectMode(h, TCP_AUTO_DISCONNECT);
+  SetTCPReadBatching(h, batchSeconds_);
   kind_ = Kind::Tcp;
   handle_ = h;
   MirrorTcp(slot(), 1, h);
@@ -257,6 +264,7 @@ void Link::intake() {
     if (got <= 0) return;
     bytesRead = got;
     rx_.append(chunk, std::size_t(got), WallClockMs());
+    if (kind_ == Kind::Tcp && got < int(sizeof chunk)) return;  // the system had no more
   }
 }
 

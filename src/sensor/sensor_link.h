@@ -56,6 +56,9 @@ class Link {
   // for twice a second). Each return is told through the slot's return hook. It tries
   // what was opened last; close() and a new open end the tries.
   void setRetry(bool on);
+  // A fast sender's answers are taken in batches of `seconds` (0: at each arrival); kept
+  // across reconnections. A serial line keeps taking them at once.
+  void readInBatches(double seconds);
   bool retrying() const { return retryPending_; }
   // Gives the link up now and tries again as after a loss, without telling the lost hook
   // (a sensor that stopped answering).
@@ -82,6 +85,7 @@ class Link {
   int lastPort_ = 0;
   int lastTimeoutMs_ = 0;
   bool retry_ = false;
+  double batchSeconds_ = 0;
   bool retryPending_ = false;
   double retryPause_ = 0;
   int retryToken_ = 0;        // a scheduled try counts only while this is unchanged

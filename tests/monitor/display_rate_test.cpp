@@ -50,14 +50,14 @@ using DisplayRate = AppFixture;
 TEST_F(DisplayRate, AValueAfterAQuietMomentShowsAtOnceAndABurstShowsItsLastValueAtTheNextFrame) {
   InitDataRecVariables();
   const SensorBlockControls b = BlockOf(2);
-  pump(0.1);  // quiet
+  pump(kDisplayFrameSeconds + 0.05);  // quiet
   Feed(2, 81);
   EXPECT_EQ(Val(b.panel, b.gf), 81) << "shown at once";
   for (double v : {82, 83, 84}) Feed(2, v);
   EXPECT_EQ(Val(b.panel, b.gf), 81) << "the burst waits for the next frame";
   EXPECT_EQ(rec[2].anzData, 4) << "but is evaluated";
   EXPECT_DOUBLE_EQ(rec[2].evaluation.mean, 82.5);
-  pump(0.06);
+  pump(kDisplayFrameSeconds + 0.03);
   EXPECT_EQ(Val(b.panel, b.gf), 84);
   EXPECT_EQ(Val(mainpanel, b.mainGf), 84);
   EXPECT_NEAR(Val(b.panel, b.mean), 82.5, 0.005);
@@ -84,7 +84,7 @@ TEST_F(RecordingSession, FastValuesAreAllFiledWhileThePanelsFollowAtDisplayRateA
   const auto lines = Lines(ReadFile(FileOf("Line1")));
   for (std::size_t i = 3; i < lines.size(); ++i) gf.push_back(std::stod(lines[i].substr(20)));
   ASSERT_GT(gf.size(), 1000u);
-  EXPECT_LE(shown.count, 30 * seconds + 5) << gf.size() << " values in " << seconds << " s";
+  EXPECT_LE(shown.count, seconds / kDisplayFrameSeconds + 5) << gf.size() << " values in " << seconds << " s";
 
   // The panels end on the last value filed and the statistics of the last thousand,
   // judged against the narrowed limits.

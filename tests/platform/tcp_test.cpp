@@ -49,14 +49,47 @@ TEST(TcpClient, DataEventsWritesAndServerClose) {
 
   peer->write("0123456789");
   peer->flush();
-  Until([&] { return events.bytes.size() >= 8; });
-  EXPECT_EQ(events.bytes, "01234567");  // the rest waits until the next arrival
+  Until([&] { return events.bytes.size() >= 10; });
+  EXPECT_EQ(events.bytes, "0123456789");  // a small read leaves the rest for the next event
 
   peer->disconnectFromHost();
   Until([&] { return events.closed > 0; });
   EXPECT_EQ(events.closed, 1);
   EXPECT_LT(ClientTCPWrite(handle, "x", 1, 100), 0);
   EXPECT_EQ(DisconnectFromTCPServer(handle), kTcpInvalidParameter);  // already ended
+}
+
+// A conversation that reads in batches hears of a fast peer's data a few times a second,
+// gets every byte in order, and still hears of the peer's end.
+TEST(TcpClient, BatchedReadingTakesManyArrivalsPerEvent) {
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+  Events events;
+  unsigned handle = 0;
+  ASSERT_EQ(ConnectToTCPServer(&handle, server.serverPort(), "127.0.0.1", Handler, &events, 3000), 0);
+  Until([&] { return server.hasPendingConnections(); });
+  QTcpSocket* peer = server.nextPendingConnection();
+  ASSERT_NE(peer, nullptr);
+  ASSERT_EQ(SetTCPReadBatching(handle, 0.1), 0);
+
+  std::string sent;
+  const double start = Timer();
+  for (int i = 0; i < 40; ++i) {  // 40 pieces over about 0.4 s
+    const std::string piece(1, char('a' + i % 26));
+    peer->write(piece.data(), 1);
+    peer->flush();
+    sent += piece;
+    const double due = start + 0.01 * (i + 1);
+    while (Timer() < due) ProcessSystemEventsWaiting();
+  }
+  Until([&] { return events.bytes.size() >= sent.size(); });
+  EXPECT_EQ(events.bytes, sent);
+  // The 8-byte reads take what gathered in a few turns each: far fewer events than pieces.
+  EXPECT_LE(events.dataReady, 20);
+
+  peer->disconnectFromHost();
+  Until([&] { return events.closed > 0; });
+  EXPECT_EQ(events.closed, 1);
 }
 
 TEST(TcpClient, ConnectFailures) {
