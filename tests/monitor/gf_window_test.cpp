@@ -97,7 +97,9 @@ TEST(GfWindow, RunningStatisticsEqualAFreshComputationOverMillionsOfValues) {
       ASSERT_TRUE(Close(w.StdDev(), f.stdDev, 1e-9, 1e-12 * std::abs(f.mean))) << "standard deviation at value " << i;
       ASSERT_EQ(w.PercentOut(), f.percentOut) << "at value " << i;
       // A steady plateau has no moving range at all, not a rounding rest of the step before it.
-      if (f.meanMovingRange == 0) ASSERT_EQ(w.MeanMovingRange(), 0) << "at value " << i;
+      if (f.meanMovingRange == 0) {
+        ASSERT_EQ(w.MeanMovingRange(), 0) << "at value " << i;
+      }
       ASSERT_TRUE(Close(w.MeanMovingRange(), f.meanMovingRange, 1e-9, 1e-12 * std::abs(f.mean)))
           << "mean moving range at value " << i;
     }

@@ -219,7 +219,8 @@ TEST_F(PublishSession, ADriftRaisesOneRetainedAlarmPerBreachAndEveryValueCarries
     EXPECT_NE(shown[std::size_t(seq)], 0) << seq;
     EXPECT_EQ(a["time"], values[std::size_t(seq) - 1]["time"]);
     EXPECT_EQ(a["GF"], values[std::size_t(seq) - 1]["GF"]);
-    if (lastAlarmSeq.count(rule)) EXPECT_GT(seq - lastAlarmSeq[rule], 1) << "one breach, one alarm";
+    const auto last = lastAlarmSeq.find(rule);
+    EXPECT_TRUE(last == lastAlarmSeq.end() || seq - last->second > 1) << "one breach, one alarm: " << seq;
     lastAlarmSeq[rule] = seq;
     EXPECT_EQ(a["sensor"].toInt(), n);
     EXPECT_EQ(a["name"].toString(), "Drift");
