@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes the demo's start-up configuration, in the text the program itself writes:
 # sensors 1 and 2 over TCP on 127.0.0.1, sensors 3 and 4 on COM1 and COM2, the rest off;
-# continuous recording every second of GF, PP and VECTOR into files named automatically.
+# continuous recording every second of GF, PP and VECTOR into files named automatically;
+# control-chart rules 1, 2 and 3 watched.
 # Usage: demo-startup-file.sh FILE TCP_PORT_1 TCP_PORT_2 OUTPUT_FOLDER
 set -euo pipefail
 (($# == 4)) || { echo "usage: $0 FILE TCP_PORT_1 TCP_PORT_2 OUTPUT_FOLDER" >&2; exit 2; }
@@ -51,5 +52,6 @@ sensor() {  # number name enable setvalue tolerance protocol comport ip port
   for v in GF PP VECTOR; do line "Save $v to file = 1"; done
   line "Save TEMP to file = 0"
   line "Reconnect lost sensors = 1"
+  for rule in 1 2 3 4 5 6 7 8; do line "Watch Control Chart Rule $rule = $((rule <= 3 ? 1 : 0))"; done
   line ""
 } >"$FILE"

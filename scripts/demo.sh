@@ -7,6 +7,8 @@
 # saved or recorded in it; the next demo rewrites its ComPorts.ini and StartupFile.cfg for
 # its own simulator. Closing the program ends the simulator.
 # The scope (Tools > Scope) reaches the simulated sensor on COM port 1.
+# VEMO_DEMO_DRIFT=0.5 makes Line 1's GF rise by 0.5 a minute (the simulator's --drift), to
+# watch a control-chart rule break before the values leave the tolerance.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -40,7 +42,7 @@ mkdir -p "$DEMO_DIR/data"
 cp -f "$BIN/vemo-monitoring" "$BIN"/*.rcc "$DEMO_DIR/"
 
 "$BIN/vemo-sensor-sim" \
-  --gf 92.5 --noise 0.4 --tcp 0 \
+  --gf 92.5 --noise 0.4 --drift "${VEMO_DEMO_DRIFT:-0}" --tcp 0 --drift 0 \
   --gf 78.0 --noise 0.8 --tcp 0 \
   --gf 85.0 --noise 0.5 --pty "$DEMO_DIR/com1" \
   --gf 101.0 --noise 0.6 --pty "$DEMO_DIR/com2" >"$SIM_OUT" &

@@ -31,6 +31,8 @@ const char kUsage[] =
     "Sensor options:\n"
     "  --gf LEVEL          gloss factor level (default 85.0)\n"
     "  --noise SD          gloss factor noise, standard deviation (default 0.5)\n"
+    "  --drift D           gloss factor level rises by D per minute from the start\n"
+    "                      (negative: falls; default 0)\n"
     "  --rate HZ           data answers per second when sending on its own (default 10)\n"
     "  --latency MS        answer latency in milliseconds (default 0)\n"
     "  --version-text TEXT version answer, at most 36 characters\n"
@@ -119,6 +121,8 @@ std::vector<SensorArg> parse(int argc, char** argv) {
       wanted.push_back({false, 0, link, cur});
     } else if (opt == "--gf") {
       cur.gfLevel = toDouble(opt, value(), 0.0, 6553.5);
+    } else if (opt == "--drift") {
+      cur.gfDriftPerMinute = toDouble(opt, value(), -6553.5, 6553.5);
     } else if (opt == "--noise") {
       cur.gfNoise = toDouble(opt, value(), 0.0, 1000.0);
     } else if (opt == "--rate") {

@@ -111,14 +111,20 @@ double SensorState::gauss(double sd) {
   return dist(rng);
 }
 
+double SensorState::levelLocked() const {
+  const std::chrono::duration<double, std::ratio<60>> minutes = std::chrono::steady_clock::now() - started;
+  return opts.gfLevel + opts.gfDriftPerMinute * minutes.count();
+}
+
 void SensorState::newPieceLocked() {
   // A smooth bump over the piece: flat ends, a rise of a few units in the
   // middle, with the measuring noise on top.
   piece.assign(kProfilePoints, 0);
   const double amplitude = 2.0 + std::abs(gauss(opts.gfNoise));
+  const double level = levelLocked();
   for (std::size_t i = 0; i < kProfilePoints; ++i) {
     double s = std::sin(M_PI * static_cast<double>(i) / (kProfilePoints - 1));
-    double v = opts.gfLevel + amplitude * s * s + gauss(opts.gfNoise * 0.2);
+    double v = level + amplitude * s * s + gauss(opts.gfNoise * 0.2);
     piece[i] = toWord(v * 10.0);
   }
 }
@@ -173,7 +179,7 @@ LiveValues SensorState::liveLocked() {
   const unsigned sum = unsigned(v.chDir) + v.chDif;
   v.norm = sum == 0 ? 0 : static_cast<std::uint16_t>(unsigned(v.chDir) * 1000u / sum);
   v.intensity = static_cast<std::uint16_t>(sum / 2);
-  v.gfRaw = toWord((opts.gfLevel + gauss(opts.gfNoise)) * 10.0);
+  v.gfRaw = toWord((levelLocked() + gauss(opts.gfNoise)) * 10.0);
   const bool biasOn = ram[12] != 0 && ram[3] == 1 && tableBegins > 0;
   v.gf = biasOn ? biasLocked(v.gfRaw) : v.gfRaw;
   v.temp = opts.temperature;

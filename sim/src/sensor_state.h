@@ -1,6 +1,7 @@
 // The sensor's memory and behaviour, independent of how it is reached.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -56,6 +57,7 @@ class SensorState {
   int accepted = 0;
   std::vector<std::uint16_t> piece;  // tenths, kProfilePoints
   std::mt19937 rng;
+  const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   std::function<void()> dropClientHook;  // set by a TCP endpoint
 
   // Helpers that expect m to be held.
@@ -65,6 +67,8 @@ class SensorState {
 
  private:
   double gauss(double sd);
+  // The GF level now: the set level plus the drift since the start.
+  double levelLocked() const;
   std::uint16_t vectorLocked(const LiveValues& v) const;
   std::uint16_t biasLocked(std::uint16_t gfRaw) const;
 };

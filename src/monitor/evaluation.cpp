@@ -6,6 +6,7 @@
 
 #include "monitor/capability.h"
 #include "monitor/record_state.h"
+#include "monitor/rule_status.h"
 #include "monitor/sensor_controls.h"
 #include "monitor/sensor_display.h"
 #include "platform/ui_runtime.h"
@@ -30,6 +31,7 @@ void ClearChart(int n) {
 
 void ClearHistory(int n) {
   rec[n].window.Clear();
+  rec[n].rules.Clear();
   rec[n].anzData = 0;
   ClearChart(n);
 }
@@ -49,6 +51,7 @@ void SetDataSensor(int n, const Sample& s) {
   const double upper = r.setValue + r.tolerance;
   const double lower = std::max(0.0, r.setValue - r.tolerance);
   r.window.Add(s.gf, upper, lower);
+  r.rules.Add(s.gf, r.window, watchedRules, s.timeMs);
   r.anzData = r.window.Count();
 
   const SensorBlockControls b = BlockOf(n);
@@ -67,6 +70,8 @@ void SetDataSensor(int n, const Sample& s) {
   const Capability c = ComputeCapability(e.mean, e.stdDev, e.lower, e.upper);
   e.cp = c.cp;
   e.cpk = c.cpk;
+  e.rule = r.rules.Rule();
+  e.ruleSinceMs = r.rules.SinceMs();
   ShowSensorValue(n, s);
 }
 
@@ -85,6 +90,7 @@ int CBF_ButtonResetSens(int panel, int control, int event, void*, int, int) {
     SetCtrlAttribute(b.panel, b.chart, ATTR_PLOT_BGCOLOR, VAL_LT_GRAY);
     rec[n].evaluation = ValueEvaluation{};
     ShowCapability(n);  // no values, no capability
+    ShowRuleBreach(n);
   }
   return 0;
 }
@@ -121,6 +127,7 @@ void InitDataRecVariables() {
                   {&savePP, RECORDCONFPANEL_SAVE_PP},         {&saveVECTOR, RECORDCONFPANEL_SAVE_VECTOR},
                   {&saveTEMP, RECORDCONFPANEL_SAVE_TEMP}};
   for (const auto& s : switches) GetCtrlVal(recordconfpanel, s.control, s.flag);
+  watchedRules = ReadWatchedRules();
 }
 
 }  // namespace vemo

@@ -34,11 +34,22 @@ void GfWindow::Enter(double gf, int sign) {
   throughput_ += square;
 }
 
+void GfWindow::AddRange(double a, double b, int sign) {
+  if (a == b) return;
+  ranges_ += sign * std::fabs(a - b);
+  changes_ += sign;
+}
+
 void GfWindow::Rebase(double reference) {
   reference_ = reference;
   sum_ = squares_ = Sum{};
   throughput_ = 0;
-  for (int i = 0; i < count_; ++i) Enter(At(i).gf, +1);
+  ranges_ = 0;
+  changes_ = 0;
+  for (int i = 0; i < count_; ++i) {
+    Enter(At(i).gf, +1);
+    if (i > 0) AddRange(At(i).gf, At(i - 1).gf, +1);
+  }
   sinceRebase_ = 0;
 }
 
@@ -53,10 +64,12 @@ void GfWindow::Add(double gf, double upper, double lower) {
     lower_ = lower;
     Recount();
   }
+  if (count_ > 0) AddRange(gf, At(count_ - 1).gf, +1);
   if (count_ == kCapacity) {
     const double oldest = ring_[head_].gf;
     Enter(oldest, -1);
     out_ -= Outside(oldest) ? 1 : 0;
+    AddRange(At(1).gf, oldest, -1);
   } else {
     ++count_;
   }
@@ -92,6 +105,10 @@ double GfWindow::Mean() const {
 
 double GfWindow::StdDev() const {
   return count_ > 1 ? std::sqrt(SquaredDeviations() / (count_ - 1)) : 0;
+}
+
+double GfWindow::MeanMovingRange() const {
+  return changes_ > 0 ? std::max(0.0, ranges_) / (count_ - 1) : 0;
 }
 
 double GfWindow::PercentOut() const { return count_ == 0 ? 0 : 100.0 * out_ / count_; }

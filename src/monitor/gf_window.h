@@ -9,6 +9,11 @@
 // small difference of large sums. That keeps mean and standard deviation equal to a fresh
 // computation over the stored values to about 1e-12, also for large values with little
 // noise and after a step.
+//
+// The moving ranges (|x[i] - x[i-1]| of neighbouring stored values) are summed beside them
+// for the control chart's limits, rebuilt with the other sums; the neighbours that differ
+// are counted exactly, so that a steady signal has a mean moving range of exactly 0 whatever
+// rounding the sum carries from a step that has left.
 #pragma once
 
 namespace vemo {
@@ -32,6 +37,8 @@ class GfWindow {
   double StdDev() const;
   // Stored values outside the last limits, in per cent of the stored values (0 when empty).
   double PercentOut() const;
+  // Mean of the moving ranges of neighbouring stored values (0 for fewer than two values).
+  double MeanMovingRange() const;
   int OutCount() const { return out_; }
   // Stored entries, 0 the oldest.
   const Entry& At(int i) const { return ring_[(head_ + kCapacity - count_ + i) % kCapacity]; }
@@ -46,6 +53,8 @@ class GfWindow {
     void Add(double x);
   };
   void Enter(double gf, int sign);
+  // Adds (sign +1) or removes (-1) the moving range between neighbours a and b.
+  void AddRange(double a, double b, int sign);
   void Rebase(double reference);
   void Recount();
   bool Outside(double gf) const { return !(lower_ <= gf && gf <= upper_); }
@@ -60,6 +69,8 @@ class GfWindow {
   double reference_ = 0;
   Sum sum_, squares_;  // of (gf - reference_) and its square
   double throughput_ = 0;  // squares added and removed since the sums were rebuilt
+  double ranges_ = 0;      // sum of the moving ranges of the stored values
+  int changes_ = 0;        // moving ranges that are not 0
 };
 
 }  // namespace vemo

@@ -14,6 +14,8 @@ int menuBarFileCtrlAttrDimmedOld, menuBarConfigurationCtrlAttrDimmedOld,
 
 int saveCH_REF, saveCH_DIR, saveCH_DIF, saveNORM, saveINT, saveGF, savePP, saveVECTOR, saveTEMP;
 
+unsigned watchedRules = kDefaultRules;
+
 std::string prodParaBuf[11];
 SensorRecord rec[9];
 

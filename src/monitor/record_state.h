@@ -6,6 +6,7 @@
 #include <string>
 
 #include "monitor/gf_window.h"
+#include "monitor/live_rules.h"
 
 namespace vemo {
 
@@ -29,6 +30,10 @@ extern int menuBarFileCtrlAttrDimmedOld, menuBarConfigurationCtrlAttrDimmedOld,
 extern int saveCH_REF, saveCH_DIR, saveCH_DIF, saveNORM, saveINT, saveGF, savePP, saveVECTOR,
     saveTEMP;
 
+// Control-chart rules watched on every sensor's values (monitor/control_chart.h), read at
+// every run start.
+extern unsigned watchedRules;
+
 // Product parameters of the current run, 1 to 10 (index 0 unused).
 extern std::string prodParaBuf[11];
 
@@ -38,11 +43,14 @@ struct ValueEvaluation {
   double mean = 0, stdDev = 0, badPercent = 0;
   bool inTolerance = true;
   double cp = 0, cpk = 0;  // capability over the same values (monitor/capability.h); NaN when undefined
+  int rule = 0;                  // control-chart rule broken by the latest values, 0 when none
+  std::int64_t ruleSinceMs = 0;  // wall clock of the value that began that breach
 };
 
 // One monitored sensor's part of the run, indexed by sensor number 1 to 8.
 struct SensorRecord {
   GfWindow window;     // GF history with each value's limits, and its statistics
+  LiveRules rules;     // the control chart over the same values
   double anzData = 0;  // values held, 0 to 1000
   // Set value and tolerance as the block shows them, read when the operator changes them
   // and at display rate rather than for every value.

@@ -5,6 +5,7 @@
 #include "monitor/capability.h"
 #include "monitor/evaluation.h"
 #include "monitor/record_state.h"
+#include "monitor/rule_status.h"
 #include "monitor/sensor_controls.h"
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
@@ -48,6 +49,7 @@ void Show(int n) {
   SetCtrlAttribute(b.panel, b.mean, ATTR_TEXT_BGCOLOR, meanGood ? VAL_GREEN : VAL_RED);
   SetCtrlAttribute(b.panel, b.chart, ATTR_PLOT_BGCOLOR, meanGood ? VAL_LT_GRAY : VAL_RED);
   ShowCapability(n);
+  ShowRuleBreach(n);
   double min = 0, max = 0;
   rec[n].window.Range(&min, &max);
   SetAxisScalingMode(b.panel, b.chart, VAL_LEFT_YAXIS, VAL_MANUAL, min - 2, max + 2);

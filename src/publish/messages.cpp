@@ -12,6 +12,9 @@ namespace vemo {
 std::string ValueTopic(const std::string& prefix, int n) {
   return prefix + "/sensor/" + std::to_string(n) + "/value";
 }
+std::string AlarmTopic(const std::string& prefix, int n) {
+  return prefix + "/sensor/" + std::to_string(n) + "/alarm";
+}
 std::string RunTopic(const std::string& prefix) { return prefix + "/run"; }
 std::string StatusTopic(const std::string& prefix) { return prefix + "/status"; }
 
@@ -69,7 +72,22 @@ void WriteValuePayload(std::string& out, int n, const Sample& s, long sequence, 
     out += x.key;
     AppendJsonNumber(out, x.value);
   }
-  out += lineWritten ? ",\"lineWritten\":true}" : ",\"lineWritten\":false}";
+  out += lineWritten ? ",\"lineWritten\":true" : ",\"lineWritten\":false";
+  out += ",\"rule\":";  // last: the fields before it read as they always did
+  AppendJsonInteger(out, e.rule);
+  out += '}';
+}
+
+std::string AlarmPayload(int n, int rule, const Sample& s, long sequence) {
+  const ControlLimits& l = rec[n].rules.Limits();
+  std::string time;
+  AppendIsoTime(time, s.timeMs);
+  JsonObject json;
+  json.Add("sensor", n).Add("name", rec[n].sensorName).Add("time", time).Add("seq", sequence);
+  json.Add("rule", rule).Add("text", RuleText(rule)).Add("GF", s.gf);
+  json.Add("centre", l.centre).Add("upperControlLimit", l.upper).Add("lowerControlLimit", l.lower);
+  json.Add("sigma", l.sigma).Add("values", l.count);
+  return json.Text();
 }
 
 std::string RunPayload(RunState state, const bool inRun[9], const std::string& time) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "monitor/control_chart.h"
+#include "monitor/record_state.h"
 #include "monitor/run_observer.h"
 #include "monitor/sensor_controls.h"
 #include "platform/files.h"
@@ -31,12 +33,16 @@ int g_displayTimer = 0;
 std::string g_shown;
 // Made once for the settings in use, not for every message.
 std::string g_valueTopics[kSensors + 1];
+std::string g_alarmTopics[kSensors + 1];
 std::string g_runTopic;
 std::string g_payload;  // every value message is written into this one buffer
 
 void MakeTopics() {
   const std::string prefix = g_settings.EffectivePrefix();
-  for (int n = 1; n <= kSensors; ++n) g_valueTopics[n] = ValueTopic(prefix, n);
+  for (int n = 1; n <= kSensors; ++n) {
+    g_valueTopics[n] = ValueTopic(prefix, n);
+    g_alarmTopics[n] = AlarmTopic(prefix, n);
+  }
   g_runTopic = RunTopic(prefix);
 }
 
@@ -44,6 +50,11 @@ void ValueRecorded(int n, const Sample& s, bool lineWritten) {
   if (!g_link) return;
   WriteValuePayload(g_payload, n, s, ++g_sequence[n], lineWritten);
   g_link->Publish(g_valueTopics[n], g_payload, false);
+  // Once per breach, kept by the broker: a dashboard that connects later sees the last one.
+  const unsigned begun = rec[n].rules.Begun();
+  if (begun == 0) return;
+  for (int rule = 1; rule <= kRules; ++rule)
+    if (begun & RuleBit(rule)) g_link->Publish(g_alarmTopics[n], AlarmPayload(n, rule, s, g_sequence[n]), true);
 }
 
 void RunStateChanged(RunState state) {

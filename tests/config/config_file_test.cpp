@@ -85,6 +85,8 @@ void EnterEditedConfiguration() {
   SetCtrlVal(recordconfpanel, RECORDCONFPANEL_VALUES, 250);
   for (int c : {RECORDCONFPANEL_SAVE_CH_REF, RECORDCONFPANEL_SAVE_GF, RECORDCONFPANEL_SAVE_VECTOR})
     SetCtrlVal(recordconfpanel, c, 1);
+  SetCtrlVal(recordconfpanel, RECORDCONFPANEL_RULE2, 0);
+  SetCtrlVal(recordconfpanel, RECORDCONFPANEL_RULE5, 1);
 }
 
 TEST_F(ConfigFile, EditedPanelsSaveTheGoldenTextAndLoadItBack) {
@@ -103,6 +105,8 @@ TEST_F(ConfigFile, EditedPanelsSaveTheGoldenTextAndLoadItBack) {
   EXPECT_DOUBLE_EQ(Number(sensconfpanel, SENSCONFPANEL_SETVALUE2), 0.1);
   EXPECT_EQ(Number(recordconfpanel, RECORDCONFPANEL_MODE), 2);
   EXPECT_EQ(Number(outputpathconfpanel, OUTPUTPATHCONFPANEL_ADDSTARTTIME), 1);
+  EXPECT_EQ(Number(recordconfpanel, RECORDCONFPANEL_RULE2), 0);
+  EXPECT_EQ(Number(recordconfpanel, RECORDCONFPANEL_RULE5), 1);
   ASSERT_EQ(Save("resaved.cfg"), 1);
   EXPECT_EQ(FileBytes(path("resaved.cfg")), golden);
 }
@@ -152,12 +156,14 @@ std::vector<ControlValue> EveryConfigurationControl() {
   number(recordconfpanel, "RECORDCONFPANEL_VALUES", 65535);
   for (const char* v : {"CH_REF", "CH_DIR", "CH_DIF", "NORM", "INT", "GF", "PP", "VECTOR", "TEMP"})
     number(recordconfpanel, std::string("RECORDCONFPANEL_SAVE_") + v, 1);
+  for (int rule = 1; rule <= 8; ++rule)  // rules 1 to 3 are watched by default
+    number(recordconfpanel, "RECORDCONFPANEL_RULE" + std::to_string(rule), rule <= 3 ? 0 : 1);
   return all;
 }
 
 TEST_F(ConfigFile, EveryControlOfTheFourPanelsSurvivesSaveAndLoad) {
   const std::vector<ControlValue> all = EveryConfigurationControl();
-  ASSERT_EQ(all.size(), 8u * 11 + 20 + 15 + 12);
+  ASSERT_EQ(all.size(), 8u * 11 + 20 + 15 + 12 + 8);
   for (const ControlValue& c : all) {
     ASSERT_NE(c.control, CTRL_NONE) << c.name;
     if (c.isText) ASSERT_EQ(SetCtrlVal(c.panel, c.control, c.text), 0) << c.name;
@@ -217,8 +223,14 @@ TEST_F(ConfigFile, HandEditedFilesLoadWithDefaultsWhereKeysAreMissingOrBad) {
        }},
       {"an interface the panel does not list", Sensor4("Communication Protocol = 7\r\n"),
        [] { EXPECT_EQ(Number(sensconfpanel, SENSCONFPANEL_PROTOCOL4), 0); }},
-      {"an empty number", "[Record Mode Configuration]\r\nSelect values to be recorded = \r\n",
-       [] { EXPECT_EQ(Number(recordconfpanel, RECORDCONFPANEL_VALUES), 1000); }},
+      {"an empty number, and a file from before the control-chart rules watches rules 1, 2 and 3",
+       "[Record Mode Configuration]\r\nSelect values to be recorded = \r\n",
+       [] {
+         EXPECT_EQ(Number(recordconfpanel, RECORDCONFPANEL_VALUES), 1000);
+         for (int rule = 1; rule <= 8; ++rule)
+           EXPECT_EQ(Number(recordconfpanel, Id("RECORDCONFPANEL_RULE" + std::to_string(rule))), rule <= 3 ? 1 : 0)
+               << "rule " << rule;
+       }},
       {"a text in pieces", "[Product Parameters]\r\nParameter 2 Line0001 = \"ab\"\r\n"
                            "Parameter 2 Line0002 = \"cd\"\r\n",
        [] { EXPECT_EQ(Text(prodparaconfpanel, PRODPARACONFPANEL_PARAMETER2), "abcd"); }},
@@ -228,6 +240,8 @@ TEST_F(ConfigFile, HandEditedFilesLoadWithDefaultsWhereKeysAreMissingOrBad) {
     SetCtrlVal(sensconfpanel, SENSCONFPANEL_PROTOCOL4, 1);
     SetCtrlVal(recordconfpanel, RECORDCONFPANEL_VALUES, 7);
     SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_ADDSTARTTIME, 1);
+    SetCtrlVal(recordconfpanel, RECORDCONFPANEL_RULE1, 0);
+    SetCtrlVal(recordconfpanel, RECORDCONFPANEL_RULE8, 1);
     ASSERT_EQ(LoadText(c.text), 1);
     c.check();
   }

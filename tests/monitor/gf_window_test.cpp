@@ -13,23 +13,26 @@ using vemo::GfWindow;
 
 namespace {
 struct Fresh {
-  double mean, stdDev, percentOut;
+  double mean, stdDev, percentOut, meanMovingRange;
 };
 
 // Two passes in extended precision over the last values, judged against one pair of limits.
 Fresh Recompute(const std::deque<double>& values, double upper, double lower) {
-  long double sum = 0;
+  long double sum = 0, ranges = 0;
   int out = 0;
-  for (double x : values) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const double x = values[i];
     sum += x;
     out += (lower <= x && x <= upper) ? 0 : 1;
+    if (i > 0) ranges += std::abs(x - values[i - 1]);
   }
   const long double n = values.size();
   const long double mean = sum / n;
   long double squares = 0;
   for (double x : values) squares += (x - mean) * (x - mean);
   const double dev = values.size() > 1 ? double(std::sqrt(squares / (n - 1))) : 0.0;
-  return {double(mean), dev, 100.0 * out / double(values.size())};
+  const double mr = values.size() > 1 ? double(ranges / (n - 1)) : 0.0;
+  return {double(mean), dev, 100.0 * out / double(values.size()), mr};
 }
 
 // |a - b| within `relative` of b, or of `scale` when b is smaller (a spread of zero).
@@ -93,6 +96,12 @@ TEST(GfWindow, RunningStatisticsEqualAFreshComputationOverMillionsOfValues) {
       ASSERT_TRUE(Close(w.Mean(), f.mean, 1e-12, 1e-300)) << "mean at value " << i;
       ASSERT_TRUE(Close(w.StdDev(), f.stdDev, 1e-9, 1e-12 * std::abs(f.mean))) << "standard deviation at value " << i;
       ASSERT_EQ(w.PercentOut(), f.percentOut) << "at value " << i;
+      // A steady plateau has no moving range at all, not a rounding rest of the step before it.
+      if (f.meanMovingRange == 0) {
+        ASSERT_EQ(w.MeanMovingRange(), 0) << "at value " << i;
+      }
+      ASSERT_TRUE(Close(w.MeanMovingRange(), f.meanMovingRange, 1e-9, 1e-12 * std::abs(f.mean)))
+          << "mean moving range at value " << i;
     }
     EXPECT_GT(checked, 30'000);
   }

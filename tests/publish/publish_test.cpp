@@ -6,8 +6,10 @@
 #include <QJsonArray>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <regex>
 
+#include "monitor/control_chart.h"
 #include "monitor/record_state.h"
 #include "monitor/sensor_controls.h"
 #include "platform/ui_runtime.h"
@@ -171,6 +173,67 @@ TEST_F(PublishSession, ALateSubscriberGetsTheRetainedRunAndStatusAndAStopSaysOff
 
   StopPublishing();
   ASSERT_TRUE(PumpUntil([&] { return late.MessagesOn(statusTopic).back().payload == "offline"; }));
+}
+
+TEST_F(PublishSession, ADriftRaisesOneRetainedAlarmPerBreachAndEveryValueCarriesTheRuleShown) {
+  PublishToBroker();
+  ASSERT_TRUE(PumpUntil(Connected)) << PublishingStatusText();
+  const int n = 2;
+  auto o = sensor_[n]->options();
+  o.triggerRateHz = 50;
+  o.gfNoise = 0.3;
+  o.gfDriftPerMinute = 90;  // 1.5 a second: far inside the tolerance, but steadily up
+  sensor_[n]->setOptions(o);
+  Configure(n, "Drift", 85, 50);
+  SetRecordMode(2, 1, 1);
+  SetColumns({0, 0, 0, 0, 0, 1});
+  After(3.0, [] { Menu(MENUBAR_DATAREC_STOP); });
+  Menu(MENUBAR_DATAREC_START);
+  const std::string alarmTopic = std::string(kPrefix) + "/sensor/2/alarm";
+  ASSERT_TRUE(PumpUntil([&] { return Values(n).size() >= DataRows("Drift").size(); })) << PublishingStatusText();
+  PumpUntil([] { return false; }, 0.3);
+
+  const auto values = Values(n);
+  std::vector<QJsonObject> alarms;
+  for (const Received& r : subscriber_->MessagesOn(alarmTopic)) alarms.push_back(JsonOf(r.payload));
+  ASSERT_GT(values.size(), 100u);
+  ASSERT_FALSE(alarms.empty()) << "a drift of 1.5 a second breaks rule 2 or 3";
+  std::vector<int> shown(values.size() + 1, 0);  // rule shown at each seq
+  int breachesShown = 0;
+  for (const QJsonObject& v : values) {
+    ASSERT_TRUE(v["rule"].isDouble()) << "a number in every message";
+    const int rule = v["rule"].toInt(), seq = v["seq"].toInt();
+    ASSERT_TRUE(seq >= 1 && seq <= int(values.size()));
+    EXPECT_TRUE(rule == 0 || (rule >= 1 && rule <= 3)) << "only the default rules are watched: " << rule;
+    shown[std::size_t(seq)] = rule;
+    breachesShown += shown[std::size_t(seq) - 1] == 0 && rule != 0;
+  }
+  // Every breach that the values show begins with an alarm; an alarm belongs to a value that
+  // shows a breach, and has that value's time; two alarms of one rule are never for
+  // neighbouring values (consecutive marks are one breach).
+  EXPECT_GE(int(alarms.size()), breachesShown);
+  std::map<int, int> lastAlarmSeq;
+  for (const QJsonObject& a : alarms) {
+    const int seq = a["seq"].toInt(), rule = a["rule"].toInt();
+    ASSERT_TRUE(seq >= 1 && seq <= int(values.size())) << seq;
+    EXPECT_NE(shown[std::size_t(seq)], 0) << seq;
+    EXPECT_EQ(a["time"], values[std::size_t(seq) - 1]["time"]);
+    EXPECT_EQ(a["GF"], values[std::size_t(seq) - 1]["GF"]);
+    const auto last = lastAlarmSeq.find(rule);
+    EXPECT_TRUE(last == lastAlarmSeq.end() || seq - last->second > 1) << "one breach, one alarm: " << seq;
+    lastAlarmSeq[rule] = seq;
+    EXPECT_EQ(a["sensor"].toInt(), n);
+    EXPECT_EQ(a["name"].toString(), "Drift");
+    EXPECT_EQ(a["text"].toString().toStdString(), RuleText(rule));
+    EXPECT_LT(a["lowerControlLimit"].toDouble(), a["centre"].toDouble());
+    EXPECT_LT(a["centre"].toDouble(), a["upperControlLimit"].toDouble());
+    EXPECT_GT(a["sigma"].toDouble(), 0);
+  }
+
+  TestSubscriber late(broker_->port(), alarmTopic, "late-alarm-subscriber");
+  ASSERT_TRUE(PumpUntil([&] { return !late.MessagesOn(alarmTopic).empty(); }));
+  EXPECT_TRUE(late.MessagesOn(alarmTopic).front().retained);
+  EXPECT_EQ(JsonOf(late.MessagesOn(alarmTopic).front().payload), alarms.back());
 }
 
 TEST_F(PublishSession, ABrokerStoppedMidRunAndStartedAgainLosesNothingAndTheSequenceHasNoGaps) {

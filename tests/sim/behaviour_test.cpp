@@ -1,6 +1,7 @@
 // How the simulated sensor behaves over time and across runs.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <thread>
@@ -130,6 +131,30 @@ TEST(GlossFactor, WandersAroundTheSetLevelWithTheSetNoise) {
   const double sd = std::sqrt(sq / n - mean * mean);
   EXPECT_NEAR(mean, 85.0, 0.1);
   EXPECT_NEAR(sd, 0.5, 0.1);
+}
+
+TEST(GlossFactor, RisesByTheSetDriftPerMinuteFromTheStart) {
+  vemo_sim::SensorOptions opts;
+  opts.gfLevel = 50.0;
+  opts.gfNoise = 0;
+  const auto before = std::chrono::steady_clock::now();
+  vemo_sim::Simulator sim;
+  vemo_sim::Sensor& steady = sim.addTcp(opts);
+  opts.gfDriftPerMinute = 600;  // 1.0 a tenth of a second
+  vemo_sim::Sensor& rising = sim.addTcp(opts);
+  opts.gfDriftPerMinute = -600;
+  vemo_sim::Sensor& falling = sim.addTcp(opts);
+  const int first = rising.liveValues().gf;
+  const int firstDown = falling.liveValues().gf;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // At least the drift of the half second waited; at most that of the whole time since the
+  // sensors were made, in tenths.
+  const int now = rising.liveValues().gf;
+  const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+  EXPECT_GE(now - first, 48);
+  EXPECT_LE(now - 500, std::lround(since * 100) + 1);
+  EXPECT_LE(falling.liveValues().gf - firstDown, -48);
+  EXPECT_EQ(steady.liveValues().gf, 500);
 }
 
 TEST(TcpClients, OneAtATimeAndADisconnectFreesTheSensor) {

@@ -139,6 +139,7 @@ TEST(Program, RefusesBadCommandLines) {
       {{"--tcp"}, "needs a value"},
       {{"--tcp", "70000"}, "invalid value"},
       {{"--rate", "fast", "--tcp", "0"}, "invalid value"},
+      {{"--drift", "0.5/min", "--tcp", "0"}, "invalid value"},
       {{"--frobnicate", "--tcp", "0"}, "unknown option"},
       {{"--version-text", std::string(37, 'x'), "--tcp", "0"}, "longer than 36"},
       {{"--tcp", busy}, "cannot listen"},
@@ -170,7 +171,7 @@ TEST(Program, HelpListsEveryOption) {
   Child run({"--help"});
   const std::string text = AllStdout(run);
   EXPECT_EQ(run.wait(), 0);
-  for (const char* opt : {"--tcp", "--pty", "--gf", "--noise", "--rate", "--latency",
+  for (const char* opt : {"--tcp", "--pty", "--gf", "--noise", "--drift", "--rate", "--latency",
                           "--version-text", "--eeprom", "--silence-after", "--split",
                           "--split-pause", "--late", "--wrong-echo", "--garbage",
                           "--close-after", "--help", "--version "})

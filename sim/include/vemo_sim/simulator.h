@@ -67,6 +67,8 @@ struct Faults {
 struct SensorOptions {
   double gfLevel = 85.0;          // GF and GF RAW wander around this level (display units)
   double gfNoise = 0.5;           // standard deviation of the GF noise; 0 = exact level
+  double gfDriftPerMinute = 0;    // the level rises by this much a minute from the sensor's start
+                                  // (negative: falls), as a wearing tool or a drying coat would
   double triggerRateHz = 10.0;    // data answers per second while sending automatically
   int latencyMs = 0;              // every answer leaves this long after its request
   std::string version = "VEMO-SENSOR SIM V4.3";  // version answer, zero padded / cut to 36

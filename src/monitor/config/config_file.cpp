@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "monitor/config/output_folder.h"
+#include "monitor/control_chart.h"
 #include "monitor/sensor_controls.h"
 #include "platform/ini.h"
 #include "platform/ui_runtime.h"
@@ -164,7 +165,7 @@ std::vector<Field> OutputFileFields() {
 
 std::vector<Field> RecModeFields() {
   const int p = recordconfpanel;
-  return {
+  std::vector<Field> fields = {
       Number("Select data recording mode", Kind::UInt16, p, RECORDCONFPANEL_MODE, 0),
       Number("Select record time interval", Kind::UInt16, p, RECORDCONFPANEL_INTERVAL, 1),
       Number("Select values to be recorded", Kind::UInt16, p, RECORDCONFPANEL_VALUES, 1000),
@@ -180,6 +181,13 @@ std::vector<Field> RecModeFields() {
       // Files written before the setting existed load with it on.
       Number("Reconnect lost sensors", Kind::Int, p, RECORDCONFPANEL_RECONNECT, 1),
   };
+  // The control-chart rules watched during a run; files from before them load the default.
+  for (int rule = 1; rule <= kRules; ++rule) {
+    const std::string nr = std::to_string(rule);
+    const double watched = (kDefaultRules & RuleBit(rule)) ? 1 : 0;
+    fields.push_back(Number("Watch Control Chart Rule " + nr, Kind::Int, p, Id("RECORDCONFPANEL_RULE" + nr), watched));
+  }
+  return fields;
 }
 
 void ReadSection(const std::string& section, const std::vector<Field>& fields) {
