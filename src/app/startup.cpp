@@ -9,6 +9,8 @@
 #include "app/menu_bar.h"
 #include "app/status_bar.h"
 #include "calib/calib_hooks.h"
+#include "scope/scope_hooks.h"
+#include "security/security_hooks.h"
 #include "monitor/config/config_menus.h"
 #include "monitor/config/config_panels.h"
 #include "monitor/output_files.h"
@@ -106,7 +108,9 @@ void InitAll() {
   InitEval();
   SetLinkStatusHook(ShowScopeStatus);
   SetExchangeTimeoutHook(SetPopupTimeout);
-  SetCalibScopeHooks({SetButtonsDimmed, SetPanelValues, ShowHelp});
+  SetCalibScopeHooks({SetButtonsDimmed, SetPanelValues, ShowHelp, ShowPowerValue, ShowScopePanel});
+  SetScopeHooks({[] { DisplayPanel(mainpanel); }});
+  SetSecurityHooks({[](const std::string& text) { ShowStatusMessage(mainpanel, text, kStatusMessageSeconds); }});
   AddIpHistoryList(&interfacepanel, INTERFACEPANEL_IPADDRESS);
   AddIpHistoryList(&comconfpanel, COMCONFPANEL_IPADDRESS);
   InitIpComboBox();

@@ -32,7 +32,7 @@ bool MeasureChannels() {
 
 void ShowPower() {
   SetCtrlVal(calibpanel, CALIBPANEL_POWER, unsigned(power));
-  SetCtrlVal(parapanel, PARAPANEL_POWER, unsigned(power));
+  CalibScope().showPower(power);
 }
 }  // namespace
 
@@ -43,7 +43,7 @@ void OpenCalibration() {
   averageold = average;
   evalmodeold = evalmode;
   triggerold = trigger;
-  HidePanel(parapanel);
+  CalibScope().showScopePanel(false);
   DisplayPanel(calibpanel);
 }
 
@@ -136,7 +136,7 @@ void ChangePanelCalib() {
   HidePanel(calibpanel);
   HidePanel(calibpanel2);
   HidePanel(scaleaxispanel);
-  DisplayPanel(parapanel);
+  CalibScope().showScopePanel(true);
 }
 
 }  // namespace vemo
