@@ -92,7 +92,6 @@ void InitAll() {
   order = 1;
   target = RAM;
   poll = 0;
-  aktSensor = 0;
   proj_dir = GetProjectDir();
   // The program's own settings are never offered as a file to save over.
   for (const char* own : {"ComPorts.ini", kPublishIniName, kInstallationFileName, kPasswordFileName})
