@@ -16,7 +16,7 @@ LiveValuesHook liveValuesHook = nullptr;
 ExchangeButtonsHook buttonsHook = nullptr;
 
 // The frame in szWriteBuf to slot 0 and what `kind` asks for awaited; ends at once while
-// the scope is closed. The description's counters and szReadBuf follow the result.
+// the scope is closed. The program-wide counters and szReadBuf follow the result.
 ExchangeResult ExchangeOnScopeLink(Await kind, int echoWords = 0) {
   tstart = Timer();
   const ExchangeResult r = Exchange(0, szWriteBuf, anzframe * 2, kind, echoWords, &scopeClosed);
