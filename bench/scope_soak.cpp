@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
 
   // The sensor sends on its own, as on every trigger; the scope is idle.
   FillTxBuf(ORD_AUTOSEND, 1);
-  WriteFrame(2000);
+  Exchange(0, szWriteBuf, kFrameBytes, Await::Nothing);
   const double cpu0 = CpuSeconds();
   Phase("idle", phase);
   const double idleCpu = CpuSeconds() - cpu0;
@@ -115,6 +115,6 @@ int main(int argc, char** argv) {
               goWall, endMb, 100 * goCpu / goWall, sensor.receivedCount());
   std::printf("resident memory end - start: %+.2f MB (target within 2 MB)\n", endMb - startMb);
   FillTxBuf(ORD_AUTOSEND, 0);
-  WriteFrame(2000);
+  Exchange(0, szWriteBuf, kFrameBytes, Await::Nothing);
   return 0;
 }

@@ -9,6 +9,8 @@
 #include "app/menu_bar.h"
 #include "app/status_bar.h"
 #include "calib/calib_hooks.h"
+#include "scope/scope_hooks.h"
+#include "security/security_hooks.h"
 #include "monitor/config/config_menus.h"
 #include "monitor/config/config_panels.h"
 #include "monitor/output_files.h"
@@ -90,7 +92,6 @@ void InitAll() {
   order = 1;
   target = RAM;
   poll = 0;
-  aktSensor = 0;
   proj_dir = GetProjectDir();
   // The program's own settings are never offered as a file to save over.
   for (const char* own : {"ComPorts.ini", kPublishIniName, kInstallationFileName, kPasswordFileName})
@@ -106,7 +107,9 @@ void InitAll() {
   InitEval();
   SetLinkStatusHook(ShowScopeStatus);
   SetExchangeTimeoutHook(SetPopupTimeout);
-  SetCalibScopeHooks({SetButtonsDimmed, SetPanelValues, ShowHelp});
+  SetCalibScopeHooks({SetButtonsDimmed, SetPanelValues, ShowHelp, ShowPowerValue, ShowScopePanel});
+  SetScopeHooks({[] { DisplayPanel(mainpanel); }});
+  SetSecurityHooks({[](const std::string& text) { ShowStatusMessage(mainpanel, text, kStatusMessageSeconds); }});
   AddIpHistoryList(&interfacepanel, INTERFACEPANEL_IPADDRESS);
   AddIpHistoryList(&comconfpanel, COMCONFPANEL_IPADDRESS);
   InitIpComboBox();

@@ -88,7 +88,6 @@ void OpenOtherSystemCalibration() {
   trigger = 0;
   CalibScope().showParameters();
   SendCalibPara();
-  CheckEcho(18);
   if (comecho == 1) gridok = 0;
 }
 
@@ -125,17 +124,10 @@ void CalculateAndReport() {
 
 void SaveCalibData() {
   ReduceBiasTable(biasBuf, biasBuf1001);
-  FlushComQueues();
-  WriteCalibFrame(ORD_CALIB_TABLE_BEGIN, 0);
-  CheckEcho(2);
+  WriteFrameAndCheckEcho(ORD_CALIB_TABLE_BEGIN, 0, 2);
   if (comecho == 0) return;
   for (std::uint16_t block = 0; block < kCalibBlocks; ++block) {
-    WriteCalibFrame(ORD_CALIB_TABLE_BLOCK, block);
-    if (nBytesW != kFrameBytes) {
-      ExchangeTimedOut();
-      return;
-    }
-    CheckEcho(16);
+    WriteFrameAndCheckEcho(ORD_CALIB_TABLE_BLOCK, block, 16);
     if (comecho == 0) return;
   }
 }

@@ -32,7 +32,7 @@ bool MeasureChannels() {
 
 void ShowPower() {
   SetCtrlVal(calibpanel, CALIBPANEL_POWER, unsigned(power));
-  SetCtrlVal(parapanel, PARAPANEL_POWER, unsigned(power));
+  CalibScope().showPower(power);
 }
 }  // namespace
 
@@ -43,7 +43,7 @@ void OpenCalibration() {
   averageold = average;
   evalmodeold = evalmode;
   triggerold = trigger;
-  HidePanel(parapanel);
+  CalibScope().showScopePanel(false);
   DisplayPanel(calibpanel);
 }
 
@@ -79,7 +79,6 @@ void StartCalibrationRef100() {
   int m = 0;
   for (int round = 0; round < kSearchRounds; ++round) {
     SendCalibPara();
-    CheckEcho(18);
     if (comecho == 0) return;
     DelayWithEventProcessing(linkTimes.calibSearchSettle);  // before each search measurement
     if (!MeasureChannels()) return;
@@ -107,7 +106,6 @@ void CalibCanBeDone() {
   average = kFinalAverage;
   CalibScope().showParameters();
   SendCalibPara();
-  CheckEcho(18);
   if (comecho == 0) return;
   DelayWithEventProcessing(linkTimes.calibFinalSettle);  // the long average needs longer
   if (!MeasureChannels()) return;
@@ -116,13 +114,10 @@ void CalibCanBeDone() {
 
 void ConfirmCalibration() {
   if (calibok != 1) return;
-  FlushComQueues();
   pp[0] = power;
   pp[1] = dataChDir;
   pp[2] = dataChRef;
-  WriteCalibFrame(ORD_CONFIRM_CALIB, 0);
-  if (nBytesW == kFrameBytes) CheckEcho(5);
-  else ExchangeTimedOut();
+  WriteFrameAndCheckEcho(ORD_CONFIRM_CALIB, 0, 5);
 }
 
 void ChangePanelCalib() {
@@ -132,11 +127,10 @@ void ChangePanelCalib() {
   trigger = triggerold;
   CalibScope().showParameters();
   SendCalibPara();
-  CheckEcho(18);
   HidePanel(calibpanel);
   HidePanel(calibpanel2);
   HidePanel(scaleaxispanel);
-  DisplayPanel(parapanel);
+  CalibScope().showScopePanel(true);
 }
 
 }  // namespace vemo

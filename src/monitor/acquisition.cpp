@@ -71,9 +71,10 @@ bool ReadDataFromSensor(int n) {
   }
   if (recordMode != 2) {
     ShowSensorFailure(n, true);
-    // A TCP sensor that does not answer leaves the run; when the run reconnects sensors,
-    // its conversation is opened anew and it rejoins after the version check.
-    if (sens[n].comProtocolSens != 0) {
+    // A sensor whose link is renewed when silent (a TCP conversation) leaves the run; when
+    // the run reconnects sensors, its link is opened anew and it rejoins after the version
+    // check.
+    if (links[n].renewedWhenSilent()) {
       sens[n].enableSensor = 0;
       const bool comesBack = SensorMayReturn(n);
       SensorLost(n);

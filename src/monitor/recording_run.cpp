@@ -421,11 +421,8 @@ int EstablishConnectionToSensors() {
     SensorSlot& s = sens[n];
     if (s.enableSensor != 1) continue;
     ShowStatus(n, "TRY");
-    comprotocol = s.comProtocolSens;
-    comport = s.compPortSens;
-    aktSensor = n;
-    InitLink();
-    CheckConfComLine();
+    OpenLink(n, SettingsOf(s));
+    CheckConfComLine(n);
     if (s.bytesToReadSens != 0) {
       ShowConnectionFailure(n);
       std::string name;

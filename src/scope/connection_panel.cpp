@@ -90,18 +90,10 @@ void ConnectAndCheck() {
   SetCtrlVal(parapanel, PARAPANEL_COMPORT, unsigned(comport));
   SetCtrlVal(parapanel, PARAPANEL_IPADDRESS, ipBuf);
   portNum = PortNumberFromText(portNumStr);
-  aktSensor = 0;  // the scope's slot
-  if (comprotocol == 0) {
-    SetCtrlAttribute(parapanel, PARAPANEL_COMPORT, ATTR_VISIBLE, 1);
-    SetCtrlAttribute(parapanel, PARAPANEL_IPADDRESS, ATTR_VISIBLE, 0);
-    InitRS232();
-  } else {
-    SetCtrlAttribute(parapanel, PARAPANEL_COMPORT, ATTR_VISIBLE, 0);
-    SetCtrlAttribute(parapanel, PARAPANEL_IPADDRESS, ATTR_VISIBLE, 1);
-    aktSensor = 0;
-    InitTCP_IP();
-  }
-  if (ret < 0) ExchangeTimedOut();
+  const int rs232 = comprotocol == 0;
+  SetCtrlAttribute(parapanel, PARAPANEL_COMPORT, ATTR_VISIBLE, rs232);
+  SetCtrlAttribute(parapanel, PARAPANEL_IPADDRESS, ATTR_VISIBLE, !rs232);
+  if (OpenLink(0, {comprotocol, comport, ipBuf, portNum}) < 0) ExchangeTimedOut();
   else CheckComLine();
 }
 }  // namespace
@@ -179,7 +171,7 @@ int CBF_INTERFACEP(int, int event, void*, int, int) {
 }
 
 void CheckComLine() {
-  AskVersion();
+  AskVersion(0);
   if (bytesToRead != 0) {
     ExchangeTimedOut();
     return;

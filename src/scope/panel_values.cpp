@@ -44,4 +44,11 @@ void SetPanelValues() {
       SetTableCellVal(parapanel, PARAPANEL_TEACHTABLE, MakePoint(k + 1, r + 1), cttDouble[r][k]);
 }
 
+void ShowPowerValue(unsigned value) { SetCtrlVal(parapanel, PARAPANEL_POWER, value); }
+
+void ShowScopePanel(bool shown) {
+  if (shown) DisplayPanel(parapanel);
+  else HidePanel(parapanel);
+}
+
 }  // namespace vemo

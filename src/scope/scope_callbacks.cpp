@@ -11,6 +11,7 @@
 #include "platform/ui_runtime.h"
 #include "scope/help_texts.h"
 #include "scope/live_display.h"
+#include "scope/scope_hooks.h"
 #include "scope/scope_state.h"
 #include "scope/teach_table.h"
 #include "scope/visibility.h"
@@ -206,7 +207,7 @@ int CBF_PARAP(int, int event, void*, int, int) {
   if (event == EVENT_CLOSE) {
     poll = 0;
     scopeClosed = 1;
-    DisplayPanel(mainpanel);
+    if (ScopeHost().showMainWindow) ScopeHost().showMainWindow();
     HidePanel(parapanel);
     DisconnectTcpIp();
   }

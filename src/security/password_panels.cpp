@@ -8,6 +8,7 @@
 #include "security/installation.h"
 #include "security/password_file.h"
 #include "security/password_state.h"
+#include "security/security_hooks.h"
 #include "ui/controls.h"
 #include "ui/panel_handles.h"
 
@@ -160,9 +161,9 @@ void SavePwChange() {
   }
   passWord = stored;
   RemovePopup(changepwpanel);
-  ShowStatusMessage(mainpanel, "Password settings saved (protection " +
-                                   std::string(passWordEnable == "OFF" ? "off" : "on") + ").",
-                    kStatusMessageSeconds);
+  if (SecurityHost().tellOnMainWindow)
+    SecurityHost().tellOnMainWindow("Password settings saved (protection " +
+                                    std::string(passWordEnable == "OFF" ? "off" : "on") + ").");
 }
 
 int CBF_ButtonSavePwChange(int, int, int event, void*, int, int) {

@@ -1,5 +1,9 @@
 #include "sensor/command_exchanges.h"
 
+#include <cstring>
+
+#include "platform/timeutil.h"
+
 #include "sensor/frame_codec.h"
 #include "sensor/link.h"
 #include "sensor/parameter_block.h"
@@ -11,7 +15,18 @@ ExchangeTimeoutHook timeoutHook = nullptr;
 LiveValuesHook liveValuesHook = nullptr;
 ExchangeButtonsHook buttonsHook = nullptr;
 
-int WriteTimeoutMs() { return int(linkTimes.writeTcp * 1000); }
+// The frame in szWriteBuf to slot 0 and what `kind` asks for awaited; ends at once while
+// the scope is closed. The program-wide counters and szReadBuf follow the result.
+ExchangeResult ExchangeOnScopeLink(Await kind, int echoWords = 0) {
+  tstart = Timer();
+  const ExchangeResult r = Exchange(0, szWriteBuf, anzframe * 2, kind, echoWords, &scopeClosed);
+  nBytesW = std::uint16_t(r.written);
+  bytesToRead = r.missing;
+  dataSize = kFrameBytes - r.missing;
+  tdiff = Timer() - tstart;
+  if (r.answered) std::memcpy(szReadBuf, r.answer, kFrameBytes);
+  return r;
+}
 }  // namespace
 
 void SetExchangeTimeoutHook(ExchangeTimeoutHook hook) { timeoutHook = hook; }
@@ -28,27 +43,13 @@ void ExchangeTimedOut() {
   if (timeoutHook) timeoutHook();
 }
 
-void GetDataFrame() {
-  bytesToRead = dataSize = kFrameBytes;
-  WriteFrame(WriteTimeoutMs());
-  AwaitAnswer();
-}
-
-void CheckEcho(int n) {
-  AwaitAnswer();
-  if (bytesToRead == 0) {
-    comecho = 1;
-    if (szReadBuf[0] != 0x00 || szReadBuf[1] != 0xAA) comecho = 0;
-    for (int i = 2; i <= 2 * n - 1 && comecho; ++i)
-      if (szReadBuf[i] != szWriteBuf[i]) comecho = 0;
-    if (comecho == 1) return;
-  }
-  ExchangeTimedOut();
-}
+void GetDataFrame() { ExchangeOnScopeLink(Await::Answer); }
 
 void WriteFrameAndCheckEcho(std::uint16_t ord, std::uint16_t index, int words) {
-  WriteCalibFrame(ord, index);
-  CheckEcho(words);
+  order = ord;
+  FillTxBuf(ord, index);
+  comecho = ExchangeOnScopeLink(Await::Echo, words).echoed ? 1 : 0;
+  if (comecho == 0) ExchangeTimedOut();
 }
 
 bool FetchLiveValues() {
@@ -65,16 +66,9 @@ bool FetchLiveValues() {
   return true;
 }
 
-void WriteCalibFrame(std::uint16_t ord, std::uint16_t index) {
-  order = ord;
-  FillTxBuf(ord, index);
-  bytesToRead = dataSize = kFrameBytes;
-  WriteFrame(WriteTimeoutMs());
-}
-
 void SendCalibPara() {
   CopyParamsToPP();
-  WriteCalibFrame(ORD_WRITE_PARA, 0);
+  WriteFrameAndCheckEcho(ORD_WRITE_PARA, 0, 18);
 }
 
 }  // namespace vemo

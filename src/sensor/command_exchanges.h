@@ -21,20 +21,18 @@ using ExchangeButtonsHook = void (*)(int dimmed);
 void SetExchangeButtonsHook(ExchangeButtonsHook hook);
 void NotifyExchangeButtons(int dimmed);
 
-// The frame in szWriteBuf out and its answer into szReadBuf (bytesToRead = 0 when whole).
+// The frame in szWriteBuf out on slot 0 and its answer into szReadBuf (bytesToRead = 0
+// when whole).
 void GetDataFrame();
-// Awaits the answer of the frame written and compares its first n words (sync word
-// excepted) with the frame's: comecho = 1 when equal, else the time-out is reported.
-void CheckEcho(int n);
-// Builds the frame of `ord`, writes it and checks the echo of its first `words` words.
+// Builds the frame of `ord`, writes it on slot 0 and compares the echo's first `words` words
+// (sync word excepted) with the frame's: comecho = 1 when equal, else the time-out is
+// reported (also when the frame did not go out whole).
 void WriteFrameAndCheckEcho(std::uint16_t ord, std::uint16_t index, int words);
 // One data exchange into the live values; false (and the time-out reported) when no answer.
 bool FetchLiveValues();
 
-// Builds the frame of `ord` and writes it; nobody waits for the answer here.
-void WriteCalibFrame(std::uint16_t ord, std::uint16_t index);
 // The sixteen working parameters to the sensor's RAM (order 1), without the teach table
-// and without storing to the EEPROM. The caller checks the echo with CheckEcho(18).
+// and without storing to the EEPROM; the echo checked as by WriteFrameAndCheckEcho.
 void SendCalibPara();
 
 }  // namespace vemo

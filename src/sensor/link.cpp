@@ -1,11 +1,8 @@
 #include "sensor/link.h"
 
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 
-#include "platform/serial.h"
-#include "platform/tcp.h"
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
 #include "sensor/frame_codec.h"
@@ -15,7 +12,6 @@ namespace vemo {
 
 std::uint16_t comprotocol;
 std::uint16_t comport = 1;
-int aktSensor;
 std::string ipBuf;
 std::string portNumStr;
 int portNum;
@@ -37,9 +33,6 @@ LinkStatusHook statusHook = nullptr;
 void ShowStatus(const std::string& text) {
   if (statusHook) statusHook(text);
 }
-
-// The next answer of slot 0 is the version text.
-bool textAnswerAwaited = false;
 }  // namespace
 
 std::string SerialErrorText(int code) {
@@ -77,96 +70,43 @@ int PortNumberFromText(const std::string& text) {
   return int(v);
 }
 
-int ActiveSlot() { return aktSensor >= 1 && aktSensor <= 8 ? aktSensor : 0; }
+LinkSettings SettingsOf(const SensorSlot& sensor) {
+  return {sensor.comProtocolSens, sensor.compPortSens, sensor.ipBufSens, sensor.portNumSens};
+}
 
-void InitRS232() {
+int OpenLink(int slot, const LinkSettings& settings) {
   poll = 0;
-  ret = std::int16_t(links[ActiveSlot()].openSerial(comport));
-  if (ret < 0) {
-    szStatus = SerialErrorText(ret);
-    ShowStatus(szStatus);
-  }
-}
-
-void InitTCP_IP() {
-  if (aktSensor == 0)
-    for (Link& link : links)
-      if (link.kind() == Link::Kind::Tcp) link.close();
-  if (aktSensor < 0 || aktSensor > 8) return;
-
   SetWaitCursor(1);
-  const int timeoutMs = int(linkTimes.connectTcp * 1000);
-  if (aktSensor == 0) {
-    ret = std::int16_t(links[0].openTcp(ipBuf, portNum, timeoutMs));
-  } else {
-    const SensorSlot& s = sens[aktSensor];
-    ret = std::int16_t(links[aktSensor].openTcp(s.ipBufSens, s.portNumSens, timeoutMs));
-  }
+  ret = std::int16_t(links[slot].open(settings));
   SetWaitCursor(0);
-
   if (ret < 0) {
-    szStatus = TcpErrorText(ret);
-    if (aktSensor == 0) ShowStatus(szStatus);
-    else sens[aktSensor].enableSensor = 0;
+    szStatus = links[slot].errorText(ret);
+    if (slot == 0) ShowStatus(szStatus);
+    else sens[slot].enableSensor = 0;
   }
-}
-
-void InitLink() {
-  if (comprotocol == 0) InitRS232();
-  else InitTCP_IP();
+  return ret;
 }
 
 void DisconnectTcpIp() {
   for (Link& link : links)
-    if (link.kind() == Link::Kind::Tcp) link.close();
+    if (link.conversation()) link.close();
 }
-
-void FlushComQueues() {
-  links[0].discardInput();
-  if (links[0].kind() == Link::Kind::Serial) FlushOutQ(links[0].comPort());
-}
-
-void WriteFrame(int tcpTimeoutMs) {
-  links[0].discardInput();
-  links[0].answers().expectText(textAnswerAwaited);
-  const int n = links[0].write(szWriteBuf, anzframe * 2, tcpTimeoutMs);
-  nBytesW = std::uint16_t(n < 0 ? 0 : n);
-}
-
-void AwaitAnswer() {
-  tstart = Timer();
-  const bool got = AwaitOn(0, szReadBuf, textAnswerAwaited, &scopeClosed);
-  const std::size_t held = links[0].answers().pendingBytes();
-  bytesToRead = got ? 0 : kFrameBytes - int(std::min<std::size_t>(held, kFrameBytes - 1));
-  dataSize = kFrameBytes - bytesToRead;
-  tdiff = Timer() - tstart;
-  textAnswerAwaited = false;
-  links[0].answers().expectText(false);
-}
-
-void ExpectTextAnswer() { textAnswerAwaited = true; }
 
 void SetLinkStatusHook(LinkStatusHook hook) { statusHook = hook; }
 
-void StopAutoSend() {
+void StopAutoSend(int slot) {
   order = ORD_AUTOSEND;
   FillTxBuf(ORD_AUTOSEND, 0);
-  const int slot = ActiveSlot();
-  Link& link = links[slot];
-  // A monitored TCP sensor is only told when it takes part.
-  if (slot != 0 && link.kind() == Link::Kind::Tcp && sens[slot].enableSensor != 1) return;
-  link.discardInput();
-  const int written = link.write(szWriteBuf, anzframe * 2, int(linkTimes.writeTcp * 1000));
-  nBytesW = written > 0 ? std::uint16_t(written) : 0;
+  if (slot != 0 && sens[slot].enableSensor != 1) return;
+  nBytesW = std::uint16_t(Exchange(slot, szWriteBuf, anzframe * 2, Await::Nothing).written);
 }
 
-void AskVersion() {
-  StopAutoSend();
+void AskVersion(int slot) {
+  StopAutoSend(slot);
   DelayWithEventProcessing(linkTimes.autoSendSettle);
   order = ORD_READ_VERSION;
   FillTxBuf(ORD_READ_VERSION, 0);
   tstart = Timer();
-  const int slot = ActiveSlot();
   const ExchangeResult r = Exchange(slot, szWriteBuf, anzframe * 2, Await::Text);
   nBytesW = std::uint16_t(r.written);
   tdiff = Timer() - tstart;

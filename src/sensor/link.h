@@ -10,11 +10,11 @@
 
 namespace vemo {
 
-// The link being opened or used: set by the caller before InitRS232 / InitTCP_IP.
+// The scope's link as its connection panel selects it (the connection-set panel tries a set
+// with them too); passed to OpenLink as LinkSettings.
 extern std::uint16_t comprotocol;  // 0 = RS-232, 1 = TCP/IP
 extern std::uint16_t comport;      // COM port number
-extern int aktSensor;              // slot 0..8
-extern std::string ipBuf;          // server name or address (slot 0)
+extern std::string ipBuf;          // server name or address
 extern std::string portNumStr;     // port number as typed
 extern int portNum;
 
@@ -57,33 +57,24 @@ extern std::uint16_t scopeClosed;
 using LinkStatusHook = void (*)(const std::string& text);
 void SetLinkStatusHook(LinkStatusHook hook);
 
-// The slot aktSensor names (0 when it names none).
-int ActiveSlot();
-// Open the link of ActiveSlot(): a serial port (comport) or a TCP conversation (slot 0:
-// ipBuf/portNum, else the sensor's address); ret and szStatus tell the result.
-void InitRS232();
-void InitTCP_IP();
-// The one of the two that comprotocol names.
-void InitLink();
+// The settings of monitored sensor n's link.
+LinkSettings SettingsOf(const SensorSlot& sensor);
+
+// Opens slot's link (0 = the scope's, 1 to 8 = a monitored sensor's) to where `settings`
+// say; stops the scope's live loop. ret and szStatus tell the result; a failure is shown on
+// the scope's status lines (slot 0) or drops the sensor from monitoring (enableSensor = 0).
+// Returns ret.
+int OpenLink(int slot, const LinkSettings& settings);
 // Closes the TCP conversations of every slot.
 void DisconnectTcpIp();
 
-// Writes the frame in szWriteBuf to slot 0; what arrived before is forgotten first, so a
-// late answer is never taken for this one's.
-void WriteFrame(int tcpTimeoutMs);
-// Forgets what slot 0 has received and empties its serial output queue.
-void FlushComQueues();
-// Awaits slot 0's answer to the frame written: szReadBuf, bytesToRead (0 = complete),
-// dataSize, tdiff. Ends at once while scopeClosed is set.
-void AwaitAnswer();
-// The next answer of slot 0 is text (the version), taken as its 36 bytes come.
-void ExpectTextAnswer();
-// Order 50 with index 0 to the link of ActiveSlot(); no answer.
-void StopAutoSend();
-// The connection check's exchange on ActiveSlot(): automatic sending off, then the version
-// asked for and awaited as text. bytesToRead = 0 (and bytesToReadSens of a monitored
-// sensor) when it came; version and szReadBuf then hold it.
-void AskVersion();
+// Order 50 with index 0 to slot's link; no answer. A monitored sensor is only told when it
+// takes part.
+void StopAutoSend(int slot);
+// The connection check's exchange on slot: automatic sending off, then the version asked
+// for and awaited as text. bytesToRead = 0 (and bytesToReadSens of a monitored sensor)
+// when it came; version and szReadBuf then hold it.
+void AskVersion(int slot);
 // The version answer as text: at most 36 characters, ending at the first zero byte; each
 // byte one character (Latin-1), in UTF-8 as the run-time's texts are.
 std::string VersionText();

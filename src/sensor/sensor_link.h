@@ -1,5 +1,5 @@
-// One sensor slot's link: a serial port or a TCP conversation behind one interface. The
-// link owns its device and its answer queue; bytes are taken off the device as they arrive
+// One sensor slot's link: a device (sensor/link_device.h) and its answer queue. The link
+// owns both; bytes are taken off the device as they arrive
 // (so nothing piles up in the device and is cut there) and framed into whole answers. A
 // device that goes away is reported once through the slot's lost hook.
 #pragma once
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "sensor/answer_framer.h"
+#include "sensor/link_device.h"
 
 namespace vemo {
 
@@ -25,21 +26,23 @@ constexpr int kLinkSlots = 9;  // 0: scope and calibration; 1 to 8: monitored se
 
 class Link {
  public:
-  enum class Kind { None, Serial, Tcp };
-
-  // 0 or the device's negative error code. Whatever the link held is closed first.
-  int openSerial(int comPort);
-  int openTcp(const std::string& host, int port, int timeoutMs);
-  // Closes the device; not reported as lost.
+  // Opens the device that `settings` name: 0 or the device's negative error code (errorText
+  // tells it). Whatever the link held is closed first.
+  int open(const LinkSettings& settings);
+  // Closes the device; not reported as lost. Where it went stays known.
   void close();
 
-  Kind kind() const { return kind_; }
-  bool isOpen() const { return kind_ != Kind::None; }
-  int comPort() const { return comPort_; }
-  unsigned handle() const { return handle_; }
+  bool isOpen() const { return device_ != nullptr; }
+  // The handle of the TCP conversation it holds, 0 when it holds none.
+  unsigned conversation() const { return device_ ? device_->conversation() : 0; }
+  std::string errorText(int code) const { return endpoint_ ? endpoint_->errorText(code) : std::string(); }
+  // A device that stops answering is given up and opened anew (DeviceEndpoint).
+  bool renewedWhenSilent() const { return endpoint_ && endpoint_->renewedWhenSilent(); }
 
   // Bytes written or a negative code.
   int write(const unsigned char* data, int size, int tcpTimeoutMs);
+  // Drops what still waits to go out (a serial port's output queue).
+  void flushOutput();
   // Forgets answers received so far and what the device still holds: a late answer must
   // not be taken for the next one. Counts stay.
   void discardInput();
@@ -63,33 +66,26 @@ class Link {
   // Gives the link up now and tries again as after a loss, without telling the lost hook
   // (a sensor that stopped answering).
   void reopenLater();
+  // The end of a try (DeviceEndpoint::reopen): the device, or null when it failed.
+  void reopened(std::unique_ptr<LinkDevice> device);
 
   int slot() const;
-  // The end of a TCP try that a retry started (its connection events).
-  void retryConnected(unsigned handle);
-  void retryFailed(unsigned handle);
 
  private:
   void forget();
   void scheduleRetry();
   void retry(int token);
 
-  Kind kind_ = Kind::None;
-  int comPort_ = 0;
-  unsigned handle_ = 0;
+  // Declared first, destroyed last: a device may route its events through its endpoint.
+  std::unique_ptr<DeviceEndpoint> endpoint_;
+  std::unique_ptr<LinkDevice> device_;
   AnswerQueue rx_;
 
-  // What to open again after a loss.
-  Kind lastKind_ = Kind::None;
-  std::string lastHost_;
-  int lastPort_ = 0;
-  int lastTimeoutMs_ = 0;
   bool retry_ = false;
   double batchSeconds_ = 0;
   bool retryPending_ = false;
-  double retryPause_ = 0;
-  int retryToken_ = 0;        // a scheduled try counts only while this is unchanged
-  unsigned connecting_ = 0;   // handle of a TCP try in progress
+  int retryFailures_ = 0;
+  int retryToken_ = 0;  // a scheduled try counts only while this is unchanged
 };
 
 extern Link links[kLinkSlots];
@@ -111,6 +107,7 @@ struct ExchangeResult {
   bool answered = false;  // a whole answer (or text) came in time
   bool echoed = false;    // its words matched the frame's (when an echo was asked for)
   int written = 0;        // bytes of the frame that went out
+  int missing = 0;        // bytes of the answer still missing: 0 when it came
   unsigned char answer[36] = {};
 };
 
@@ -118,10 +115,10 @@ enum class Await { Nothing, Answer, Text, Echo };
 
 // Writes `bytes` of `frame` to slot's link and awaits what `kind` asks for, processing
 // events; an echo compares the answer's first `echoWords` words with the frame's (sync
-// word excepted). `cancelled` (may be null) ends the wait at once when it becomes nonzero.
+// word excepted). What arrived before is forgotten first, so that a late answer is never
+// taken for this one's; a frame that did not go out whole awaits nothing. `cancelled` (may
+// be null) ends the wait at once when it becomes nonzero.
 ExchangeResult Exchange(int slot, const unsigned char* frame, int bytes, Await kind,
                         int echoWords = 0, const volatile unsigned short* cancelled = nullptr);
-// Awaits the next answer (or text) on slot's link without writing.
-bool AwaitOn(int slot, unsigned char* answer, bool text, const volatile unsigned short* cancelled);
 
 }  // namespace vemo

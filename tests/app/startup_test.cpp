@@ -39,7 +39,6 @@ TEST_F(Startup, StateAfterInitAll) {
   EXPECT_EQ(visible, 0);
   EXPECT_EQ(target, RAM);
   EXPECT_EQ(poll, 0);
-  EXPECT_EQ(aktSensor, 0);
   EXPECT_EQ(comport, 1);
   EXPECT_EQ(comprotocol, 0);  // the connection panel starts on RS-232
   std::string port;

@@ -315,15 +315,8 @@ TEST_F(ConfigPanels, ClosingAPanelRemindsToSaveAndTheProductPanelDropsTcpConvers
   // The scope's slot and sensor 4 connected to simulated sensors.
   vemo_sim::Simulator sim;
   const int port = sim.tcpPort(sim.addTcp({}));
-  ipBuf = "127.0.0.1";
-  portNum = port;
-  aktSensor = 0;
-  InitTCP_IP();
-  sens[4].ipBufSens = "127.0.0.1";
-  sens[4].portNumSens = port;
-  aktSensor = 4;
-  InitTCP_IP();
-  aktSensor = 0;
+  OpenLink(0, {1, 0, "127.0.0.1", port});
+  OpenLink(4, {1, 0, "127.0.0.1", port});
   ASSERT_EQ(tcpcon, 1);
   ASSERT_EQ(sens[4].tcpconSens, 1);
   dialogs().shown.clear();

@@ -19,7 +19,6 @@ namespace {
 class ConnectionSets : public ScopeSession {
  protected:
   void TearDown() override {
-    aktSensor = 0;
     for (SensorSlot& s : sens) s.enableSensor = 0;
     ScopeSession::TearDown();
   }
@@ -72,7 +71,6 @@ TEST_P(ConnectionSets, TryShowsTheVersionThenAssignGivesTheSetToTheRow) {
   const std::vector<std::uint16_t> orders = {ORD_AUTOSEND, ORD_READ_VERSION};
   EXPECT_EQ(sensor_->receivedOrders(), orders);
   EXPECT_EQ(tcpcon, 0);  // no conversation stays open after a test
-  EXPECT_EQ(aktSensor, 0);
 
   SetCtrlVal(sensconfpanel, SENSCONFPANEL_ENABLE2, 1);
   EnableSensor(2);
@@ -152,20 +150,16 @@ TEST_P(ConnectionSets, TheCheckOfAMonitoredSensorFindsItsVersionAmongDataFrames)
   s.compPortSens = kComPort;
   s.ipBufSens = "127.0.0.1";
   s.portNumSens = Tcp() ? sim_->tcpPort(*sensor_) : 0;
-  comprotocol = s.comProtocolSens;
-  comport = s.compPortSens;
-  aktSensor = n;
-  if (Tcp()) InitTCP_IP();
-  else InitRS232();
+  ASSERT_EQ(OpenLink(n, SettingsOf(s)), 0);
   // The sensor sends on every trigger, as a triggered run leaves it.
   FillTxBuf(ORD_AUTOSEND, 1);
   if (Tcp()) ClientTCPWrite(s.tcp_hconversationSens, szWriteBuf, 36, 1000);
-  else ComWrt(comport, szWriteBuf, 36);
+  else ComWrt(kComPort, szWriteBuf, 36);
   for (int i = 0; i < 200 && !sensor_->autosendActive(); ++i) pump(0.01);
   ASSERT_TRUE(sensor_->autosendActive());
   pump(0.3);  // data frames on their way
 
-  CheckConfComLine();
+  CheckConfComLine(n);
   EXPECT_EQ(s.bytesToReadSens, 0);
   EXPECT_FALSE(sensor_->autosendActive());
   const char* answer = reinterpret_cast<const char*>(Tcp() ? s.szReadBufTCP : szReadBuf);

@@ -1,4 +1,4 @@
-// The order that stops a sensor's automatic sending goes to the link that aktSensor selects.
+// The order that stops a sensor's automatic sending goes to the slot's link.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -27,17 +27,14 @@ class StopAutoSendTcp : public AppFixture {
   }
   // Opens the given slot's link to the test's server.
   void Connect(int slot) {
-    ASSERT_EQ(links[slot].openTcp("127.0.0.1", server_.serverPort(), 2000), 0);
+    ASSERT_EQ(links[slot].open({1, 0, "127.0.0.1", server_.serverPort()}), 0);
     const double t0 = Timer();
     while (!server_.hasPendingConnections() && Timer() - t0 < 2) pump(0.01);
     peer_.reset(server_.nextPendingConnection());
     ASSERT_NE(peer_, nullptr);
-    comprotocol = 1;
   }
   void TearDown() override {
     for (Link& link : links) link.close();
-    comprotocol = 0;
-    aktSensor = 0;
     sens[2] = SensorSlot{};
     AppFixture::TearDown();
   }
@@ -64,10 +61,9 @@ int Word(const QByteArray& b, int k) {
 }  // namespace
 
 TEST_F(StopAutoSendTcp, ScopeSlotGetsOrder50WithIndex0) {
-  aktSensor = 0;
   Connect(0);
   order = 1;
-  StopAutoSend();
+  StopAutoSend(0);
   const QByteArray frame = Received(2);
   ASSERT_EQ(frame.size(), kFrameBytes);
   EXPECT_EQ(Word(frame, 0), 0x0055);
@@ -77,14 +73,13 @@ TEST_F(StopAutoSendTcp, ScopeSlotGetsOrder50WithIndex0) {
 }
 
 TEST_F(StopAutoSendTcp, MonitoredSensorIsWrittenToOnlyWhenEnabled) {
-  aktSensor = 2;
   Connect(2);
   sens[2].enableSensor = 0;
-  StopAutoSend();
+  StopAutoSend(2);
   EXPECT_EQ(Received(0.2).size(), 0);
 
   sens[2].enableSensor = 1;
-  StopAutoSend();
+  StopAutoSend(2);
   const QByteArray frame = Received(2);
   ASSERT_EQ(frame.size(), kFrameBytes);
   EXPECT_EQ(Word(frame, 1), 50);

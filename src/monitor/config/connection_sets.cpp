@@ -6,8 +6,6 @@
 #include "monitor/config/config_panels.h"
 #include "monitor/sensor_controls.h"
 #include "platform/dialogs.h"
-#include "platform/serial.h"
-#include "platform/tcp.h"
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
 #include "sensor/frame_codec.h"
@@ -47,14 +45,13 @@ void ConfTryToConnect() {
   GetCtrlVal(comconfpanel, COMCONFPANEL_IPADDRESS, &ipBuf);
   GetCtrlVal(comconfpanel, COMCONFPANEL_PORTNUMBER, &portNumStr);
   portNum = PortNumberFromText(portNumStr);
-  aktSensor = 0;
-  InitLink();
-  CheckConfComLine();
-  if (links[0].kind() == Link::Kind::Tcp) links[0].close();
+  OpenLink(0, {comprotocol, comport, ipBuf, portNum});
+  CheckConfComLine(0);
+  links[0].close();  // the set was only tried
 }
 
-void CheckConfComLine() {
-  AskVersion();
+void CheckConfComLine(int slot) {
+  AskVersion(slot);
   if (bytesToRead != 0) {
     SetCtrlVal(comconfpanel, COMCONFPANEL_STATUS, "TIMEOUT");
     return;

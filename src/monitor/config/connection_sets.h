@@ -8,9 +8,9 @@ namespace vemo {
 void InitConfConnectPanel();
 // Tests the panel's set on slot 0: the version request, answer or "TIMEOUT" in the status.
 void ConfTryToConnect();
-// The version request on the link selected by comprotocol, comport and aktSensor; leaves
-// the missing-byte counts, `version` and the connection-set panel's status.
-void CheckConfComLine();
+// The version request on slot's link (0: the set being tried, 1 to 8: a monitored sensor);
+// leaves the missing-byte counts, `version` and the connection-set panel's status.
+void CheckConfComLine(int slot);
 // Copies the panel's set into the sensor row its title names ("SENSOR 1" … "SENSOR 8").
 void AssignConSetToSensor();
 
