@@ -27,7 +27,7 @@ check viewer report publish app
 # Qt types stay in the run-time layer; the viewer's window files are the one exception
 # (its charts are Qt Charts). Its reading, statistics and CSV stay plain C++.
 if grep -rln --include='*.h' --include='*.cpp' '#include <Q' . | grep -v '^./platform/' |
-    grep -vE '^./viewer/viewer(_window)?\.(h|cpp)$'; then
+    grep -vE '^./viewer/(viewer(_window)?|limits_dialog|control_chart_view|zoom_chart_view)\.(h|cpp)$'; then
   echo "^ Qt outside platform/ and the viewer's window files"
   status=1
 fi
