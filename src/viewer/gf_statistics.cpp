@@ -127,6 +127,7 @@ double Resolution(const std::vector<double>& values) {
 
 double CountTickStep(double top, int wanted) {
   wanted = std::max(1, wanted);
+  if (!(top > 0) || !std::isfinite(top)) return 1;
   double step = 1;
   for (double decade = 1;; decade *= 10)
     for (double m : {1.0, 2.0, 5.0}) {

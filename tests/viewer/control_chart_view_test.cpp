@@ -18,7 +18,7 @@ using namespace vemo;
 using namespace vemo::viewer;
 
 namespace {
-class ControlChart : public AppFixture {
+class ViewerControlChart : public AppFixture {
  protected:
   void TearDown() override {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -42,7 +42,7 @@ class ControlChart : public AppFixture {
 
 // A minute of a steady pattern, then ten lines far above it, then the pattern again. With
 // the limits frozen on the first minute, the jump breaks rule 1 line by line: one breach.
-TEST_F(ControlChart, BreachesAreMarkedAndListedAgainstLimitsFrozenFromAReferenceRange) {
+TEST_F(ViewerControlChart, BreachesAreMarkedAndListedAgainstLimitsFrozenFromAReferenceRange) {
   std::ofstream out(path("drift.dat"), std::ios::binary);
   out << "\t\tData Monitoring Results \r\nSensor:\tLine 1\r\nDate\tTime\tGF\t\r\n";
   for (int i = 0; i < 120; ++i) {

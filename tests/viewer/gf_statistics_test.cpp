@@ -117,6 +117,7 @@ TEST(GfStatistics, StepBinsHoldEqualNumbersOfStepsAndCountTicksAreWhole) {
   EXPECT_EQ(MakeHistogram({85, 85.1, 85.1, 85.3}, 0, 4, 85, 85.3, 40, 0.1).counts,
             (std::vector<std::size_t>{1, 2, 0, 1}));
 
-  for (auto [top, step] : {std::pair{0.5, 1.0}, {7.0, 2.0}, {944313.0, 200000.0}, {100.0, 20.0}})
+  for (auto [top, step] : {std::pair{0.5, 1.0}, std::pair{7.0, 2.0}, std::pair{944313.0, 200000.0},
+                           std::pair{100.0, 20.0}})
     EXPECT_EQ(CountTickStep(top, 5), step) << top;
 }

@@ -11,6 +11,9 @@
 #include <QProcess>
 #include <QTableWidget>
 #include <QChartView>
+#include <QLabel>
+#include <QValueAxis>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -92,7 +95,7 @@ TEST_F(Viewer, CloseAndEscapeCloseTheWindow) {
 
 TEST_F(Viewer, TwoFilesOverlaidWithLimitsFromTheHeaderStatisticsPerFileAndRange) {
   const std::string a = File("a.dat", "Line 1", 85, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n");
-  const std::string b = File("b.dat", "Line 2", 84);
+  const std::string b = File("b.dat", "Line 2", 84, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n");
   ASSERT_TRUE(OpenViewer({a, b}));
   EXPECT_TRUE(dialogs().shown.empty()) << dialogs().shown[0].text;
   ViewerWindow* w = Window();
@@ -322,8 +325,8 @@ TEST_F(Viewer, HistogramBinsAreWholeStepsAndCountsAreWhole) {
 
 // A picture of two files names both with their colours, in PNG and PDF.
 TEST_F(Viewer, ExportedViewsCarryALegendOfTheFiles) {
-  ASSERT_TRUE(OpenViewer({File("first.dat", "Line 1", 85, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n"),
-                          File("second.dat", "Line 2", 84, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n")}));
+  ASSERT_TRUE(OpenViewer({File("one.dat", "Line 1", 85, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n"),
+                          File("two.dat", "Line 2", 84, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n")}));
   ViewerWindow* w = Window();
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(w->ExportPng(path("view.png")));
@@ -340,6 +343,6 @@ TEST_F(Viewer, ExportedViewsCarryALegendOfTheFiles) {
   text.start("pdftotext", {QString::fromStdString(path("view.pdf")), "-"});
   ASSERT_TRUE(text.waitForFinished(20000));
   const QString pdf = QString::fromUtf8(text.readAllStandardOutput());
-  EXPECT_TRUE(pdf.contains("first.dat")) << pdf.toStdString();
-  EXPECT_TRUE(pdf.contains("second.dat")) << pdf.toStdString();
+  EXPECT_TRUE(pdf.contains("one.dat")) << pdf.toStdString();
+  EXPECT_TRUE(pdf.contains("two.dat")) << pdf.toStdString();
 }
