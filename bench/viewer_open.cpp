@@ -1,5 +1,6 @@
-// Opening a recorded file of 5 million lines in the viewer (offscreen): how long reading,
-// the whole-file statistics and the first drawing take, the longest stretch between two
+// Opening a recorded file of 5 million lines in the viewer (offscreen) with its control
+// chart open: how long reading, the whole-file statistics, the first drawing and the
+// control chart (limits, rules, charts and breach list) take (target: 2 s in all), the longest stretch between two
 // progress calls (the event loop runs only there), and the process's peak memory.
 // Arguments: number of lines (default 5000000) and the file to write and read
 // (default: a temporary file, removed afterwards).
@@ -13,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "viewer/control_chart_view.h"
+#include "viewer/file_limits.h"
 #include "viewer/gf_statistics.h"
 #include "viewer/recording_file.h"
 #include "viewer/viewer_window.h"
@@ -80,21 +83,29 @@ int main(int argc, char** argv) {
   std::printf("read %zu lines in %.2f s (%d progress calls, at most %lld ms apart)\n",
               result.recording->size(), read, calls, longest);
   clock.restart();
-  const auto limits = LimitsFromHeader(*result.recording);
+  std::vector<FileLimits> limits = {LimitsForFile(*result.recording, {})};
   std::vector<Recording> files;
   files.push_back(std::move(*result.recording));
-  auto* window = new ViewerWindow(std::move(files), limits.value_or(Limits{}), true);
+  auto* window = new ViewerWindow(std::move(files), std::move(limits));
   window->show();
   QApplication::processEvents();
   const double shown = clock.elapsed() / 1000.0;
   std::printf("window with statistics, histogram and the drawn chart in %.2f s\n", shown);
   clock.restart();
+  const ControlChartView* control = window->ShowControlChart();
+  QApplication::processEvents();
+  const double charted = clock.elapsed() / 1000.0;
+  std::printf("control chart of %d values with %zu marked points, %zu breaches in %.2f s\n",
+              control->data().limits.count, control->data().marks.size(), control->data().breaches.size(),
+              charted);
+  clock.restart();
   const auto [t0, t1] = window->Range();
   window->SetRange(t0 + (t1 - t0) * 0.4, t0 + (t1 - t0) * 0.6);
   window->RedrawNow();
-  std::printf("zoom to a fifth: redrawn with range statistics in %.3f s\n", clock.elapsed() / 1000.0);
-  std::printf("open in total: %.2f s; peak memory %.0f MiB (%.0f MiB before reading)\n", read + shown,
-              PeakMiB(), before);
+  std::printf("zoom to a fifth: redrawn with range statistics and control chart in %.3f s\n",
+              clock.elapsed() / 1000.0);
+  std::printf("open with the control chart in total: %.2f s (target 2 s); peak memory %.0f MiB (%.0f MiB before reading)\n",
+              read + shown + charted, PeakMiB(), before);
   delete window;
   return 0;
 }

@@ -15,7 +15,6 @@
 #include "scope/help_texts.h"
 #include "scope/scope_callbacks.h"
 #include "security/password_panels.h"
-#include "viewer/viewer.h"
 
 namespace vemo {
 
@@ -50,11 +49,6 @@ void RegisterAllCallbacks() {
   RegisterMenuCallback("CBF_MenuBarConfigure", [](int menuBar, int menuItem, void* data, int panel) {
     if (menuItem == MENUBAR_CONFIGURE_PUBLISH) CBF_MenuBarConfigurePublish(menuBar, menuItem, data, panel);
     else CBF_MenuBarConfigure(menuBar, menuItem, data, panel);
-  });
-  // File → Open recording… opens the viewer, which lives above the monitor.
-  RegisterMenuCallback("CBF_MenuBarFile", [](int menuBar, int menuItem, void* data, int panel) {
-    if (menuItem == MENUBAR_FILE_OPENRECORDING) viewer::OpenRecordingFromMenu();
-    else CBF_MenuBarFile(menuBar, menuItem, data, panel);
   });
 }
 

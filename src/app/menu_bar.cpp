@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ui/panel_handles.h"
+#include "monitor/config/sensor_limit_settings.h"
 #include "monitor/record_state.h"
 #include "monitor/recording_run.h"
 #include "platform/dialogs.h"
@@ -11,8 +12,19 @@
 #include "sensor/link.h"
 #include "scope/scope_state.h"
 #include "ui/controls.h"
+#include "viewer/viewer.h"
 
 namespace vemo {
+
+namespace {
+// The viewer opens in the data folder and judges each file by its sensor's limits.
+viewer::StationKnowledge StationKnowledgeNow() {
+  viewer::StationKnowledge k;
+  GetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_DIRECTORY, &k.dataFolder);
+  k.sensors = SensorLimitsShown();
+  return k;
+}
+}  // namespace
 
 int CBF_P(int, int event, void*, int, int) {
   if (event == EVENT_CLOSE) {
@@ -52,6 +64,9 @@ void CBF_MenuBarViewData(int, int menuItem, void*, int) {
   } else if (menuItem == MENUBAR_VIEW_OVERVIEW) {
     HidePanel(sens1234panel);
     HidePanel(sens5678panel);
+  } else if (menuItem == MENUBAR_VIEW_OPENRECORDING) {
+    // In the View menu, which a run never dims: looking back only reads files.
+    viewer::OpenRecordingFromMenu(StationKnowledgeNow());
   }
 }
 

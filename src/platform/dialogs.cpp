@@ -109,6 +109,19 @@ class QtDialogs : public DialogProvider {
     *path = chosen.toStdString();
     return QFileInfo::exists(chosen) ? VAL_EXISTING_FILE_SELECTED : VAL_NEW_FILE_SELECTED;
   }
+  std::vector<std::string> filesSelect(const FileSelectRequest& r) override {
+    QFileDialog dlg(QApplication::activeWindow(), QString::fromStdString(r.title),
+                    QString::fromStdString(r.defaultDirectory));
+    dlg.setNameFilter(QString::fromStdString(r.fileTypeList));
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setProxyModel(new KeepOutFilter(&dlg));
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFiles);
+    std::vector<std::string> paths;
+    if (dlg.exec() == QDialog::Accepted)
+      for (const QString& f : dlg.selectedFiles()) paths.push_back(f.toStdString());
+    return paths;
+  }
   int dirSelect(const std::string& start, const std::string& title, std::string* path) override {
     const QString dir = QFileDialog::getExistingDirectory(
         QApplication::activeWindow(), QString::fromStdString(title), QString::fromStdString(start));
@@ -241,6 +254,17 @@ bool IsKeptOutOfFileDialogs(const std::string& path) {
 
 std::string ReplaceFileQuestion(const std::string& path) {
   return "The file\n" + path + "\nalready exists. Do you want to replace it?";
+}
+
+std::vector<std::string> FilesSelectPopup(const std::string& directory, const std::string& fileTypeList,
+                                          const std::string& title) {
+  FileSelectRequest r;
+  r.defaultDirectory = directory;
+  r.fileTypeList = fileTypeList;
+  r.title = title;
+  r.restrictExtension = false;
+  r.allowMakeDirectory = false;
+  return Dialogs().filesSelect(r);
 }
 
 int FileSelectPopup(const std::string& defaultDirectory, const std::string& defaultFileSpec,

@@ -42,6 +42,13 @@ class DialogProvider {
                      int maxLength) = 0;
   // VAL_NO_FILE_SELECTED, VAL_EXISTING_FILE_SELECTED or VAL_NEW_FILE_SELECTED
   virtual int fileSelect(const FileSelectRequest& request, std::string* path) = 0;
+  // Existing files to open, one or more; none when cancelled. By default one, as fileSelect
+  // chooses it.
+  virtual std::vector<std::string> filesSelect(const FileSelectRequest& request) {
+    std::string path;
+    if (fileSelect(request, &path) != VAL_EXISTING_FILE_SELECTED) return {};
+    return {path};
+  }
   virtual int dirSelect(const std::string& start, const std::string& title, std::string* path) = 0;
   // Printer choice: 1 and the printer's name, or 0 when cancelled. "PDF:<path>" prints to a file.
   virtual int selectPrinter(std::string* printerName) = 0;
@@ -98,6 +105,9 @@ int FileSelectPopup(const std::string& defaultDirectory, const std::string& defa
                     const std::string& fileTypeList, const std::string& title, int buttonLabel,
                     bool restrictToExtension, bool allowCancel, bool allowMakeDirectory,
                     std::string* path);
+// Existing files to open (one or more) in a dialog starting in `directory`; empty when cancelled.
+std::vector<std::string> FilesSelectPopup(const std::string& directory, const std::string& fileTypeList,
+                                          const std::string& title);
 int DirSelectPopup(const std::string& start, const std::string& title, bool allowCancel,
                    bool allowMakeDirectory, std::string* path);
 

@@ -10,6 +10,9 @@
 
 namespace vemo::viewer {
 
+// Slices of a chart's time axis: about one per screen pixel.
+constexpr int kScreenBuckets = 1500;
+
 struct Point {
   double t, v;
 };

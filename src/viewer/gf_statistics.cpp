@@ -96,10 +96,65 @@ std::pair<std::size_t, std::size_t> IndexRange(const Recording& r, double t0, do
   return {std::size_t(b - t.begin()), std::size_t(e - t.begin())};
 }
 
+namespace {
+// The 1-2-5 steps from large to small.
+std::vector<double> RoundSteps(double largest, double smallest) {
+  std::vector<double> steps;
+  for (double decade = largest; decade >= smallest * 0.99; decade /= 10)
+    for (double m : {1.0, 0.5, 0.2}) steps.push_back(decade * m);
+  return steps;
+}
+
+bool WholeMultiple(double v, double step) {
+  const double q = v / step;
+  return std::fabs(q - std::round(q)) < 1e-6;
+}
+}  // namespace
+
+double Resolution(const std::vector<double>& values) {
+  if (values.empty()) return 0;
+  for (double step : RoundSteps(1000, 1e-6)) {
+    bool all = true;
+    for (double v : values)
+      if (!WholeMultiple(v, step)) {
+        all = false;
+        break;
+      }
+    if (all) return step;
+  }
+  return 0;
+}
+
+double CountTickStep(double top, int wanted) {
+  wanted = std::max(1, wanted);
+  if (!(top > 0) || !std::isfinite(top)) return 1;
+  double step = 1;
+  for (double decade = 1;; decade *= 10)
+    for (double m : {1.0, 2.0, 5.0}) {
+      step = decade * m;
+      if (top / step <= wanted) return step;
+    }
+}
+
 Histogram MakeHistogram(const std::vector<double>& values, std::size_t from, std::size_t to,
-                        double lo, double hi, int bins) {
+                        double lo, double hi, int bins, double resolution) {
   Histogram h;
   bins = std::max(1, bins);
+  to = std::min(to, values.size());
+  if (resolution > 0) {
+    // In steps: value v is step round(v / resolution).
+    const double first = std::round(lo / resolution), last = std::round(hi / resolution);
+    const double steps = last - first + 1;
+    const double perBin = std::ceil(steps / bins);
+    h.width = perBin * resolution;
+    h.start = (first - 0.5) * resolution;
+    h.counts.assign(std::size_t(std::ceil(steps / perBin)), 0);
+    for (std::size_t i = from; i < to; ++i) {
+      const double k = std::floor((std::round(values[i] / resolution) - first) / perBin);
+      if (k >= 0 && k < double(h.counts.size())) ++h.counts[std::size_t(k)];
+    }
+    return h;
+  }
   if (!(hi > lo)) {  // all values equal: one bin around them
     lo -= 0.5;
     hi += 0.5;
@@ -107,7 +162,6 @@ Histogram MakeHistogram(const std::vector<double>& values, std::size_t from, std
   h.start = lo;
   h.width = (hi - lo) / bins;
   h.counts.assign(std::size_t(bins), 0);
-  to = std::min(to, values.size());
   for (std::size_t i = from; i < to; ++i) {
     const double k = std::floor((values[i] - lo) / h.width);
     if (k < 0 || k > bins) continue;

@@ -45,9 +45,18 @@ struct Histogram {
   double start = 0, width = 1;       // bin k covers [start + k w, start + (k + 1) w)
   std::vector<std::size_t> counts;
 };
-// Bins over [lo, hi] (the maximum falls in the last bin); count values in [from, to).
+// The step the values are recorded in: the largest 1, 2 or 5 times a power of ten (from
+// 1e-6 to 1000) of which every value is a whole multiple, e.g. 0.1 for GF; 0 when none is.
+double Resolution(const std::vector<double>& values);
+// Counts of values[from, to) in bins over [lo, hi]. With a resolution, each bin holds the
+// same whole number of steps, at most `bins` bins: its edges lie halfway between steps, so
+// no bin holds one step more than its neighbour. Without one (0), `bins` equal bins with
+// the maximum in the last.
 Histogram MakeHistogram(const std::vector<double>& values, std::size_t from, std::size_t to,
-                        double lo, double hi, int bins);
+                        double lo, double hi, int bins, double resolution = 0);
+// A tick step for an axis of counts from 0 to `top`: a whole 1, 2 or 5 times a power of
+// ten giving at most `wanted` steps.
+double CountTickStep(double top, int wanted);
 // The normal density with the mean and standard deviation, scaled to counts per bin.
 double NormalCountPerBin(double x, double mean, double stdDev, std::size_t count, double width);
 

@@ -1,6 +1,7 @@
 #include "viewer/recording_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -27,10 +28,39 @@ constexpr std::size_t kSkippedKept = 10;
 constexpr std::size_t kProgressEvery = 1 << 16;  // lines
 constexpr std::size_t kLongestLine = 1 << 16;    // a real line holds well under 200 bytes
 
+// The length of a UTF-8 sequence of a printable character at s[at], or 0 for a byte that is
+// not one (a control character, a stray or cut-off byte of a binary file).
+std::size_t PrintableAt(std::string_view s, std::size_t at) {
+  const auto b = static_cast<unsigned char>(s[at]);
+  if (b >= 0x20 && b < 0x7f) return 1;
+  const std::size_t n = b >= 0xc2 && b < 0xe0 ? 2 : b >= 0xe0 && b < 0xf0 ? 3 : b >= 0xf0 && b < 0xf5 ? 4 : 0;
+  if (n == 0 || at + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(s[at + k]) & 0xc0) != 0x80) return 0;
+  if (b == 0xc2 && static_cast<unsigned char>(s[at + 1]) < 0xa0) return 0;  // C1 controls
+  return n;
+}
+
+// A piece of a line for a message: printable text only, a tab as \t; other bytes are left
+// out and said to be there.
 std::string Quoted(std::string_view s) {
   std::string out = "\"";
-  for (char c : s.substr(0, 60)) out += c == '\t' ? std::string("\\t") : std::string(1, c);
-  return out + (s.size() > 60 ? "…\"" : "\"");
+  bool dropped = false;
+  std::size_t shown = 0, at = 0;
+  for (; at < s.size() && shown < 60; ++shown) {
+    if (s[at] == '\t') {
+      out += "\\t";
+      ++at;
+    } else if (const std::size_t n = PrintableAt(s, at)) {
+      out.append(s, at, n);
+      at += n;
+    } else {
+      dropped = true;
+      ++at;
+    }
+  }
+  out += at < s.size() ? "…\"" : "\"";
+  return dropped ? out + " among bytes that are not text" : out;
 }
 
 // Reads exactly `digits` decimal digits.
@@ -182,7 +212,12 @@ class Parser {
       // Earlier builds wrote the locale's decimal comma ("92,100000").
       if (!ParseDecimalText(f, &v[k], true))
         return Skip(std::string(ColumnName(r_.columns[k])) + " value " + Quoted(f) + " is not a number");
+      // "inf" and "nan" read as numbers, but no chart, mean or limit can hold them.
+      if (!std::isfinite(v[k]))
+        return Skip(std::string(ColumnName(r_.columns[k])) + " value " + Quoted(f) + " is not a finite number");
     }
+    if (number_ != lastKept_ + 1) r_.lineShifts.push_back({r_.time.size(), number_});
+    lastKept_ = number_;
     r_.time.push_back(double(seconds));
     for (std::size_t k = 0; k < r_.columns.size(); ++k) r_.values[k].push_back(v[k]);
   }
@@ -201,6 +236,7 @@ class Parser {
 
   Recording r_;
   std::size_t number_ = 0;
+  std::size_t lastKept_ = 0;  // line number of the last data line kept
   bool columnsSeen_ = false;
   std::string error_;
 };
@@ -224,6 +260,15 @@ const std::vector<double>* Recording::Of(Column c) const {
   for (std::size_t k = 0; k < columns.size(); ++k)
     if (columns[k] == c) return &values[k];
   return nullptr;
+}
+
+std::size_t Recording::LineOf(std::size_t index) const {
+  // The last shift at or before the index: the lines after it follow one another.
+  const auto after = std::upper_bound(lineShifts.begin(), lineShifts.end(), index,
+                                      [](std::size_t i, const LineShift& s) { return i < s.index; });
+  if (after == lineShifts.begin()) return 0;
+  const LineShift& s = *(after - 1);
+  return s.line + (index - s.index);
 }
 
 std::int64_t CivilSeconds(int year, int month, int day, int hour, int minute, int second) {

@@ -39,12 +39,21 @@ struct Recording {
   // Data lines that could not be read and were left out: the first few, and how many.
   std::vector<std::string> skipped;
   std::size_t skippedCount = 0;
+  // Where the file's line numbers of the kept lines jump (after the header, a damaged or
+  // blank line): line i of the data is file line `line + (i - index)` of the last shift at
+  // or before it.
+  struct LineShift {
+    std::size_t index, line;
+  };
+  std::vector<LineShift> lineShifts;
 
   std::size_t size() const { return time.size(); }
   // Seconds on the time axis, rising in file order.
   const std::vector<double>& AxisTimes() const { return axis.empty() ? time : axis; }
   // The values of a column, or nullptr when the file does not hold it.
   const std::vector<double>* Of(Column c) const;
+  // The file's line number (from 1) of data line `index`.
+  std::size_t LineOf(std::size_t index) const;
 };
 
 struct ReadResult {

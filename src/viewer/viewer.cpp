@@ -1,7 +1,6 @@
 #include "viewer/viewer.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QProgressDialog>
 #include <cstring>
 
@@ -13,32 +12,27 @@ namespace vemo::viewer {
 namespace {
 const char* const kTitle = "Open recording";
 
-// The limits of the run: from the first header that holds them, else asked once.
-Limits ChooseLimits(const std::vector<Recording>& recordings, bool* fromHeader) {
-  for (const Recording& r : recordings)
-    if (auto l = LimitsFromHeader(r)) {
-      *fromHeader = true;
-      return *l;
-    }
-  *fromHeader = false;
+// A file whose header and station name no limits: the user is asked for its set value and
+// tolerance. An empty answer, or one that is not a number, leaves it without limits.
+FileLimits AskLimits(const Recording& r) {
   std::string setValue, tolerance;
   if (!PromptPopup(kTitle,
-                   "The files do not name the set value and tolerance of GF.\n"
-                   "Set value (leave empty to see the files without limits):",
+                   r.path + " (" + r.sensorName + ")\ndoes not name the set value and tolerance of GF, "
+                   "and the station knows no sensor of that name.\n"
+                   "Set value (leave empty to see the file without limits):",
                    &setValue, 20) ||
       setValue.empty())
     return {};
-  if (!PromptPopup(kTitle, "Tolerance:", &tolerance, 20)) return {};
+  if (!PromptPopup(kTitle, "Tolerance of " + r.sensorName + ":", &tolerance, 20)) return {};
   const auto s = ParseNumber(setValue), t = ParseNumber(tolerance);
-  if (s && t) return LimitsOf(*s, *t);
-  MessagePopup(kTitle, "\"" + setValue + "\" and \"" + tolerance +
-                           "\" are not a set value and a tolerance: the files are shown without "
-                           "limits (Limits… in the window sets them).");
+  if (s && t) return {LimitsOf(*s, *t), LimitsSource::Entered};
+  MessagePopup(kTitle, "\"" + setValue + "\" and \"" + tolerance + "\" are not a set value and a tolerance: " +
+                           r.sensorName + " is shown without limits (Limits… in the window sets them).");
   return {};
 }
 }  // namespace
 
-bool OpenViewer(const std::vector<std::string>& paths) {
+bool OpenViewer(const std::vector<std::string>& paths, const StationKnowledge& station) {
   if (paths.empty()) return false;
   QProgressDialog progress(QStringLiteral("Reading the recorded files…"), QStringLiteral("Cancel"), 0, 1000);
   progress.setWindowTitle(QString::fromLatin1(kTitle));
@@ -79,24 +73,23 @@ bool OpenViewer(const std::vector<std::string>& paths) {
     return false;
   }
   if (!problems.empty()) MessagePopup(kTitle, problems);
-  bool fromHeader = false;
-  const Limits limits = ChooseLimits(recordings, &fromHeader);
-  auto* window = new ViewerWindow(std::move(recordings), limits, fromHeader);
+  std::vector<FileLimits> limits;
+  for (const Recording& r : recordings) {
+    limits.push_back(LimitsForFile(r, station.sensors));
+    if (limits.back().source == LimitsSource::None) limits.back() = AskLimits(r);
+  }
+  auto* window = new ViewerWindow(std::move(recordings), std::move(limits));
   window->show();
   return true;
 }
 
-void OpenRecordingFromMenu() {
-  const QStringList files = QFileDialog::getOpenFileNames(
-      nullptr, QString::fromLatin1(kTitle), QString(),
-      QStringLiteral("Data files (*.dat *.txt);;All files (*)"));
-  std::vector<std::string> paths;
-  for (const QString& f : files) paths.push_back(f.toStdString());
-  OpenViewer(paths);
+void OpenRecordingFromMenu(const StationKnowledge& station) {
+  OpenViewer(FilesSelectPopup(station.dataFolder, "Data files (*.dat *.txt);;All files (*)", kTitle), station);
 }
 
 int RunViewerOnly(const std::vector<std::string>& paths) {
-  if (!OpenViewer(paths)) return 1;
+  // Without the station running, its start-up file says what it knows of the sensors.
+  if (!OpenViewer(paths, StationFromStartupFile())) return 1;
   return QApplication::exec();
 }
 

@@ -5,6 +5,7 @@
 #include <QCategoryAxis>
 #include <QChartView>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QValueAxis>
@@ -25,83 +27,27 @@
 
 #include "platform/dialogs.h"
 #include "viewer/clock_changes.h"
+#include "viewer/control_chart_view.h"
 #include "viewer/csv_export.h"
 #include "viewer/decimate.h"
+#include "viewer/limits_dialog.h"
+#include "viewer/zoom_chart_view.h"
 
 namespace vemo::viewer {
 
+QColor FileColor(std::size_t i) {
+  static const QColor colors[] = {QColor(0, 90, 200), QColor(220, 110, 0), QColor(0, 150, 70),
+                                  QColor(170, 0, 170), QColor(120, 80, 40), QColor(0, 160, 180),
+                                  QColor(200, 0, 60), QColor(90, 90, 90)};
+  return colors[i % std::size(colors)];
+}
+
 namespace {
-constexpr int kBuckets = 1500;   // slices of the time axis: about one per screen pixel
 constexpr int kHistogramBins = 40;
-const QColor kFileColors[] = {QColor(0, 90, 200), QColor(220, 110, 0), QColor(0, 150, 70),
-                              QColor(170, 0, 170), QColor(120, 80, 40), QColor(0, 160, 180),
-                              QColor(200, 0, 60), QColor(90, 90, 90)};
-QColor FileColor(std::size_t i) { return kFileColors[i % std::size(kFileColors)]; }
 
 QString Number(double v, int decimals = 3) {
   return std::isnan(v) ? QStringLiteral("\u2013") : QString::number(v, 'f', decimals);
 }
-
-// Wheel and keys zoom and pan the time axis; a drag with the left button zooms to the
-// range it covers (the chart's rubber band), the right button zooms out.
-class ZoomChartView : public QChartView {
- public:
-  ZoomChartView(QChart* chart, ViewerWindow* window) : QChartView(chart), window_(window) {
-    setRubberBand(QChartView::HorizontalRubberBand);
-    setRenderHint(QPainter::Antialiasing);
-    setFocusPolicy(Qt::StrongFocus);
-  }
-
- protected:
-  void wheelEvent(QWheelEvent* e) override {
-    const double steps = e->angleDelta().y() / 120.0;
-    if (steps == 0) return;
-    if (e->modifiers() & Qt::ShiftModifier) return Pan(-0.1 * steps);
-    const QRectF area = chart()->plotArea();
-    const double at = std::clamp((e->position().x() - area.left()) / area.width(), 0.0, 1.0);
-    Zoom(std::pow(0.8, steps), at);
-  }
-  void keyPressEvent(QKeyEvent* e) override {
-    switch (e->key()) {
-      case Qt::Key_Plus: case Qt::Key_Equal: Zoom(0.5, 0.5); break;
-      case Qt::Key_Minus: Zoom(2, 0.5); break;
-      case Qt::Key_Left: Pan(-0.2); break;
-      case Qt::Key_Right: Pan(0.2); break;
-      case Qt::Key_Home: case Qt::Key_0: window_->ResetZoom(); break;
-      default: QChartView::keyPressEvent(e);
-    }
-  }
-  void mousePressEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::MiddleButton) {
-      panFrom_ = e->position().x();
-      return;
-    }
-    QChartView::mousePressEvent(e);
-  }
-  void mouseMoveEvent(QMouseEvent* e) override {
-    if (e->buttons() & Qt::MiddleButton) {
-      const double dx = e->position().x() - panFrom_;
-      panFrom_ = e->position().x();
-      Pan(-dx / chart()->plotArea().width());
-      return;
-    }
-    QChartView::mouseMoveEvent(e);
-  }
-
- private:
-  void Zoom(double factor, double at) {
-    const auto [t0, t1] = window_->Range();
-    const double pivot = t0 + at * (t1 - t0);
-    window_->SetRange(pivot - (pivot - t0) * factor, pivot + (t1 - pivot) * factor);
-  }
-  void Pan(double share) {
-    const auto [t0, t1] = window_->Range();
-    const double d = share * (t1 - t0);
-    window_->SetRange(t0 + d, t1 + d);
-  }
-  ViewerWindow* window_;
-  double panFrom_ = 0;
-};
 
 QLineSeries* Line(QChart* chart, const QPen& pen, const QString& name) {
   auto* s = new QLineSeries;
@@ -117,10 +63,52 @@ void Attach(QAbstractSeries* s, QAbstractAxis* x, QAbstractAxis* y) {
 void HideLegend(QChart* chart, QAbstractSeries* s) {
   for (QLegendMarker* m : chart->legend()->markers(s)) m->setVisible(false);
 }
+
+bool SameLimits(const Limits& a, const Limits& b) {
+  auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+  return same(a.lower, b.lower) && same(a.upper, b.upper);
+}
+bool SharedLimits(const std::vector<FileLimits>& limits) {
+  if (limits.empty()) return true;
+  for (const FileLimits& l : limits)
+    if (!SameLimits(l.limits, limits.front().limits)) return false;
+  return true;
+}
+
+// Limits over [a, b] of the time axis: the band with its set value for two-sided limits,
+// else the one limit. `owner` names the file when files have limits of their own.
+void DrawLimits(QChart* chart, const Limits& l, const QColor& color, const QString& owner, double a,
+                double b, QAbstractAxis* x, QAbstractAxis* y) {
+  const QPen limitPen(color, 1.2, Qt::DashLine);
+  if (std::isfinite(l.lower) && std::isfinite(l.upper)) {
+    auto* upper = new QLineSeries, *lower = new QLineSeries;
+    upper->append({QPointF(a, l.upper), QPointF(b, l.upper)});
+    lower->append({QPointF(a, l.lower), QPointF(b, l.lower)});
+    auto* band = new QAreaSeries(upper, lower);
+    upper->setParent(band);  // the borders go with the band at the next redraw
+    lower->setParent(band);
+    band->setName(owner + QStringLiteral("Tolerance band"));
+    band->setBrush(owner.isEmpty() ? QColor(0, 170, 0, 35) : QColor(0, 0, 0, 0));
+    band->setPen(limitPen);
+    chart->addSeries(band);
+    Attach(band, x, y);
+    const double setValue = (l.upper + l.lower) / 2;
+    QLineSeries* s = Line(chart, QPen(owner.isEmpty() ? QColor(0, 120, 0) : color, 1.2, Qt::DashDotLine),
+                          owner + QStringLiteral("Set value"));
+    s->append({QPointF(a, setValue), QPointF(b, setValue)});
+    Attach(s, x, y);
+  } else {
+    const double limit = std::isfinite(l.upper) ? l.upper : l.lower;
+    QLineSeries* s = Line(chart, limitPen, owner + QStringLiteral("Limit"));
+    s->append({QPointF(a, limit), QPointF(b, limit)});
+    Attach(s, x, y);
+  }
+}
 }  // namespace
 
-ViewerWindow::ViewerWindow(std::vector<Recording> recordings, Limits limits, bool limitsFromHeader)
-    : recordings_(std::move(recordings)), limits_(limits), limitsFromHeader_(limitsFromHeader) {
+ViewerWindow::ViewerWindow(std::vector<Recording> recordings, std::vector<FileLimits> limits)
+    : recordings_(std::move(recordings)), limits_(std::move(limits)) {
+  limits_.resize(recordings_.size());
   setAttribute(Qt::WA_DeleteOnClose);
   QStringList names;
   bool any = false;
@@ -138,7 +126,8 @@ ViewerWindow::ViewerWindow(std::vector<Recording> recordings, Limits limits, boo
   auto* tools = addToolBar(QStringLiteral("View"));
   tools->setObjectName(QStringLiteral("viewerTools"));
   tools->addAction(QStringLiteral("Whole run"), this, [this] { ResetZoom(); });
-  tools->addAction(QStringLiteral("Limits…"), this, [this] { AskLimits(); });
+  tools->addAction(QStringLiteral("Limits…"), this, [this] { AskLimits(); })
+      ->setToolTip(QStringLiteral("Show and change each file's tolerance limits"));
   tools->addSeparator();
   tools->addAction(QStringLiteral("Export PNG…"), this, [this] { ChooseExport("png"); });
   tools->addAction(QStringLiteral("Export PDF…"), this, [this] { ChooseExport("pdf"); });
@@ -177,9 +166,19 @@ ViewerWindow::ViewerWindow(std::vector<Recording> recordings, Limits limits, boo
     ShowColumn(Column(item->data(Qt::UserRole).toInt()), item->checkState() == Qt::Checked);
   });
   limitsLabel_ = new QLabel;
+  limitsLabel_->setObjectName(QStringLiteral("viewerLegend"));
+  limitsLabel_->setTextFormat(Qt::RichText);
+  limitsLabel_->setWordWrap(true);
 
   auto* top = new QSplitter(Qt::Horizontal);
-  top->addWidget(timeView_);
+  // The control chart is made when its tab is first shown: most looks do not need it.
+  tabs_ = new QTabWidget;
+  tabs_->addTab(timeView_, QStringLiteral("GF over time"));
+  tabs_->addTab(new QWidget, QStringLiteral("Control chart (I-MR)"));
+  connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
+    if (tab == 1) ShowControlChart();
+  });
+  top->addWidget(tabs_);
   auto* side = new QWidget;
   auto* sideLayout = new QVBoxLayout(side);
   sideLayout->setContentsMargins(0, 0, 0, 0);
@@ -232,7 +231,8 @@ ViewerWindow::ViewerWindow(std::vector<Recording> recordings, Limits limits, boo
 
   for (std::size_t i = 0; i < recordings_.size(); ++i) {
     const std::vector<double>* gf = recordings_[i].Of(Column::Gf);
-    whole_.push_back(gf ? ComputeStatistics(*gf, 0, gf->size(), limits_) : Statistics{});
+    whole_.push_back(gf ? ComputeStatistics(*gf, 0, gf->size(), limits_[i].limits) : Statistics{});
+    resolution_.push_back(gf ? Resolution(*gf) : 0);
   }
   t0_ = first_;
   t1_ = last_;
@@ -262,18 +262,34 @@ void ViewerWindow::ShowColumn(Column c, bool shown) {
   redraw_.start();
 }
 
-void ViewerWindow::SetLimits(const Limits& limits) {
-  limits_ = limits;
-  limitsFromHeader_ = false;
+void ViewerWindow::SetLimits(std::vector<FileLimits> limits) {
+  limits_ = std::move(limits);
+  limits_.resize(recordings_.size());
   for (std::size_t i = 0; i < recordings_.size(); ++i) {
     const std::vector<double>* gf = recordings_[i].Of(Column::Gf);
-    whole_[i] = gf ? ComputeStatistics(*gf, 0, gf->size(), limits_) : Statistics{};
+    whole_[i] = gf ? ComputeStatistics(*gf, 0, gf->size(), limits_[i].limits) : Statistics{};
   }
   RedrawNow();
 }
 
+ControlChartView* ViewerWindow::ShowControlChart() {
+  if (!control_) {
+    const QSignalBlocker quiet(tabs_);
+    control_ = new ControlChartView(this);
+    delete tabs_->widget(1);
+    tabs_->insertTab(1, control_, QStringLiteral("Control chart (I-MR)"));
+  }
+  {
+    const QSignalBlocker quiet(tabs_);
+    tabs_->setCurrentIndex(1);
+  }
+  control_->Show(t0_, t1_);
+  return control_;
+}
+
 void ViewerWindow::RedrawNow() {
   redraw_.stop();
+  if (control_ && tabs_->currentIndex() == 1) control_->Show(t0_, t1_);
   BuildTimeChart();
   BuildHistogram();
   FillStatistics();
@@ -297,7 +313,7 @@ void ViewerWindow::BuildTimeChart() {
       if (c != Column::Gf) pen.setStyle(k % 2 ? Qt::DashLine : Qt::DotLine);
       const QString name = QStringLiteral("%1 %2").arg(QString::fromStdString(r.sensorName), ColumnName(c));
       bool first = true;
-      for (const Segment& seg : Decimate(r, *values, t0_, t1_, kBuckets, gaps_[i])) {
+      for (const Segment& seg : Decimate(r, *values, t0_, t1_, kScreenBuckets, gaps_[i])) {
         QList<QPointF> points;
         points.reserve(qsizetype(seg.size()));
         for (const Point& p : seg) {
@@ -318,33 +334,15 @@ void ViewerWindow::BuildTimeChart() {
       }
     }
   }
-  // The tolerance band and the set value over the whole axis.
-  const double a = t0_, b = t1_;
-  if (limits_.any()) {
-    const QPen limitPen(QColor(200, 0, 0), 1.2, Qt::DashLine);
-    if (std::isfinite(limits_.lower) && std::isfinite(limits_.upper)) {
-      auto* upper = new QLineSeries, *lower = new QLineSeries;
-      upper->append({QPointF(a, limits_.upper), QPointF(b, limits_.upper)});
-      lower->append({QPointF(a, limits_.lower), QPointF(b, limits_.lower)});
-      auto* band = new QAreaSeries(upper, lower);
-      upper->setParent(band);  // the borders go with the band at the next redraw
-      lower->setParent(band);
-      band->setName(QStringLiteral("Tolerance band"));
-      band->setBrush(QColor(0, 170, 0, 35));
-      band->setPen(limitPen);
-      timeChart_->addSeries(band);
-      Attach(band, xAxis_, yGf_);
-      const double setValue = (limits_.upper + limits_.lower) / 2;
-      QLineSeries* s = Line(timeChart_, QPen(QColor(0, 120, 0), 1.2, Qt::DashDotLine), QStringLiteral("Set value"));
-      s->append({QPointF(a, setValue), QPointF(b, setValue)});
-      Attach(s, xAxis_, yGf_);
-    } else {
-      const double limit = std::isfinite(limits_.upper) ? limits_.upper : limits_.lower;
-      QLineSeries* s = Line(timeChart_, limitPen, QStringLiteral("Limit"));
-      s->append({QPointF(a, limit), QPointF(b, limit)});
-      Attach(s, xAxis_, yGf_);
-    }
-    for (double v : {limits_.lower, limits_.upper})
+  // The tolerance band and the set value over the whole axis when the files share their
+  // limits; else each file's limits as lines in its colour.
+  const bool shared = SharedLimits(limits_);
+  for (std::size_t i = 0; i < recordings_.size(); ++i) {
+    const Limits& l = limits_[i].limits;
+    if (!l.any() || (shared && i > 0)) continue;
+    const QString owner = shared ? QString() : QString::fromStdString(recordings_[i].sensorName) + QLatin1Char(' ');
+    DrawLimits(timeChart_, l, shared ? QColor(200, 0, 0) : FileColor(i), owner, t0_, t1_, xAxis_, yGf_);
+    for (double v : {l.lower, l.upper})
       if (std::isfinite(v)) lo = std::min(lo, v), hi = std::max(hi, v);
   }
   if (!std::isfinite(lo)) lo = 0, hi = 1;
@@ -357,7 +355,7 @@ void ViewerWindow::BuildTimeChart() {
   }
   yOther_->setTitleText(otherTitles.join(QStringLiteral(", ")));
   xAxis_->setRange(t0_, t1_);
-  LabelTimeAxis();
+  LabelAxis(xAxis_);
   updatingAxis_ = false;
 }
 
@@ -374,17 +372,17 @@ double ViewerWindow::ClockOfAxis(double axisSeconds) const {
   return best ? ClockAt(*best, axisSeconds) : axisSeconds;
 }
 
-void ViewerWindow::LabelTimeAxis() {
-  for (const QString& label : xAxis_->categoriesLabels()) xAxis_->remove(label);
+void ViewerWindow::LabelAxis(QCategoryAxis* axis) const {
+  for (const QString& label : axis->categoriesLabels()) axis->remove(label);
   QStringList used;
   for (double x : AxisTicks(t0_, t1_, 6)) {
     QString label = QString::fromStdString(ClockLabel(ClockOfAxis(x)));
     // Labels must differ: the hour repeated in autumn shows the same clock twice.
     while (used.contains(label)) label += QLatin1Char(' ');
     used << label;
-    xAxis_->append(label, x);
+    axis->append(label, x);
   }
-  xAxis_->setStartValue(t0_);
+  axis->setStartValue(t0_);
 }
 
 void ViewerWindow::BuildHistogram() {
@@ -418,14 +416,18 @@ void ViewerWindow::BuildHistogram() {
     x->setRange(0, 1);
     return;
   }
-  for (double v : {limits_.lower, limits_.upper})
-    if (std::isfinite(v)) lo = std::min(lo, v), hi = std::max(hi, v);
+  double resolution = 0;  // the coarsest step: a whole multiple of every file's
+  for (std::size_t i = 0; i < recordings_.size(); ++i) {
+    resolution = std::max(resolution, resolution_[i]);
+    for (double v : {limits_[i].limits.lower, limits_[i].limits.upper})
+      if (std::isfinite(v)) lo = std::min(lo, v), hi = std::max(hi, v);
+  }
   double top = 1;
   for (std::size_t i = 0; i < recordings_.size(); ++i) {
     const std::vector<double>* gf = recordings_[i].Of(Column::Gf);
     if (!gf) continue;
     const auto [from, to] = ranges[i];
-    const Histogram h = MakeHistogram(*gf, from, to, lo, hi, kHistogramBins);
+    const Histogram h = MakeHistogram(*gf, from, to, lo, hi, kHistogramBins, resolution);
     auto* upper = new QLineSeries, *lower = new QLineSeries;
     for (std::size_t k = 0; k < h.counts.size(); ++k) {
       const double left = h.start + double(k) * h.width;
@@ -444,7 +446,7 @@ void ViewerWindow::BuildHistogram() {
     bars->setBrush(fill);
     histChart_->addSeries(bars);
     Attach(bars, x, y);
-    const Statistics s = ComputeStatistics(*gf, from, to, limits_);
+    const Statistics s = ComputeStatistics(*gf, from, to, {});
     if (s.stdDev > 0) {
       QLineSeries* curve = Line(histChart_, QPen(FileColor(i), 2), QStringLiteral("Normal"));
       for (int k = 0; k <= 200; ++k) {
@@ -456,15 +458,26 @@ void ViewerWindow::BuildHistogram() {
       Attach(curve, x, y);
     }
   }
-  for (double v : {limits_.lower, limits_.upper}) {
-    if (!std::isfinite(v)) continue;
-    QLineSeries* s = Line(histChart_, QPen(QColor(200, 0, 0), 1.5, Qt::DashLine), QStringLiteral("Limit"));
-    s->append({QPointF(v, 0), QPointF(v, top * 1.1)});
-    Attach(s, x, y);
+  // Whole counts on the y axis, at a round step from 0.
+  const double step = CountTickStep(top * 1.05, 5);
+  const double yTop = std::ceil(top * 1.05 / step) * step;
+  const bool shared = SharedLimits(limits_);
+  for (std::size_t i = 0; i < recordings_.size(); ++i) {
+    if (shared && i > 0) break;
+    for (double v : {limits_[i].limits.lower, limits_[i].limits.upper}) {
+      if (!std::isfinite(v)) continue;
+      QLineSeries* s = Line(histChart_, QPen(shared ? QColor(200, 0, 0) : FileColor(i), 1.5, Qt::DashLine),
+                            QStringLiteral("Limit"));
+      s->append({QPointF(v, 0), QPointF(v, yTop)});
+      Attach(s, x, y);
+    }
   }
   const double pad = std::max(0.1, 0.03 * (hi - lo));
   x->setRange(lo - pad, hi + pad);
-  y->setRange(0, top * 1.1);
+  y->setRange(0, yTop);
+  y->setTickType(QValueAxis::TicksDynamic);
+  y->setTickAnchor(0);
+  y->setTickInterval(step);
 }
 
 void ViewerWindow::FillStatistics() {
@@ -479,7 +492,8 @@ void ViewerWindow::FillStatistics() {
     const Recording& r = recordings_[i];
     const std::vector<double>* gf = r.Of(Column::Gf);
     const auto [from, to] = IndexRange(r, t0_, t1_);
-    const Statistics range = gf ? ComputeStatistics(*gf, from, to, limits_) : Statistics{};
+    const Limits& limits = limits_[i].limits;
+    const Statistics range = gf ? ComputeStatistics(*gf, from, to, limits) : Statistics{};
     const Statistics* rows[2] = {&whole_[i], &range};
     for (int w = 0; w < 2; ++w) {
       const Statistics& s = *rows[w];
@@ -489,7 +503,7 @@ void ViewerWindow::FillStatistics() {
           QString::fromStdString(r.sensorName), w == 0 ? QStringLiteral("whole file") : QStringLiteral("shown range"),
           QString::number(s.count), none ? QString() : Number(s.mean), none ? QString() : Number(s.stdDev),
           none ? QString() : Number(s.min, 1), none ? QString() : Number(s.max, 1),
-          none || !limits_.any() ? QString() : Number(s.percentOut, 2), none ? QString() : Number(s.cp, 2),
+          none || !limits.any() ? QString() : Number(s.percentOut, 2), none ? QString() : Number(s.cp, 2),
           none ? QString() : Number(s.cpk, 2)};
       for (int c = 0; c < int(cells.size()); ++c) {
         auto* item = new QTableWidgetItem(cells[c]);
@@ -501,38 +515,28 @@ void ViewerWindow::FillStatistics() {
     }
   }
   table_->resizeColumnsToContents();
-  QString limits;
-  if (!limits_.any()) limits = QStringLiteral("No tolerance limits: use Limits… for % out of tolerance, Cp and Cpk.");
-  else
-    limits = QStringLiteral("Limits: lower %1, upper %2 (%3). Cp = (U \u2212 L) / 6s, Cpk = min(U \u2212 mean, mean \u2212 L) / 3s.")
-                 .arg(Number(limits_.lower, 2), Number(limits_.upper, 2),
-                      limitsFromHeader_ ? QStringLiteral("from the file header") : QStringLiteral("entered"));
+  // The legend of the files: colour, sensor, file and limits; exports show it too.
+  QString legend;
+  bool anyLimits = false;
+  for (std::size_t i = 0; i < recordings_.size(); ++i) {
+    const Recording& r = recordings_[i];
+    const FileLimits& l = limits_[i];
+    anyLimits = anyLimits || l.limits.any();
+    legend += QStringLiteral("<span style=\"color:%1\">\u25A0 %2</span> %3: limits %4%5<br>")
+                  .arg(FileColor(i).name(), QString::fromStdString(r.sensorName).toHtmlEscaped(),
+                       QFileInfo(QString::fromStdString(r.path)).fileName().toHtmlEscaped(),
+                       QString::fromStdString(LimitsText(l.limits)),
+                       l.limits.any() ? QStringLiteral(" (%1)").arg(SourceText(l.source)) : QString());
+  }
+  legend += anyLimits ? QStringLiteral("Cp = (U \u2212 L) / 6s, Cpk = min(U \u2212 mean, mean \u2212 L) / 3s.")
+                      : QStringLiteral("No tolerance limits: use Limits\u2026 for % out of tolerance, Cp and Cpk.");
+  QString limits = legend;
   limitsLabel_->setText(limits);
 }
 
 void ViewerWindow::AskLimits() {
-  // Lower and upper limit rather than set value and tolerance, so that one side may stay
-  // open (an empty answer) for one-sided limits.
-  auto ask = [](const char* which, double current, double* out) {
-    std::string answer = std::isnan(current) ? std::string() : QString::number(current).toStdString();
-    if (!PromptPopup("Limits", std::string(which) + " limit of GF (empty: none):", &answer, 20)) return false;
-    if (answer.empty()) {
-      *out = NAN;
-      return true;
-    }
-    const auto number = ParseNumber(answer);
-    const bool ok = number.has_value();
-    if (ok) *out = *number;
-    else MessagePopup("Limits", "\"" + answer + "\" is not a number; the limits are unchanged.");
-    return ok;
-  };
-  Limits l;
-  if (!ask("Lower", limits_.lower, &l.lower) || !ask("Upper", limits_.upper, &l.upper)) return;
-  if (l.lower > l.upper) {
-    MessagePopup("Limits", "The lower limit lies above the upper one; the limits are unchanged.");
-    return;
-  }
-  SetLimits(l);
+  LimitsDialog dialog(recordings_, limits_, this);
+  if (dialog.exec() == QDialog::Accepted) SetLimits(dialog.chosen());
 }
 
 void ViewerWindow::ChooseExport(const char* kind) {

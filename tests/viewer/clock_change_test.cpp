@@ -67,7 +67,7 @@ struct Drawn {
 };
 
 Drawn Draw(const Recording& r) {
-  ViewerWindow w({r}, Limits{}, false);
+  ViewerWindow w({r}, {});
   w.RedrawNow();
   Drawn d;
   for (QAbstractAxis* axis : w.timeChart()->axes(Qt::Horizontal))

@@ -83,3 +83,41 @@ TEST(GfStatistics, HistogramBinsAndTheNormalCurveHoldEveryValue) {
   for (double x = -10; x < 10; x += 0.01) area += NormalCountPerBin(x, 0, 1, 1000, 0.01);
   EXPECT_NEAR(area, 1000, 0.5);
 }
+
+TEST(GfStatistics, TheResolutionIsTheStepEveryValueIsAWholeMultipleOf) {
+  struct Case {
+    std::vector<double> values;
+    double step;
+  } cases[] = {
+      {{87.4, 87.5, 86.9, 0}, 0.1},  // GF as the recorder writes it
+      {{85, 85.5, 86}, 0.5},
+      {{84, 86, 90}, 2},
+      {{3000, 4000}, 1000},
+      {{1.234567}, 1e-6},
+      {{1.0 / 3}, 0},  // no decimal step
+      {{}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    EXPECT_NEAR(Resolution(c.values), c.step, c.step * 1e-9);
+  }
+}
+
+TEST(GfStatistics, StepBinsHoldEqualNumbersOfStepsAndCountTicksAreWhole) {
+  // Steps of 0.1 from 80.0 to 90.0, each once: 101 steps in at most 40 bins of 3 steps.
+  std::vector<double> v;
+  for (int k = 0; k <= 100; ++k) v.push_back(80 + k / 10.0);
+  const Histogram h = MakeHistogram(v, 0, v.size(), 80, 90, 40, 0.1);
+  EXPECT_NEAR(h.width, 0.3, 1e-12);
+  EXPECT_NEAR(h.start, 79.95, 1e-12);
+  ASSERT_EQ(h.counts.size(), 34u);
+  for (std::size_t k = 0; k + 1 < h.counts.size(); ++k) EXPECT_EQ(h.counts[k], 3u) << k;
+  EXPECT_EQ(h.counts.back(), 2u);
+  // Few steps: one bin each.
+  EXPECT_EQ(MakeHistogram({85, 85.1, 85.1, 85.3}, 0, 4, 85, 85.3, 40, 0.1).counts,
+            (std::vector<std::size_t>{1, 2, 0, 1}));
+
+  for (auto [top, step] : {std::pair{0.5, 1.0}, std::pair{7.0, 2.0}, std::pair{944313.0, 200000.0},
+                           std::pair{100.0, 20.0}})
+    EXPECT_EQ(CountTickStep(top, 5), step) << top;
+}

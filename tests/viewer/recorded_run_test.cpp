@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include "monitor/recording_session.h"
 #include "ui/controls.h"
 #include "viewer/decimate.h"
 #include "viewer/gf_statistics.h"
 #include "viewer/recording_file.h"
+#include "viewer/viewer_window.h"
 
 using namespace vemo;
 using namespace vemo::viewer;
@@ -40,4 +43,37 @@ TEST_F(RecordingSession, TheViewerReadsARunsFilesAndShowsItsPauseAsAGap) {
     const auto segments = Decimate(r, gf, r.time.front(), r.time.back(), 1000, GapThreshold(r));
     EXPECT_EQ(segments.size(), 2u) << "the pause is a gap";
   }
+}
+
+// During a run the operator looks back: View → Open recording… starts in the data folder,
+// opens the file being written with its sensor's limits from the station, and the run
+// goes on writing a line every second meanwhile.
+TEST_F(RecordingSession, TheViewerOpensDuringARunInTheDataFolderWithTheSensorsLimits) {
+  Configure(1, "Line1", 81, 2);
+  SetRecordMode(1, 1, 1);
+  SetColumns({0, 0, 0, 0, 0, 1, 0, 0, 0});
+  bool opened = false;
+  After(2.5, [&] {
+    dialogs().fileAnswers = {FileOf("Line1")};
+    Menu(MENUBAR_VIEW_OPENRECORDING);  // a dimmed item would do nothing
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* v = qobject_cast<ViewerWindow*>(w)) {
+        opened = true;
+        EXPECT_EQ(v->limits()[0].source, LimitsSource::Station);
+        EXPECT_EQ(v->limits()[0].limits.lower, 79);
+        EXPECT_EQ(v->limits()[0].limits.upper, 83);
+        v->close();
+      }
+  });
+  After(6.2, [] { Menu(MENUBAR_DATAREC_STOP); });
+  Menu(MENUBAR_DATAREC_START);
+  EXPECT_TRUE(opened);
+  ASSERT_EQ(dialogs().fileRequests.size(), 1u);
+  EXPECT_EQ(dialogs().fileRequests[0].defaultDirectory, DataDir());
+  // A line about every second, with no pause while the viewer was open.
+  const ReadResult result = ReadRecording(FileOf("Line1"));
+  ASSERT_TRUE(result.recording) << result.error;
+  const std::vector<double>& t = result.recording->time;
+  EXPECT_GE(t.size(), 5u);
+  EXPECT_LE(t.back() - t.front(), double(t.size()));
 }

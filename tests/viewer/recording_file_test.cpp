@@ -162,20 +162,29 @@ TEST(RecordingFile, DamagedDataLinesAreLeftOutAndCountedWithTheirLineNumbers) {
                            "03-15-2010\t14:02:36\t87.400000\r\n" +              // 7: a field short
                            "\r\n" +                                             // 8: blank, ignored
                            "03-15-2010\t14:02:37\t88.000000\t1.300000\t\r\n" +  // 9
-                           "03-15-2010\t14:02";                                 // 10: cut off by a crash
+                           "03-15-2010\t14:02:38\tinf\t1.300000\t\r\n" +        // 10: not finite
+                           "03-15-2010\t14:02:39\t88.100000\tnan\t\r\n" +       // 11
+                           "03-15-2010\t14:02:40\t88.200000\t1.300000\t\r\n" +  // 12
+                           "03-15-2010\t14:02";                                 // 13: cut off by a crash
   const ReadResult result = ParseRecording(text, "x.dat");
   ASSERT_TRUE(result.recording) << result.error;
   const Recording& r = *result.recording;
-  EXPECT_EQ(r.size(), 2u);
-  EXPECT_EQ(r.values[0], (std::vector<double>{87.4, 88.0}));
+  EXPECT_EQ(r.size(), 3u);
+  EXPECT_EQ(r.values[0], (std::vector<double>{87.4, 88.0, 88.2}));
   EXPECT_EQ(r.time[1] - r.time[0], 4);
   EXPECT_EQ(r.time[0], double(CivilSeconds(2010, 3, 15, 14, 2, 33)));
-  EXPECT_EQ(r.skippedCount, 4u);
-  ASSERT_EQ(r.skipped.size(), 4u);
+  EXPECT_EQ(r.skippedCount, 6u);
+  ASSERT_EQ(r.skipped.size(), 6u);
   EXPECT_EQ(r.skipped[0], "line 5: GF value \"8x.400000\" is not a number");
   EXPECT_EQ(r.skipped[1].substr(0, 24), "line 6: date and time \"1");
   EXPECT_EQ(r.skipped[2], "line 7: 3 fields where the column line names 4");
-  EXPECT_EQ(r.skipped[3].substr(0, 8), "line 10:");
+  EXPECT_EQ(r.skipped[3], "line 10: GF value \"inf\" is not a finite number");
+  EXPECT_EQ(r.skipped[4], "line 11: PP value \"nan\" is not a finite number");
+  EXPECT_EQ(r.skipped[5].substr(0, 8), "line 13:");
+  // Each kept value knows its line in the file.
+  EXPECT_EQ(r.LineOf(0), 4u);
+  EXPECT_EQ(r.LineOf(1), 9u);
+  EXPECT_EQ(r.LineOf(2), 12u);
 }
 
 TEST(RecordingFile, LinesOfOneSecondAreSpreadOverItInFileOrder) {
@@ -193,6 +202,12 @@ TEST_F(RecorderFiles, ABinaryOrMissingFileIsRefused) {
   EXPECT_EQ(ReadRecording(Write(path("binary.dat"), binary)).error, "line 4: holds a zero byte: not a text file");
   EXPECT_EQ(ReadRecording(Write(path("long.dat"), std::string(200000, 'x'))).error.substr(0, 30),
             "line 1: longer than 64 KiB: no");
+  // A picture chosen by mistake: its message shows the text in it, not its raw bytes.
+  const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0", 20);
+  EXPECT_EQ(ReadRecording(Write(path("picture.png"), png)).error,
+            "line 1: not a data file of a recording run (it should begin with \"Data Monitoring Results\"; "
+            "found \"PNG\" among bytes that are not text)");
+  EXPECT_NE(ParseRecording("Gl\xc3\xa4nzend\x01\r\n", "x").error.find("found \"Gl\xc3\xa4nzend\" among"), std::string::npos);
   // Cancelling through the progress callback.
   const std::string file = Record(1 << 5, "cancel.dat");
   EXPECT_EQ(ReadRecording(file, [](double) { return false; }).error, "cancelled");

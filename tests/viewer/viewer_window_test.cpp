@@ -11,10 +11,14 @@
 #include <QProcess>
 #include <QTableWidget>
 #include <QChartView>
+#include <QLabel>
+#include <QValueAxis>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "support/app_fixture.h"
+#include "viewer/limits_dialog.h"
 #include "viewer/recording_file.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_window.h"
@@ -91,7 +95,7 @@ TEST_F(Viewer, CloseAndEscapeCloseTheWindow) {
 
 TEST_F(Viewer, TwoFilesOverlaidWithLimitsFromTheHeaderStatisticsPerFileAndRange) {
   const std::string a = File("a.dat", "Line 1", 85, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n");
-  const std::string b = File("b.dat", "Line 2", 84);
+  const std::string b = File("b.dat", "Line 2", 84, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n");
   ASSERT_TRUE(OpenViewer({a, b}));
   EXPECT_TRUE(dialogs().shown.empty()) << dialogs().shown[0].text;
   ViewerWindow* w = Window();
@@ -144,6 +148,7 @@ TEST_F(Viewer, LimitsAreAskedWhenNoHeaderHoldsThemAndOneSidedIsNotPossibleFromTh
   dialogs().promptAnswers = {"84", "1"};
   ASSERT_TRUE(OpenViewer({File("b.dat", "Line 2", 84)}));
   ASSERT_EQ(dialogs().countTitled("Open recording"), 2);
+  EXPECT_NE(dialogs().shown[0].text.find("b.dat (Line 2)"), std::string::npos) << dialogs().shown[0].text;
   ViewerWindow* w = Window();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(Cell(w, 0, 7), "40.00");  // 83 … 85: 85.5 and 86 out
@@ -205,4 +210,139 @@ TEST_F(Viewer, ExportsThePictureAsPngAndPdfAndTheRangeAsCsv) {
             "Line 1,2010-03-15T14:00:02,86,3,3\r\n"
             "Line 1,2010-03-15T14:00:03,86.5,1,3\r\n");
   EXPECT_FALSE(w->ExportCsv(path("no/such/folder/range.csv")));
+}
+
+// Four files of one run: each is judged by its own limits, from its header, else from the
+// station's setting for its sensor, else asked for that file alone.
+TEST_F(Viewer, EachFileHasItsOwnLimitsFromHeaderStationOrAnswer) {
+  StationKnowledge station;
+  station.sensors = {{"Line 2", 84, 1, true}, {"Line 3", 80, 0, true},  // no tolerance: no setting
+                     {"Line 4", 70, 1, false}, {"Line 4", 86, 1, true}};  // the enabled one counts
+  const std::string a = File("a.dat", "Line 1", 85, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n");
+  const std::string b = File("b.dat", "Line 2", 83);
+  const std::string c = File("c.dat", "Line 3", 79);
+  const std::string d = File("d.dat", "Line 4", 85);
+  dialogs().promptAnswers = {"80", "1"};  // Line 3 only
+  ASSERT_TRUE(OpenViewer({a, b, c, d}, station));
+  ASSERT_EQ(dialogs().shown.size(), 2u);
+  EXPECT_NE(dialogs().shown[0].text.find("c.dat (Line 3)"), std::string::npos) << dialogs().shown[0].text;
+  ViewerWindow* w = Window();
+  ASSERT_NE(w, nullptr);
+  const LimitsSource sources[] = {LimitsSource::Header, LimitsSource::Station, LimitsSource::Entered,
+                                  LimitsSource::Station};
+  const double lower[] = {85, 83, 79, 85};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(w->limits()[i].source, sources[i]);
+    EXPECT_EQ(w->limits()[i].limits.lower, lower[i]);
+    EXPECT_EQ(Cell(w, 2 * i, 7), "0.00");  // base … base + 2 lies within each file's limits
+    EXPECT_EQ(Cell(w, 2 * i, 9), QString::number(1 / (3 * std::sqrt(0.5 * 120 / 119)), 'f', 2));
+  }
+  // The legend names each file with its limits and where they come from.
+  const QString legend = w->legend()->text();
+  EXPECT_TRUE(legend.contains("d.dat: limits 85.00 \u2026 87.00 (from the station's settings)")) << legend.toStdString();
+  EXPECT_TRUE(legend.contains("c.dat: limits 79.00 \u2026 81.00 (entered)")) << legend.toStdString();
+  // Limits of their own are each file's lines, not one band.
+  EXPECT_EQ(LineSeriesNamed(w->timeChart(), "Tolerance band"), 0);
+  EXPECT_EQ(LineSeriesNamed(w->timeChart(), "Line 2 Tolerance band"), 1);
+}
+
+// Limits… shows every file's limits and their origin; a changed row becomes "entered",
+// a field that is not a number changes nothing.
+TEST_F(Viewer, TheLimitsDialogShowsAndChangesEachFilesLimits) {
+  StationKnowledge station;
+  station.sensors = {{"Line 2", 84, 1, true}};
+  ASSERT_TRUE(OpenViewer({File("a.dat", "Line 1", 85, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n"),
+                          File("b.dat", "Line 2", 83)},
+                         station));
+  ViewerWindow* w = Window();
+  ASSERT_NE(w, nullptr);
+  LimitsDialog dialog(w->recordings(), w->limits());
+  QTableWidget* t = dialog.table();
+  ASSERT_EQ(t->rowCount(), 2);
+  EXPECT_EQ(t->item(0, 0)->text(), "Line 1 (a.dat)");
+  EXPECT_EQ(t->item(0, 1)->text(), "85");
+  EXPECT_EQ(t->item(0, 2)->text(), "87");
+  EXPECT_EQ(t->item(0, 3)->text(), "from the file header");
+  EXPECT_EQ(t->item(1, 3)->text(), "from the station's settings");
+
+  t->item(1, 1)->setText("8x");
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  ASSERT_EQ(dialogs().shown.size(), 1u);
+  EXPECT_EQ(dialogs().shown[0].text, "Line 2 (b.dat): \"8x\" is not a number. The limits are unchanged.");
+
+  t->item(1, 1)->setText("");  // one-sided: only an upper limit
+  t->item(1, 2)->setText("84.5");
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  w->SetLimits(dialog.chosen());
+  EXPECT_EQ(w->limits()[0].source, LimitsSource::Header);
+  EXPECT_EQ(w->limits()[1].source, LimitsSource::Entered);
+  EXPECT_TRUE(std::isnan(w->limits()[1].limits.lower));
+  EXPECT_EQ(Cell(w, 2, 7), "20.00");  // 85 of 83 … 85 lies above 84.5
+}
+
+// GF is recorded in steps of 0.1: every bin holds the same number of steps, so a smooth
+// distribution gives a smooth histogram, and the count axis is ticked in whole counts.
+TEST_F(Viewer, HistogramBinsAreWholeStepsAndCountsAreWhole) {
+  std::ofstream out(path("steps.dat"), std::ios::binary);
+  out << "\t\tData Monitoring Results \r\nSensor:\tLine 1\r\nDate\tTime\tGF\t\r\n";
+  // Each step from 80.0 to 90.0 equally often: any comb shows as unequal bars.
+  for (int i = 0; i < 101 * 30; ++i) {
+    char line[96];
+    std::snprintf(line, sizeof line, "03-15-2010\t%02d:%02d:%02d\t%f\t\r\n", i / 3600, i / 60 % 60, i % 60,
+                  80 + (i % 101) / 10.0);
+    out << line;
+  }
+  out.close();
+  dialogs().promptAnswers = {""};
+  ASSERT_TRUE(OpenViewer({path("steps.dat")}));
+  ViewerWindow* w = Window();
+  ASSERT_NE(w, nullptr);
+  QAreaSeries* bars = nullptr;
+  for (QAbstractSeries* s : w->histogramChart()->series())
+    if (auto* a = qobject_cast<QAreaSeries*>(s)) bars = a;
+  ASSERT_NE(bars, nullptr);
+  const QList<QPointF> tops = bars->upperSeries()->points();
+  ASSERT_GE(tops.size(), 4);
+  const double width = tops[1].x() - tops[0].x();
+  const double steps = width / 0.1;
+  EXPECT_NEAR(steps, std::round(steps), 1e-9) << width;
+  EXPECT_NEAR(tops[0].x(), 79.95, 1e-9);  // edges halfway between steps
+  for (int k = 0; k + 2 < tops.size(); k += 2) {  // every bin but a shorter last one
+    if (tops[k + 1].x() > 90) break;
+    EXPECT_EQ(tops[k].y(), 30 * std::round(steps)) << "bin at " << tops[k].x();
+  }
+  QValueAxis* y = nullptr;
+  for (QAbstractAxis* a : w->histogramChart()->axes(Qt::Vertical)) y = qobject_cast<QValueAxis*>(a);
+  ASSERT_NE(y, nullptr);
+  EXPECT_EQ(y->tickType(), QValueAxis::TicksDynamic);
+  EXPECT_EQ(y->tickAnchor(), 0);
+  EXPECT_EQ(y->tickInterval(), std::round(y->tickInterval()));
+  EXPECT_EQ(y->max(), std::round(y->max()));
+}
+
+// A picture of two files names both with their colours, in PNG and PDF.
+TEST_F(Viewer, ExportedViewsCarryALegendOfTheFiles) {
+  ASSERT_TRUE(OpenViewer({File("one.dat", "Line 1", 85, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n"),
+                          File("two.dat", "Line 2", 84, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n")}));
+  ViewerWindow* w = Window();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->ExportPng(path("view.png")));
+  const QImage png(QString::fromStdString(path("view.png")));
+  const QRect legend(w->legend()->mapTo(w->centralWidget(), QPoint(0, 0)), w->legend()->size());
+  for (std::size_t i = 0; i < 2; ++i) {
+    int colored = 0;
+    for (int y = legend.top(); y <= legend.bottom(); ++y)
+      for (int x = legend.left(); x <= legend.right(); ++x) colored += png.pixelColor(x, y) == FileColor(i);
+    EXPECT_GT(colored, 10) << "file " << i << "'s colour in the legend";
+  }
+  ASSERT_TRUE(w->ExportPdf(path("view.pdf")));
+  QProcess text;
+  text.start("pdftotext", {QString::fromStdString(path("view.pdf")), "-"});
+  ASSERT_TRUE(text.waitForFinished(20000));
+  const QString pdf = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(pdf.contains("one.dat")) << pdf.toStdString();
+  EXPECT_TRUE(pdf.contains("two.dat")) << pdf.toStdString();
 }

@@ -44,6 +44,7 @@ const std::vector<std::string> kToolkitFiles = {
     "viewer/viewer.*",
     "viewer/*_window.*",
     "viewer/*_view.*",
+    "viewer/*_dialog.*",
 };
 
 // Declares the panel handles; `// owner: <folder>` before a declaration names the folder

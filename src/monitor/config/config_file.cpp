@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "monitor/config/output_folder.h"
+#include "monitor/config/sensor_limit_settings.h"
 #include "monitor/control_chart.h"
 #include "monitor/sensor_controls.h"
 #include "platform/ini.h"
@@ -115,13 +116,13 @@ std::vector<Field> SensorFields(const std::string& section) {
   const SensorConfRowControls& r = ConfRowOf(n);
   const int p = sensconfpanel;
   return {
-      Text("Sensorname", p, r.name, 99, section),
-      Number("Sensor Enable", Kind::Int, p, r.enable),
+      Text(kSensorNameKey, p, r.name, 99, section),
+      Number(kSensorEnableKey, Kind::Int, p, r.enable),
       Number("Enable Fixed Setvalue", Kind::Int, p, r.fixSetValue),
       Number("Enable Fixed Tolerance", Kind::Int, p, r.fixTol),
       Number("Enable Reset", Kind::Int, p, r.enaReset),
-      Number("Sensor Setvalue", Kind::Real, p, r.setValue),
-      Number("Sensor Tolerance", Kind::Real, p, r.tolerance),
+      Number(kSensorSetValueKey, Kind::Real, p, r.setValue),
+      Number(kSensorToleranceKey, Kind::Real, p, r.tolerance),
       Number("Communication Protocol", Kind::UInt16, p, r.protocol),
       Number("Communication Port", Kind::UInt16, p, r.comPort),
       Text("IP Address", p, r.ipAddress, 255, ""),

@@ -6,6 +6,7 @@
 #include "monitor/config/config_file.h"
 #include "monitor/config/config_panels.h"
 #include "monitor/config/output_folder.h"
+#include "monitor/config/sensor_limit_settings.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ui_runtime.h"
@@ -15,8 +16,6 @@
 namespace vemo {
 
 namespace {
-const char* const kStartupFileName = "StartupFile.cfg";
-
 bool EndsWithCfg(const std::string& path) {
   if (path.size() < 4) return false;
   std::string end = path.substr(path.size() - 4);
@@ -69,7 +68,7 @@ void CBF_MenuBarFile(int, int menuItem, void*, int) {
         ShowStatusMessage(mainpanel, "Configuration saved to " + file_name, kStatusMessageSeconds);
       break;
     case MENUBAR_FILE_STARTUP:
-      file_name = MakePathname(proj_dir, kStartupFileName);
+      file_name = StartupFilePath();
       if (SaveReported())
         MessagePopup("INFO!", "File has been saved as \nstartup configuration file.");
       break;
@@ -88,7 +87,7 @@ void CBF_MenuBarConfigure(int, int menuItem, void*, int) {
 }
 
 void LoadStartupConfiguration() {
-  file_name = MakePathname(proj_dir, kStartupFileName);
+  file_name = StartupFilePath();
   // A new station, or a start-up file that could not be read, still shows the real folder.
   if (GetFileInfo(file_name, nullptr) != 1 || !LoadReported()) ResolveOutputFolderControl();
 }
