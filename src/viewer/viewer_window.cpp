@@ -24,6 +24,7 @@
 #include <fstream>
 
 #include "platform/dialogs.h"
+#include "platform/screen_fit.h"
 #include "viewer/clock_changes.h"
 #include "viewer/csv_export.h"
 #include "viewer/decimate.h"
@@ -204,7 +205,7 @@ ViewerWindow::ViewerWindow(std::vector<Recording> recordings, Limits limits, boo
   whole->setStretchFactor(0, 3);
   whole->setStretchFactor(1, 2);
   setCentralWidget(whole);
-  resize(1280, 860);
+  resize(OpeningSize(this, {1280, 860}, /*grow=*/true));
 
   // The labels are the files' own clock, made by us: a date-time axis would show the
   // viewer's time zone and could not follow a clock change inside a file.
