@@ -178,6 +178,7 @@ ViewerWindow::ViewerWindow(std::vector<Recording> recordings, Limits limits, boo
     ShowColumn(Column(item->data(Qt::UserRole).toInt()), item->checkState() == Qt::Checked);
   });
   limitsLabel_ = new QLabel;
+  limitsLabel_->setWordWrap(true);  // its long line must not widen the window past a small screen
 
   auto* top = new QSplitter(Qt::Horizontal);
   top->addWidget(timeView_);
@@ -196,7 +197,7 @@ ViewerWindow::ViewerWindow(std::vector<Recording> recordings, Limits limits, boo
   rightLayout->addWidget(limitsLabel_);
   rightLayout->addWidget(table_);
   bottom->addWidget(right);
-  histView_->setMinimumWidth(420);
+  histView_->setMinimumWidth(320);
   bottom->setStretchFactor(0, 2);
   bottom->setStretchFactor(1, 3);
   auto* whole = new QSplitter(Qt::Vertical);
