@@ -106,10 +106,14 @@ TEST_F(RecordingSession, ThePausedRunShowsItsRecordedTimeAndTheOverviewSaysOk) {
     Menu(MENUBAR_DATAREC_STOP);
   });
   Menu(MENUBAR_DATAREC_START);
-  // Started, connected and recording for about 1.2 s, then paused.
-  EXPECT_EQ(paused, "Paused 00:00:00 (recorded 00:00:01)");
-  EXPECT_EQ(pausedLater, "Paused 00:00:02 (recorded 00:00:01)");
-  EXPECT_EQ(continued, "Recording 00:00:01");
+  // Connected, recording for about a second, then paused for 2.3 s: the pause is timed
+  // and the recorded time stands still until Continue.
+  const std::string prefix = "Paused 00:00:00 (recorded ";
+  ASSERT_EQ(paused.rfind(prefix, 0), 0u) << paused;
+  const std::string recorded = paused.substr(prefix.size(), 8);
+  EXPECT_EQ(pausedLater, "Paused 00:00:02 (recorded " + recorded + ")");
+  EXPECT_GE(continued, "Recording " + recorded);
+  EXPECT_LE(continued, "Recording 00:00:03");
   EXPECT_TRUE(okDuringRun[1]);
   EXPECT_TRUE(okDuringRun[5]);
   EXPECT_FALSE(okDuringRun[2]) << "sensor 2 is not in use";

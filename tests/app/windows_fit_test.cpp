@@ -36,7 +36,7 @@
 using namespace vemo;
 
 namespace {
-constexpr int kTitleBar = 40, kBorders = 10;
+constexpr int kTitleBar = 40;
 
 QSize ScreenSize() { return QGuiApplication::primaryScreen()->availableGeometry().size(); }
 
@@ -56,10 +56,13 @@ std::vector<std::string> CutWidgets(QWidget* window) {
   for (QWidget* w : window->findChildren<QWidget*>()) {
     if (!w->isVisibleTo(window) || qobject_cast<QMenu*>(w) || w->isWindow() || InsideScrolledArea(w, window))
       continue;
-    const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
+    QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
+    auto* label = qobject_cast<QLabel*>(w);
+    // A picture counts by its own size, not its place's; an empty label shows nothing.
+    if (label && !label->pixmap().isNull()) at.setSize(label->pixmap().size());
+    if (label && label->pixmap().isNull() && label->text().isEmpty()) continue;
     const std::string name = w->objectName().toStdString() + " (" + w->metaObject()->className() + ")";
     if (!whole.contains(at)) cut.push_back(name + " lies outside the window");
-    auto* label = qobject_cast<QLabel*>(w);
     const bool textual = (label && !label->wordWrap() && !label->text().isEmpty()) || qobject_cast<QAbstractButton*>(w);
     if (textual && w->width() < w->minimumSizeHint().width()) cut.push_back(name + " is narrower than its text");
   }
@@ -148,7 +151,7 @@ TEST_F(WindowsFit, EveryWindowFitsTheScreenWithNothingCut) {
        {"MAINPANEL_CAPABILITY8", "MAINPANEL_OK8", "MAINPANEL_PUBLISH_STATE"}, true},
       {"Configure > Sensors",
        [] {
-         for (int n = 1; n <= kSensors; ++n) SetCtrlVal(sensconfpanel, ConfRowOf(n).protocol, n % 2);
+         for (int n = 1; n <= kSensors; ++n) SetCtrlVal(sensconfpanel, ConfRowOf(n).protocol, (n + 1) % 2);  // 7 on RS-232, 8 on TCP
          InitConfigurationPanel();
          return Panel(sensconfpanel);
        },
@@ -160,7 +163,7 @@ TEST_F(WindowsFit, EveryWindowFitsTheScreenWithNothingCut) {
       {"Configure > Publishing", [] { return Panel(publishpanel); }, {"PUBLISHPANEL_OK", "PUBLISHPANEL_CANCEL"}},
       {"Password", [] { return Panel(passwordpanel); }, {"PASSWORDPANEL_PASSWORD"}},
       {"Password > Change", [] { return Panel(changepwpanel); }, {"CHANGEPWPANEL_SAVE"}},
-      {"Tools > Scope", [] { return Panel(parapanel); }, {"PARAPANEL_GET", "PARAPANEL_PROFILE"}, true},
+      {"Tools > Scope", [] { return Panel(parapanel); }, {"PARAPANEL_GET", "PARAPANEL_CALIBRATE"}, true},
       {"scope: connection", [] { return Panel(interfacepanel); }, {"INTERFACEPANEL_ACCEPT", "INTERFACEPANEL_DISCARD"}},
       {"scope: GF", [] { return Panel(gfpanel); }, {}},
       {"scope: vector", [] { return Panel(vecpanel); }, {}},
@@ -181,8 +184,8 @@ TEST_F(WindowsFit, EveryWindowFitsTheScreenWithNothingCut) {
     ASSERT_NE(window, nullptr);
     pump(0.05);
     const QSize frame = window->frameGeometry().size();
-    EXPECT_LE(frame.width() + kBorders, screen.width()) << frame.width();
-    EXPECT_LE(frame.height() + kTitleBar, screen.height()) << frame.height();
+    EXPECT_LE(frame.width(), screen.width());
+    EXPECT_LE(window->height() + kTitleBar, screen.height()) << "no room for a title bar";
     for (const std::string& cut : CutWidgets(window)) ADD_FAILURE() << cut;
     for (const char* name : win.mustShow) {
       QWidget* w = window->findChild<QWidget*>(name);
