@@ -28,15 +28,21 @@ bool TakeAnswer(int n, long long* arrivedMs) {
 }
 }  // namespace
 
+void ShowOverviewOk(int n) {
+  int inUse = 0, failure = 0;
+  const SensorBlockControls b = BlockOf(n);
+  GetCtrlVal(sensconfpanel, ConfRowOf(n).enable, &inUse);
+  GetCtrlAttribute(mainpanel, b.mainFailure, ATTR_VISIBLE, &failure);
+  SetCtrlAttribute(mainpanel, b.mainOk, ATTR_VISIBLE, inUse == 1 && failure == 0);
+}
+
 void ShowSensorLamps(int n) {
   const SensorRecord& r = rec[n];
   const bool lamps = r.failureShown || r.writeFailureShown || r.dropShown;
-  int inUse = 0;
-  GetCtrlVal(sensconfpanel, ConfRowOf(n).enable, &inUse);
   const SensorBlockControls b = BlockOf(n);
   SetCtrlAttribute(b.panel, b.failure, ATTR_VISIBLE, lamps);
   SetCtrlAttribute(mainpanel, b.mainFailure, ATTR_VISIBLE, lamps);
-  SetCtrlAttribute(mainpanel, b.mainOk, ATTR_VISIBLE, !lamps && inUse == 1);
+  ShowOverviewOk(n);
 }
 
 void ShowSensorFailure(int n, bool shown) {

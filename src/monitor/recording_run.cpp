@@ -262,7 +262,7 @@ void StartRun() {
     r.linkState = in ? SensorRecord::LinkState::Up : SensorRecord::LinkState::Out;
     r.losses = r.returns = r.ticksMissed = 0;
     links[n].setRetry(in && reconnectLostSensors == 1);
-    ShowSensorLamps(n);  // a sensor that connected says "OK" in the overview
+    ShowOverviewOk(n);  // a sensor that connected says "OK" in the overview
   }
   PrepareRunFrames();
   phase = Phase::Running;

@@ -71,7 +71,7 @@ void EnableSensor(int n) {
     Show(b.panel, c, visible);
   Show(mainpanel, b.mainGf, visible);
   Show(mainpanel, b.mainVector, visible);
-  ShowSensorLamps(n);
+  ShowOverviewOk(n);  // the failure lamps keep what they show
   SetComProtSensors();
   VisibleComProtSensors();
 }
