@@ -1,8 +1,7 @@
 #include "app/status_bar.h"
 
-#include <cstdio>
-
 #include "monitor/record_state.h"
+#include "monitor/run_clock.h"
 #include "monitor/sensor_controls.h"
 #include "platform/files.h"
 #include "platform/socket_watch.h"
@@ -18,15 +17,6 @@ namespace vemo {
 namespace {
 constexpr double kRefreshSeconds = 0.5;
 int g_timer = 0;
-bool g_running = false;
-double g_startedAt = 0;
-
-std::string Clock(double seconds) {
-  const long s = long(seconds);
-  char text[32];
-  std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
-  return text;
-}
 
 std::string ModeText() {
   switch (recordMode) {
@@ -37,26 +27,36 @@ std::string ModeText() {
   }
 }
 
-// "Line 1: 120" and the failures, if any, for each sensor of the run.
-std::string LinesText(std::string* toolTip) {
-  std::string text;
+// "Line 1: 120" and the failures, if any, for each sensor of the run; the short form
+// "1: 120" marks a sensor with failures with "*" (the tool tip tells them).
+struct LinesTexts {
+  std::string text, shortText, toolTip;
+};
+LinesTexts LinesText() {
+  LinesTexts t;
   for (int n = 1; n <= kSensors; ++n) {
-    if (rec[n].recordFileName.empty()) continue;  // not in the last run
-    std::string part = rec[n].sensorName + ": " + std::to_string(rec[n].linesWritten);
-    if (rec[n].linesFailed > 0) part += " (" + std::to_string(rec[n].linesFailed) + " failed)";
+    const SensorRecord& r = rec[n];
+    if (r.recordFileName.empty()) continue;  // not in the last run
+    std::string part = r.sensorName + ": " + std::to_string(r.linesWritten);
+    if (r.linesFailed > 0) part += " (" + std::to_string(r.linesFailed) + " failed)";
     // Values the sensor's link had no room for.
-    if (rec[n].framesDropped > 0) part += " (" + std::to_string(rec[n].framesDropped) + " dropped)";
-    if (rec[n].ticksMissed > 0) part += " (" + std::to_string(rec[n].ticksMissed) + " missed)";
-    text += (text.empty() ? "" : "  ") + part;
-    *toolTip += "Sensor " + std::to_string(n) + " " + rec[n].sensorName + ": " +
-                std::to_string(rec[n].linesWritten) + " lines written to " + rec[n].recordFileName +
-                ", " + std::to_string(rec[n].linesFailed) + " could not be written, " +
-                std::to_string(rec[n].framesDropped) + " values dropped, " +
-                std::to_string(rec[n].ticksMissed) + " intervals without an answer, lost " +
-                std::to_string(rec[n].losses) + " times, back " + std::to_string(rec[n].returns) +
-                " times\n";
+    if (r.framesDropped > 0) part += " (" + std::to_string(r.framesDropped) + " dropped)";
+    if (r.ticksMissed > 0) part += " (" + std::to_string(r.ticksMissed) + " missed)";
+    const bool troubled = r.linesFailed > 0 || r.framesDropped > 0 || r.ticksMissed > 0;
+    const std::string gap = t.text.empty() ? "" : "  ";
+    t.text += gap + part;
+    t.shortText += gap + std::to_string(n) + ": " + std::to_string(r.linesWritten) + (troubled ? "*" : "");
+    t.toolTip += "Sensor " + std::to_string(n) + " " + r.sensorName + ": " + std::to_string(r.linesWritten) +
+                 " lines written to " + r.recordFileName + ", " + std::to_string(r.linesFailed) +
+                 " could not be written, " + std::to_string(r.framesDropped) + " values dropped, " +
+                 std::to_string(r.ticksMissed) + " intervals without an answer, lost " +
+                 std::to_string(r.losses) + " times, back " + std::to_string(r.returns) + " times\n";
   }
-  return text.empty() ? "" : "Lines " + text;
+  if (!t.text.empty()) {
+    t.text = "Lines " + t.text;
+    t.shortText = "Lines " + t.shortText;
+  }
+  return t;
 }
 
 // The folder the next or current run writes into.
@@ -79,7 +79,7 @@ std::string LostText() {
     const SensorRecord& r = rec[n];
     if (r.linkState != SensorRecord::LinkState::Lost && r.linkState != SensorRecord::LinkState::Checking)
       continue;
-    text += (text.empty() ? "" : "  ") + r.sensorName + " lost " + Clock(Timer() - r.lostSince);
+    text += (text.empty() ? "" : "  ") + r.sensorName + " lost " + ClockText(Timer() - r.lostSince);
   }
   return text;
 }
@@ -96,25 +96,25 @@ void FileToolTips() {
 }
 }  // namespace
 
-std::string RunStateText() {
-  if (!g_running) return "Stopped";
-  return std::string(recordPause == 1 ? "Paused" : "Recording") + " " + Clock(Timer() - g_startedAt);
-}
+std::string RunStateText() { return runClock.Text(Timer()); }
 
 void UpdateStatusBar() {
   if (mainpanel <= 0) return;
   const bool running = recordPoll == 1;
-  if (running && !g_running) g_startedAt = Timer();
-  g_running = running;
-  SetStatusBarField(mainpanel, "status_run", RunStateText(), "Data recording: stopped, recording or paused, and for how long");
-  SetStatusBarField(mainpanel, "status_mode", running ? ModeText() : "", "The record mode of the run");
-  std::string linesTip;
-  const std::string lines = LinesText(&linesTip);
-  SetStatusBarField(mainpanel, "status_lines", lines, linesTip);
+  SetStatusBarField(mainpanel, "status_run", RunStateText(),
+                    "Data recording: stopped, recording or paused; how long the run has recorded, and how long "
+                    "the pause has lasted");
+  SetStatusBarField(mainpanel, "status_mode", running ? ModeText() : "", "The record mode of the run",
+                    "Mode " + std::to_string(recordMode));
+  const LinesTexts lines = LinesText();
+  SetStatusBarField(mainpanel, "status_lines", lines.text, lines.toolTip, lines.shortText);
   SetStatusBarField(mainpanel, "status_lost", running ? LostText() : "",
                     "Sensors whose connection is lost, and for how long; they rejoin the run when they are back");
   const std::string folder = DataFolder();
-  SetStatusBarField(mainpanel, "status_folder", folder.empty() ? "" : "Data: " + folder, "The folder the data files go into");
+  const size_t slash = folder.find_last_of('/', folder.size() > 1 ? folder.size() - 2 : 0);
+  SetStatusBarField(mainpanel, "status_folder", folder.empty() ? "" : "Data: " + folder,
+                    "The folder the data files go into",
+                    slash == std::string::npos || slash == 0 ? "" : "Data: \u2026" + folder.substr(slash));
   SetStatusBarField(mainpanel, "status_lock", IsLocked() ? "locked" : "",
                     "File, Configure and Tools are locked: Password > Unlock opens them");
   FileToolTips();
@@ -122,7 +122,6 @@ void UpdateStatusBar() {
 
 void StartStatusBar() {
   if (g_timer) DiscardRepeatingTimer(g_timer);
-  g_running = false;
   g_timer = NewRepeatingTimer(kRefreshSeconds, UpdateStatusBar);
   UpdateStatusBar();
 }

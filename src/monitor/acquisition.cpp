@@ -28,15 +28,28 @@ bool TakeAnswer(int n, long long* arrivedMs) {
 }
 }  // namespace
 
-void ShowSensorFailure(int n, bool shown) {
-  SensorRecord& r = rec[n];
-  // What the lamp says is about the last value: it is on the screen first.
-  if (shown) FlushSensorDisplay(n);
-  r.failureShown = shown;
-  const bool lamps = shown || r.writeFailureShown || r.dropShown;
+void ShowOverviewOk(int n) {
+  int inUse = 0, failure = 0;
+  const SensorBlockControls b = BlockOf(n);
+  GetCtrlVal(sensconfpanel, ConfRowOf(n).enable, &inUse);
+  GetCtrlAttribute(mainpanel, b.mainFailure, ATTR_VISIBLE, &failure);
+  SetCtrlAttribute(mainpanel, b.mainOk, ATTR_VISIBLE, inUse == 1 && failure == 0);
+}
+
+void ShowSensorLamps(int n) {
+  const SensorRecord& r = rec[n];
+  const bool lamps = r.failureShown || r.writeFailureShown || r.dropShown;
   const SensorBlockControls b = BlockOf(n);
   SetCtrlAttribute(b.panel, b.failure, ATTR_VISIBLE, lamps);
   SetCtrlAttribute(mainpanel, b.mainFailure, ATTR_VISIBLE, lamps);
+  ShowOverviewOk(n);
+}
+
+void ShowSensorFailure(int n, bool shown) {
+  // What the lamp says is about the last value: it is on the screen first.
+  if (shown) FlushSensorDisplay(n);
+  rec[n].failureShown = shown;
+  ShowSensorLamps(n);
 }
 
 // Answers the link had to drop are lost values: the count stays in the status line and the
@@ -50,7 +63,7 @@ void ShowDrops(int n) {
   r.statusText = std::to_string(dropped) + " values dropped: the program could not keep up.";
   const SensorBlockControls b = BlockOf(n);
   SetCtrlVal(b.panel, b.status, r.statusText);
-  ShowSensorFailure(n, r.failureShown);
+  ShowSensorLamps(n);
 }
 
 

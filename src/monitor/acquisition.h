@@ -11,6 +11,11 @@ namespace vemo {
 bool ReadDataFromSensor(int n);
 // The sensor closed its conversation: it leaves the running recording.
 void SensorDisconnected(int n);
+// The overview's "OK" for sensor n: shown while the sensor is in use and its FAILURE lamp
+// is out.
+void ShowOverviewOk(int n);
+// Sensor n's failure lamps (block and overview) from its record, and the overview's "OK".
+void ShowSensorLamps(int n);
 // Sensor n's failure lamps (block and overview): on for a connection failure or a missing
 // answer, and while a write failure or dropped values are shown.
 void ShowSensorFailure(int n, bool shown);

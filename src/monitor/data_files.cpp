@@ -2,6 +2,7 @@
 // line during the run, closed at its end.
 #include <string>
 
+#include "monitor/acquisition.h"
 #include "monitor/output_files.h"
 #include "monitor/record_state.h"
 #include "monitor/sensor_controls.h"
@@ -32,9 +33,7 @@ void ShowWriteFailure(int n, bool failed) {
   r.writeFailureShown = failed;
   const SensorBlockControls b = BlockOf(n);
   SetCtrlVal(b.panel, b.status, failed ? "Can not write to output file." : r.statusText);
-  const bool lamps = failed || r.failureShown || r.dropShown;
-  SetCtrlAttribute(b.panel, b.failure, ATTR_VISIBLE, lamps);
-  SetCtrlAttribute(mainpanel, b.mainFailure, ATTR_VISIBLE, lamps);
+  ShowSensorLamps(n);
 }
 
 void DiscardOpened() {

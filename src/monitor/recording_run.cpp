@@ -7,6 +7,7 @@
 #include "monitor/config/connection_sets.h"
 #include "monitor/output_files.h"
 #include "monitor/record_state.h"
+#include "monitor/run_clock.h"
 #include "monitor/run_observer.h"
 #include "monitor/sensor_controls.h"
 #include "platform/dialogs.h"
@@ -266,10 +267,12 @@ void StartRun() {
     r.linkState = in ? SensorRecord::LinkState::Up : SensorRecord::LinkState::Out;
     r.losses = r.returns = r.ticksMissed = 0;
     links[n].setRetry(in && reconnectLostSensors == 1);
+    ShowOverviewOk(n);  // a sensor that connected says "OK" in the overview
   }
   PrepareRunFrames();
   phase = Phase::Running;
   recordPoll = 1;
+  runClock.Start(Timer());
   anzRecValues = 0;
   cyclePending = false;
   WatchSensors(true);
@@ -295,6 +298,7 @@ void FinishRun() {
   cyclePending = false;
   recordPoll = 0;
   recordPause = 0;
+  runClock.Stop();
   WatchSensors(false);
   // Every line of the run is written: the files close whole, their locks go.
   CloseDataFiles();
@@ -371,6 +375,7 @@ void CBF_MenuBarRunDataRec(int, int menuItem, void*, int) {
       Dim(MENUBAR_DATAREC_STOP, 0);
       Dim(MENUBAR_PRINT, 0);
       recordPause = 1;
+      runClock.Pause(Timer());
       NotifyRunState(RunState::Paused);
       break;
     case MENUBAR_DATAREC_CONTINUE:
@@ -380,6 +385,7 @@ void CBF_MenuBarRunDataRec(int, int menuItem, void*, int) {
       Dim(MENUBAR_DATAREC_STOP, 0);
       Dim(MENUBAR_PRINT, 1);
       recordPause = 0;
+      runClock.Continue(Timer());
       NotifyRunState(RunState::Continued);
       if (recordMode == 2) {
         for (int n = 1; n <= kSensors; ++n)

@@ -16,7 +16,7 @@ int Id(const std::string& prefix, const char* role, int n) {
 struct BlockIds {
   int name, ipAddress, comPort, status, setValue, tolerance, reset;
   int gf, pp, mean, stdDev, badPercent, failure, chart;
-  int mainName, mainGf, mainVector, mainFailure;
+  int mainName, mainGf, mainVector, mainFailure, mainOk;
 };
 
 const std::array<BlockIds, kSensors + 1>& Blocks() {
@@ -30,7 +30,8 @@ const std::array<BlockIds, kSensors + 1>& Blocks() {
               Id(p, "RESET", n),      Id(p, "GF", n),        Id(p, "PP", n),
               Id(p, "MEAN", n),       Id(p, "STDDEV", n),    Id(p, "BADPERCENT", n),
               Id(p, "FAILURE", n),    Id(p, "CHART", n),     Id(m, "NAME", n),
-              Id(m, "GF", n),         Id(m, "VECTOR", n),    Id(m, "FAILURE", n)};
+              Id(m, "GF", n),         Id(m, "VECTOR", n),    Id(m, "FAILURE", n),
+              Id(m, "OK", n)};
     }
     return t;
   }();
@@ -43,7 +44,7 @@ SensorBlockControls BlockOf(int n) {
   return {n <= 4 ? sens1234panel : sens5678panel,
           b.name, b.ipAddress, b.comPort, b.status, b.setValue, b.tolerance, b.reset,
           b.gf, b.pp, b.mean, b.stdDev, b.badPercent, b.failure, b.chart,
-          b.mainName, b.mainGf, b.mainVector, b.mainFailure};
+          b.mainName, b.mainGf, b.mainVector, b.mainFailure, b.mainOk};
 }
 
 const SensorConfRowControls& ConfRowOf(int n) {

@@ -11,7 +11,7 @@ struct SensorBlockControls {
   int panel;  // handle of the detail panel
   int name, ipAddress, comPort, status, setValue, tolerance, reset;
   int gf, pp, mean, stdDev, badPercent, failure, chart;
-  int mainName, mainGf, mainVector, mainFailure;  // on mainpanel
+  int mainName, mainGf, mainVector, mainFailure, mainOk;  // on mainpanel
 };
 
 struct SensorConfRowControls {

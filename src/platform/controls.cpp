@@ -17,6 +17,16 @@
 #include "platform/widgets.h"
 
 namespace {
+// A read-only field shows the start of a text too long for it (a status line's "1234 values
+// dropped: …", not its end), and its tool tip then carries the whole text.
+void ShowTextStart(QLineEdit* e) {
+  e->setCursorPosition(0);
+  if (!e->property("designTip").isValid()) e->setProperty("designTip", e->toolTip());
+  const QString design = e->property("designTip").toString();
+  const bool cut = e->fontMetrics().horizontalAdvance(e->text()) > e->contentsRect().width() - 8;
+  e->setToolTip(cut ? e->text() + (design.isEmpty() ? QString() : "\n\n" + design) : design);
+}
+
 QString Rgb(int rgb) { return QString("#%1").arg(rgb & 0xFFFFFF, 6, 16, QChar('0')); }
 
 // A spin box's colours go into its palette. A style sheet would do the same on the screen,
@@ -154,8 +164,11 @@ int SetCtrlVal(int panel, int control, const std::string& text) {
   if (!w) return kUiBadControl;
   const QSignalBlocker block(w);
   const QString t = QString::fromStdString(text);
-  if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(t), e->setModified(false);
-  else if (auto* l = qobject_cast<QLabel*>(w)) {
+  if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    e->setText(t);
+    e->setModified(false);
+    if (e->isReadOnly()) ShowTextStart(e);
+  } else if (auto* l = qobject_cast<QLabel*>(w)) {
     l->setText(t);
     // A label outside any layout (a text created at run time) takes the size of its text.
     if (!InLayout(l)) l->adjustSize();

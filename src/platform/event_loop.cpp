@@ -1,6 +1,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QTimer>
 
 #include <QSocketNotifier>
@@ -17,8 +18,17 @@
 #include "platform/command_args.h"
 #include "platform/display_check.h"
 
+namespace {
+// Every window and dialog without an icon of its own shows the program's (window lists,
+// task bars); it is built into the program, so a copy run from a USB stick has it too.
+void SetProgramIcon() { QApplication::setWindowIcon(QIcon(QStringLiteral(":/vemo/vemo-monitoring.png"))); }
+}  // namespace
+
 int InitUserInterface(int argc, char** argv) {
-  if (QApplication::instance()) return 0;
+  if (QApplication::instance()) {
+    SetProgramIcon();
+    return 0;
+  }
   // Qt aborts the process when it cannot reach the display; check first, so that the
   // program ends with its own code and names the display.
   if (const std::string problem = DisplayProblem(argc, argv); !problem.empty()) {
@@ -28,7 +38,8 @@ int InitUserInterface(int argc, char** argv) {
   static int s_argc = argc;
   // QApplication keeps the reference; it must outlive the call.
   static QApplication* app = new QApplication(s_argc, argv);
-  return app ? 0 : -1;
+  SetProgramIcon();
+  return 0;
 }
 
 std::vector<std::string> UnusedCommandLineArguments() {

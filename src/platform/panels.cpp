@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/numeric_box.h"
 #include "platform/panel_registry.h"
+#include "platform/screen_fit.h"
 #include "platform/station.h"
 #include "platform/widgets.h"
 #include "platform/paint_throttle.h"
@@ -182,6 +183,7 @@ int DiscardPanel(int panel) {
 int DisplayPanel(int panel) {
   PanelRec* p = PanelOf(panel);
   if (!p) return kUiBadPanel;
+  FitToScreenOnce(p->root);
   p->root->show();
   p->root->raise();
   if (p->root->isWindow()) p->root->activateWindow();
@@ -204,6 +206,7 @@ int InstallPopup(int panel) {
   PanelRec* p = PanelOf(panel);
   if (!p) return kUiBadPanel;
   p->root->setWindowModality(Qt::ApplicationModal);
+  FitToScreenOnce(p->root);
   p->root->show();
   p->root->raise();
   p->root->activateWindow();

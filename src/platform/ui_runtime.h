@@ -165,8 +165,9 @@ int ClearStripChart(int panel, int control);
 
 // A panel window's status bar (the main window's, or one added below another panel).
 // Fields are named labels on the right, in the order first set; an empty text hides one.
+// A field with a short form shows it when the bar has no room for the whole text.
 int SetStatusBarField(int panel, const std::string& field, const std::string& text,
-                      const std::string& toolTip = "");
+                      const std::string& toolTip = "", const std::string& shortText = "");
 std::string GetStatusBarField(int panel, const std::string& field);
 // A passing message on the left, gone after `seconds` (for successes that show nothing else).
 int ShowStatusMessage(int panel, const std::string& text, double seconds);

@@ -328,18 +328,36 @@ namespace {
 constexpr int kSwatch = 14, kGap = 4, kPad = 4;
 }
 
-QRectF StripChart::legendBox(const QRectF& area) const {
-  const QStringList names = traceNames_.split(',', Qt::SkipEmptyParts);
-  if (names.isEmpty()) return {};
-  const QFontMetrics fm = fontMetrics();
+namespace {
+double LegendWidth(const QStringList& names, const QFontMetrics& fm) {
   double width = kPad;
-  for (const QString& n : names) width += kSwatch + kGap + fm.horizontalAdvance(n.trimmed()) + 2 * kGap;
+  for (const QString& n : names) width += kSwatch + kGap + fm.horizontalAdvance(n) + 2 * kGap;
+  return width;
+}
+
+// The trace names as the legend shows them in `room` pixels: whole, or each by its first
+// word when the plot is narrow ("upper limit" becomes "upper"), so that the legend stays
+// inside the plot and off the axis numbers.
+QStringList LegendNames(const QString& traceNames, const QFontMetrics& fm, double room) {
+  QStringList names = traceNames.split(',', Qt::SkipEmptyParts);
+  for (QString& n : names) n = n.trimmed();
+  if (LegendWidth(names, fm) <= room) return names;
+  for (QString& n : names) n = n.section(' ', 0, 0);
+  return names;
+}
+}  // namespace
+
+QRectF StripChart::legendBox(const QRectF& area) const {
+  const QFontMetrics fm = fontMetrics();
+  const QStringList names = LegendNames(traceNames_, fm, area.width() - 4);
+  if (names.isEmpty()) return {};
+  const double width = LegendWidth(names, fm);
   return QRectF(area.right() - width - 2, area.top() + 2, width, fm.height() + 2 * 2);
 }
 
 void StripChart::drawLegend(QPainter& p, const QRectF& box) const {
-  const QStringList names = traceNames_.split(',', Qt::SkipEmptyParts);
   const QFontMetrics fm = fontMetrics();
+  const QStringList names = LegendNames(traceNames_, fm, box.width() + 0.5);
   p.setRenderHint(QPainter::Antialiasing, false);
   p.fillRect(box, QColor(255, 255, 255, 220));
   p.setPen(Qt::lightGray);
@@ -351,7 +369,7 @@ void StripChart::drawLegend(QPainter& p, const QRectF& box) const {
     p.drawLine(QPointF(x, mid), QPointF(x + kSwatch, mid));
     x += kSwatch + kGap;
     p.setPen(Qt::black);
-    const QString name = names[t].trimmed();
+    const QString& name = names[t];
     p.drawText(QRectF(x, box.top(), fm.horizontalAdvance(name) + 1, box.height()), Qt::AlignVCenter, name);
     x += fm.horizontalAdvance(name) + 2 * kGap;
   }

@@ -26,6 +26,7 @@
 #include <fstream>
 
 #include "platform/dialogs.h"
+#include "platform/screen_fit.h"
 #include "viewer/clock_changes.h"
 #include "viewer/control_chart_view.h"
 #include "viewer/csv_export.h"
@@ -168,7 +169,7 @@ ViewerWindow::ViewerWindow(std::vector<Recording> recordings, std::vector<FileLi
   limitsLabel_ = new QLabel;
   limitsLabel_->setObjectName(QStringLiteral("viewerLegend"));
   limitsLabel_->setTextFormat(Qt::RichText);
-  limitsLabel_->setWordWrap(true);
+  limitsLabel_->setWordWrap(true);  // its long line must not widen the window past a small screen
 
   auto* top = new QSplitter(Qt::Horizontal);
   // The control chart is made when its tab is first shown: most looks do not need it.
@@ -194,7 +195,7 @@ ViewerWindow::ViewerWindow(std::vector<Recording> recordings, std::vector<FileLi
   rightLayout->addWidget(limitsLabel_);
   rightLayout->addWidget(table_);
   bottom->addWidget(right);
-  histView_->setMinimumWidth(420);
+  histView_->setMinimumWidth(320);
   bottom->setStretchFactor(0, 2);
   bottom->setStretchFactor(1, 3);
   auto* whole = new QSplitter(Qt::Vertical);
@@ -203,7 +204,7 @@ ViewerWindow::ViewerWindow(std::vector<Recording> recordings, std::vector<FileLi
   whole->setStretchFactor(0, 3);
   whole->setStretchFactor(1, 2);
   setCentralWidget(whole);
-  resize(1280, 860);
+  resize(OpeningSize(this, {1280, 860}, /*grow=*/true));
 
   // The labels are the files' own clock, made by us: a date-time axis would show the
   // viewer's time zone and could not follow a clock change inside a file.

@@ -76,6 +76,53 @@ TEST_F(RecordingSession, TheStatusBarShowsTheRunAndClosingDuringItAsksFirst) {
   EXPECT_NE(Field("status_lines").find("Line1: " + std::to_string(rec[1].linesWritten)), std::string::npos);
 }
 
+// Through a pause the recorded time stands still and the pause is timed; the overview
+// says "OK" for a sensor in use that answers and FAILURE once it stops answering.
+TEST_F(RecordingSession, ThePausedRunShowsItsRecordedTimeAndTheOverviewSaysOk) {
+  Configure(1, "Line1");
+  Configure(5, "Line5");
+  SetRecordMode(1, 1, 0);
+  std::string paused, pausedLater, continued;
+  bool okDuringRun[9] = {}, failureAfterSilence = false, okAfterSilence = true;
+  After(1.3, [] { Menu(MENUBAR_DATAREC_PAUSE); });
+  After(1.5, [&] {
+    UpdateStatusBar();
+    paused = Field("status_run");
+  });
+  After(3.6, [&] {
+    UpdateStatusBar();
+    pausedLater = Field("status_run");
+    for (int n : {1, 2, 5}) okDuringRun[n] = Visible(mainpanel, BlockOf(n).mainOk);
+    Menu(MENUBAR_DATAREC_CONTINUE);
+  });
+  After(4.2, [&] {
+    UpdateStatusBar();
+    continued = Field("status_run");
+  });
+  SilenceAt(4.3, {5});
+  After(6.4, [&] {
+    failureAfterSilence = Visible(mainpanel, BlockOf(5).mainFailure);
+    okAfterSilence = Visible(mainpanel, BlockOf(5).mainOk);
+    Menu(MENUBAR_DATAREC_STOP);
+  });
+  Menu(MENUBAR_DATAREC_START);
+  // Connected, recording for about a second, then paused for 2.3 s: the pause is timed
+  // and the recorded time stands still until Continue.
+  const std::string prefix = "Paused 00:00:00 (recorded ";
+  ASSERT_EQ(paused.rfind(prefix, 0), 0u) << paused;
+  const std::string recorded = paused.substr(prefix.size(), 8);
+  EXPECT_EQ(pausedLater, "Paused 00:00:02 (recorded " + recorded + ")");
+  EXPECT_GE(continued, "Recording " + recorded);
+  EXPECT_LE(continued, "Recording 00:00:03");
+  EXPECT_TRUE(okDuringRun[1]);
+  EXPECT_TRUE(okDuringRun[5]);
+  EXPECT_FALSE(okDuringRun[2]) << "sensor 2 is not in use";
+  EXPECT_TRUE(failureAfterSilence);
+  EXPECT_FALSE(okAfterSilence);
+  UpdateStatusBar();
+  EXPECT_EQ(Field("status_run"), "Stopped");
+}
+
 class StatusBar : public AppFixture {};
 
 TEST_F(StatusBar, LockedIsShownWhileTheMenusAreLocked) {

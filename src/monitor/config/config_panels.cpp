@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "monitor/acquisition.h"
 #include "monitor/config/connection_sets.h"
 #include "monitor/sensor_controls.h"
 #include "platform/ui_runtime.h"
@@ -70,6 +71,7 @@ void EnableSensor(int n) {
     Show(b.panel, c, visible);
   Show(mainpanel, b.mainGf, visible);
   Show(mainpanel, b.mainVector, visible);
+  ShowOverviewOk(n);  // the failure lamps keep what they show
   SetComProtSensors();
   VisibleComProtSensors();
 }
