@@ -5,6 +5,7 @@
 #include "calib/calib_callbacks.h"
 #include "monitor/config/config_callbacks.h"
 #include "monitor/config/config_menus.h"
+#include "monitor/config/output_folder.h"
 #include "monitor/evaluation.h"
 #include "monitor/recording_run.h"
 #include "platform/dialogs.h"
@@ -53,8 +54,14 @@ void RegisterAllCallbacks() {
   });
   // File → Open recording… opens the viewer, which lives above the monitor.
   RegisterMenuCallback("CBF_MenuBarFile", [](int menuBar, int menuItem, void* data, int panel) {
-    if (menuItem == MENUBAR_FILE_OPENRECORDING) viewer::OpenRecordingFromMenu();
-    else CBF_MenuBarFile(menuBar, menuItem, data, panel);
+    if (menuItem == MENUBAR_FILE_OPENRECORDING) {
+      // The files are looked for where the runs put them, not in the working folder.
+      std::string dataFolder;
+      GetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_DIRECTORY, &dataFolder);
+      viewer::OpenRecordingFromMenu(ResolveOutputFolder(dataFolder));
+    } else {
+      CBF_MenuBarFile(menuBar, menuItem, data, panel);
+    }
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/station_field.h"
 #include "monitor/record_state.h"
 #include "monitor/sensor_controls.h"
 #include "platform/files.h"
@@ -124,6 +125,7 @@ void StartStatusBar() {
   if (g_timer) DiscardRepeatingTimer(g_timer);
   g_running = false;
   g_timer = NewRepeatingTimer(kRefreshSeconds, UpdateStatusBar);
+  ShowStationField();  // the folder stays for the program's life
   UpdateStatusBar();
 }
 

@@ -86,9 +86,9 @@ bool OpenViewer(const std::vector<std::string>& paths) {
   return true;
 }
 
-void OpenRecordingFromMenu() {
+void OpenRecordingFromMenu(const std::string& startFolder) {
   const QStringList files = QFileDialog::getOpenFileNames(
-      nullptr, QString::fromLatin1(kTitle), QString(),
+      nullptr, QString::fromLatin1(kTitle), QString::fromStdString(startFolder),
       QStringLiteral("Data files (*.dat *.txt);;All files (*)"));
   std::vector<std::string> paths;
   for (const QString& f : files) paths.push_back(f.toStdString());

@@ -6,8 +6,9 @@
 
 namespace vemo::viewer {
 
-// File → Open recording…: asks for one or more data files and opens one window over them.
-void OpenRecordingFromMenu();
+// File → Open recording…: asks for one or more data files, starting in startFolder (the
+// station's data folder), and opens one window over them.
+void OpenRecordingFromMenu(const std::string& startFolder);
 // Reads the files with a progress bar and opens one window over those that could be read;
 // every file that could not be read is reported with the line at fault. False when no
 // window was opened.

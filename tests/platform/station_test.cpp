@@ -52,7 +52,12 @@ TEST(Station, FoldersOfABuildACopyAndAnInstalledProgram) {
     EXPECT_EQ(f.station, c.expected.station);
     EXPECT_EQ(f.resources, c.expected.resources);
     EXPECT_EQ(f.plantConfig, c.expected.plantConfig);
+    EXPECT_EQ(f.program, c.in.exeDir);
+    EXPECT_FALSE(f.why.empty());
   }
+  // The operator learns why a copy's files are not beside it.
+  const ProgramFolders copy = ResolveProgramFolders({t + "/build/bin", "", "", home, false});
+  EXPECT_EQ(copy.why, "the program's folder " + t + "/build/bin cannot be written");
 }
 
 TEST(Station, PrepareCreatesTheStationAndRefusesWhatCannotBeOne) {

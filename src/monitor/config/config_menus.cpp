@@ -6,6 +6,7 @@
 #include "monitor/config/config_file.h"
 #include "monitor/config/config_panels.h"
 #include "monitor/config/output_folder.h"
+#include "monitor/config/startup_offer.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ui_runtime.h"
@@ -15,8 +16,6 @@
 namespace vemo {
 
 namespace {
-const char* const kStartupFileName = "StartupFile.cfg";
-
 bool EndsWithCfg(const std::string& path) {
   if (path.size() < 4) return false;
   std::string end = path.substr(path.size() - 4);
