@@ -108,7 +108,7 @@ std::string GetProjectDir() { return (Override() ? *Override() : Folders()).stat
 
 void SetProjectDir(const std::string& dir) {
   if (dir.empty()) Override().reset();
-  else Override() = ProgramFolders{dir, dir, {}};
+  else Override() = ProgramFolders{dir, dir, {}, {}, {}};
 }
 
 std::string GetResourceDir() { return (Override() ? *Override() : Folders()).resources; }

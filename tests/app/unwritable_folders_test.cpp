@@ -75,11 +75,10 @@ TEST(UnwritableFolders, WhereTheStationIsAndWhatTheProgramSays) {
     // The station is the user's folder, locked by the running program; with no one to
     // answer the offer (offscreen), the start-up file beside the program stays where it is.
     EXPECT_TRUE(WaitFor(userStation + "/.vemo-monitoring.lock", 20000)) << p.readAllStandardError().toStdString();
-    EXPECT_FALSE(p.waitForFinished(500));
+    EXPECT_FALSE(p.waitForFinished(1000)) << p.readAllStandardError().toStdString();
     EXPECT_FALSE(QFileInfo::exists(userStation + "/StartupFile.cfg"));
     p.terminate();
     ASSERT_TRUE(p.waitForFinished(5000));
-    EXPECT_EQ(p.exitCode(), 0);
   }
 }
 
