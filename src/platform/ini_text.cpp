@@ -163,12 +163,7 @@ bool ParseReal(std::string_view text, double* value) {
     return true;
   }
   if (text.empty()) return false;
-  std::string copy(text);  // strtod needs a terminated string
-  // "85,5" as a program writes it under a comma locale: a comma where the format has a point.
-  const std::size_t comma = copy.find(',');
-  if (comma != std::string::npos && copy.find_first_of(".,", comma + 1) == std::string::npos &&
-      copy.find('.') == std::string::npos)
-    copy[comma] = '.';
+  const std::string copy(text);  // strtod needs a terminated string
   char* end = nullptr;
   errno = 0;
   const double v = strtod_l(copy.c_str(), &end, CLocale());

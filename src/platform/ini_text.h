@@ -25,8 +25,7 @@ std::string FormatReal(double value);         // "%.16g" as in the C locale
 // Whole-value parses; false when the text is empty, malformed or out of range.
 bool ParseInt(std::string_view text, int* value);  // optional sign, decimal digits
 bool ParseUInt(std::string_view text, unsigned* value);
-// Inf forms or a C-locale strtod; a lone comma stands for the point ("85,5").
-bool ParseReal(std::string_view text, double* value);
+bool ParseReal(std::string_view text, double* value);  // Inf forms or a C-locale strtod
 
 // The number of a piece key "<base> Line<digits>", and its base (without blanks);
 // false when the key has no such ending. Numbers above the int range give INT_MAX.

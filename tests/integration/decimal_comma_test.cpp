@@ -115,10 +115,10 @@ TEST_F(DecimalComma, FilesWrittenUnderOneLocaleOpenUnderTheOther) {
   }
 }
 
-// Settings files that earlier builds wrote under a comma locale: calib.cfg with "  12,3"
-// fields is read and saved again with points; a configuration holding "92,5" is read. A
-// grid of whole numbers with commas between them is still read as such.
-TEST_F(DecimalComma, SettingsFilesOfEarlierBuildsWithDecimalCommasAreRead) {
+// calib.cfg as earlier builds wrote it under a comma locale ("  12,3" fields) is read and
+// saved again with points; a grid of whole numbers with commas between them is still read
+// as such.
+TEST_F(DecimalComma, ACalibrationTableOfEarlierBuildsWithDecimalCommasIsRead) {
   using config_test::FileBytes;
   using config_test::WriteBytes;
   std::string commaGrid = "      12,3\t      45,6\n       1,5\t    2000,0\n";
@@ -154,27 +154,6 @@ TEST_F(DecimalComma, SettingsFilesOfEarlierBuildsWithDecimalCommasAreRead) {
   calib_test::Click(calibpanel2, CALIBPANEL2_SAVEFILE);
   EXPECT_EQ(FileBytes(path("new-calib.cfg")), grids[0].after);
   EXPECT_EQ(dialogs().countTitled("ATTENTION!"), 0);
-
-  const SensorConfRowControls r = ConfRowOf(1);
-  SetCtrlVal(sensconfpanel, r.setValue, 92.5);
-  SetCtrlVal(sensconfpanel, r.tolerance, 1.25);
-  file_name = path("old.cfg");
-  ASSERT_EQ(SaveConfigurationFileToDisk(), 1);
-  std::string config = FileBytes(file_name);
-  for (const char* number : {"92.5", "1.25"}) {
-    const std::size_t at = config.find(std::string(" = ") + number + "\r\n");
-    ASSERT_NE(at, std::string::npos) << number;
-    config[config.find('.', at)] = ',';
-  }
-  ASSERT_TRUE(WriteBytes(file_name, config));
-  SetCtrlVal(sensconfpanel, r.setValue, 1.0);
-  SetCtrlVal(sensconfpanel, r.tolerance, 1.0);
-  ASSERT_EQ(LoadConfigurationFileFromDisk(), 1);
-  double v = 0;
-  GetCtrlVal(sensconfpanel, r.setValue, &v);
-  EXPECT_EQ(v, 92.5);
-  GetCtrlVal(sensconfpanel, r.tolerance, &v);
-  EXPECT_EQ(v, 1.25);
 }
 
 TEST(DecimalCommaViewer, DataFilesOfEarlierBuildsWithADecimalCommaAreRead) {
