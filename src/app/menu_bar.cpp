@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/station_field.h"
 #include "ui/panel_handles.h"
 #include "monitor/config/sensor_limit_settings.h"
 #include "monitor/record_state.h"
@@ -81,7 +82,8 @@ void CBF_MenuBarHelp(int, int menuItem, void*, int) {
 
 std::string AboutText() {
   return std::string("VEMO Monitoring ") + kProgramVersion +
-         "\nMonitoring station, scope and calibration for VEMO gloss sensors.\n\n"
+         "\nMonitoring station, scope and calibration for VEMO gloss sensors.\n\n" +
+         StationFolderText() + "\n\n"
          "Built with Qt " + QtVersionText() +
          ". The Qt libraries are used under the GNU Lesser General Public License version 3 "
          "(LGPL-3.0); their source is available from the Qt project, and they can be replaced "

@@ -13,6 +13,7 @@
 #include "security/security_hooks.h"
 #include "monitor/config/config_menus.h"
 #include "monitor/config/config_panels.h"
+#include "monitor/config/startup_offer.h"
 #include "monitor/output_files.h"
 #include "monitor/recording_run.h"
 #include "platform/dialogs.h"
@@ -94,7 +95,8 @@ void InitAll() {
   poll = 0;
   proj_dir = GetProjectDir();
   // The program's own settings are never offered as a file to save over.
-  for (const char* own : {"ComPorts.ini", kPublishIniName, kInstallationFileName, kPasswordFileName})
+  for (const char* own : {"ComPorts.ini", kPublishIniName, kInstallationFileName, kPasswordFileName,
+                          kStartupOfferFileName})
     KeepOutOfFileDialogs(own);
   SetCtrlVal(parapanel, PARAPANEL_STATUS, "NO CONNECTION SELECTED");
   SetCtrlVal(parapanel, PARAPANEL_PARAVISIBLE, 1);
@@ -127,6 +129,14 @@ int UsageError(const std::string& message) {
   std::fprintf(stderr, "vemo-monitoring: %s\nTry 'vemo-monitoring --help'.\n", message.c_str());
   return 2;
 }
+
+// A station that cannot be used: said on stderr, and in a window for whoever started the
+// program from a menu, where no terminal shows stderr.
+int StationRefused(const std::string& problem) {
+  std::fprintf(stderr, "vemo-monitoring: %s\n", problem.c_str());
+  if (DialogsCanBeSeen()) MessagePopup("ATTENTION!", problem);
+  return -1;
+}
 }  // namespace
 
 int WinMain(int argc, char** argv) {
@@ -148,18 +158,13 @@ int WinMain(int argc, char** argv) {
   if (const auto unused = UnusedCommandLineArguments(); !unused.empty())
     return UsageError("unrecognized argument '" + unused.front() + "'");
   std::string problem;
-  if (!PrepareStation(&problem)) {
-    std::fprintf(stderr, "vemo-monitoring: %s\n", problem.c_str());
-    return -1;
-  }
+  if (!PrepareStation(&problem)) return StationRefused(problem);
   // After the folder is made, before anything in it is read or written.
-  if (!LockStationFolder(GetProjectDir(), &problem)) {
-    std::fprintf(stderr, "vemo-monitoring: %s\n", problem.c_str());
-    if (DialogsCanBeSeen()) MessagePopup("ATTENTION!", problem);
-    return -1;
-  }
+  if (!LockStationFolder(GetProjectDir(), &problem)) return StationRefused(problem);
   RegisterAllCallbacks();
   if (!LoadAllPanels()) return -1;
+  // Before InitAll loads the station's start-up file; a question nobody can see is not asked.
+  if (DialogsCanBeSeen()) OfferStartupFileBesideProgram(GetProgramDir(), GetProjectDir());
   InitAll();
   SetPanelPos(sens1234panel, 22, 0);
   SetPanelPos(sens5678panel, 22, 0);

@@ -1,5 +1,8 @@
 #include "app/status_bar.h"
 
+#include <cstdio>
+
+#include "app/station_field.h"
 #include "monitor/record_state.h"
 #include "monitor/run_clock.h"
 #include "monitor/sensor_controls.h"
@@ -123,6 +126,7 @@ void UpdateStatusBar() {
 void StartStatusBar() {
   if (g_timer) DiscardRepeatingTimer(g_timer);
   g_timer = NewRepeatingTimer(kRefreshSeconds, UpdateStatusBar);
+  ShowStationField();  // the folder stays for the program's life
   UpdateStatusBar();
 }
 

@@ -25,6 +25,10 @@ bool ChooseGridFile(int button) {
   file_name = chosen;
   return true;
 }
+
+int WriteGridFile(const std::vector<double>& values) {
+  return ArrayToFile(file_name, values, kFieldWidth, kDecimals, kPerLine);
+}
 }  // namespace
 
 void ReadGrid(GridPair (&grid)[kGridRows]) {
@@ -47,15 +51,15 @@ void SaveGridToFile() {
   ReadGrid(grid);
   std::vector<double> values;
   for (const GridPair& p : grid) values.insert(values.end(), {p.x, p.y});
-  if (ArrayToFile(file_name, values, kFieldWidth, kDecimals, kPerLine) < 0)
+  if (WriteGridFile(values) != 0)
     MessagePopup("ATTENTION!", "The calibration table could not be written:\n" + file_name);
 }
 
 void LoadGridFromFile() {
   if (!ChooseGridFile(VAL_LOAD_BUTTON)) return;
   std::vector<double> values;
-  bool bad = false;
-  const int n = FileToArray(file_name, &values, kGridCells, &bad);
+  bool bad = false, decimalCommas = false;
+  const int n = FileToArray(file_name, &values, kGridCells, &bad, kArrayFileMaxBytes, &decimalCommas);
   // A short or damaged file would leave a mix of old and new cells: refuse it whole.
   if (n < kGridCells || bad) {
     MessagePopup("ATTENTION!", "The calibration table cannot be read:\n" + file_name +
@@ -66,6 +70,11 @@ void LoadGridFromFile() {
   GridPair grid[kGridRows];
   for (int r = 0; r < kGridRows; ++r) grid[r] = {values[2 * r], values[2 * r + 1]};
   WriteGrid(grid);
+  // Written by an earlier build with decimal commas: saved again with points, so that it
+  // reads the same everywhere.
+  if (decimalCommas && WriteGridFile(values) != 0)
+    MessagePopup("ATTENTION!", "The calibration table was read, but could not be saved again with "
+                               "decimal points:\n" + file_name);
 }
 
 }  // namespace vemo

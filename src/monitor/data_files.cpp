@@ -33,6 +33,8 @@ void ShowWriteFailure(int n, bool failed) {
   r.writeFailureShown = failed;
   const SensorBlockControls b = BlockOf(n);
   SetCtrlVal(b.panel, b.status, failed ? "Can not write to output file." : r.statusText);
+  // The file and the reason (the status text itself shows whole in its tooltip otherwise).
+  if (failed) SetCtrlToolTip(b.panel, b.status, r.recordFileName + "\n" + files[n].file.failure());
   ShowSensorLamps(n);
 }
 
@@ -52,12 +54,15 @@ void CheckFile(int n, long long nowMs) {
 }
 }  // namespace
 
-int WriteFileHeaders() {
+int WriteFileHeaders(std::string* failure) {
   CloseDataFiles();
+  std::string ignored;
+  if (!failure) failure = &ignored;
   for (int n = 1; n <= kSensors; ++n) {
     if (sens[n].enableSensor != 1) continue;
     const RecordFile::OpenResult opened = files[n].file.open(rec[n].recordFileName);
     if (opened == RecordFile::kOpened) continue;
+    *failure = rec[n].recordFileName + "\n" + files[n].file.failure();
     DiscardOpened();
     if (opened != RecordFile::kHeldByOther) return 0;
     MessagePopup("ATTENTION!", "Another program records into the file\n" + rec[n].recordFileName +
@@ -69,6 +74,7 @@ int WriteFileHeaders() {
     if (sens[n].enableSensor != 1) continue;
     RecordFile& file = files[n].file;
     if (!file.empty() || !file.append(HeaderText(rec[n].sensorName))) {
+      *failure = rec[n].recordFileName + "\n" + file.failure();
       CloseDataFiles();
       return 0;
     }

@@ -26,10 +26,11 @@ int InitOutputPath(int unused);
 std::string HeaderText(const std::string& sensorName);
 
 // The data files stay open for the run. Opens every enabled sensor's file, empties it and
-// writes its header: 1; 0 when a file cannot be opened or takes no header; -1 when one is
-// held by another recording program (after a message naming it). All files are opened and locked
-// before any is emptied, so a refused run leaves existing files as they were.
-int WriteFileHeaders();
+// writes its header: 1; 0 when a file cannot be opened or takes no header, *failure then
+// naming the file and the reason on a line each; -1 when one is held by another recording
+// program (after a message naming it). All files are opened and locked before any is
+// emptied, so a refused run leaves existing files as they were.
+int WriteFileHeaders(std::string* failure = nullptr);
 // Appends one line of the sample to sensor n's open file. Returns false when the line
 // could not be written; the sensor's counters and indicators tell it.
 bool WriteDataToFile(int n, const Sample& s);

@@ -257,8 +257,9 @@ void StartRun() {
   // The last run's charts stay on the panels until this run is sure to start.
   InitDataRecVariables();
   LabelHistoryAxes();
-  if (const int headers = WriteFileHeaders(); headers != 1) {
-    if (headers == 0) MessagePopup("ATTENTION!", "Can not create Output File.");
+  std::string failure;
+  if (const int headers = WriteFileHeaders(&failure); headers != 1) {
+    if (headers == 0) MessagePopup("ATTENTION!", "Can not create Output File.\n" + failure);
     return;
   }
   for (int n = 1; n <= kSensors; ++n) {

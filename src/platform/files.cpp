@@ -6,9 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <locale.h>
 #include <unistd.h>
 #include <map>
 #include <memory>
@@ -19,6 +22,11 @@ namespace {
 std::map<int, std::unique_ptr<QFile>> g_files;
 int g_nextFile = 1;
 }  // namespace
+
+std::string SystemErrorText(int error) {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+  return c ? strerror_l(error, c) : std::strerror(error);
+}
 
 std::string MakePathname(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
@@ -146,14 +154,45 @@ int TruncateFile(const std::string& path, long size) {
 
 int DeleteFile(const std::string& path) { return QFile::remove(QString::fromStdString(path)) ? 0 : -1; }
 
+namespace {
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The fields between blanks, when each one is a number with a decimal comma ("-12,5").
+bool HoldsDecimalCommas(const std::string& text, std::size_t from, int wanted) {
+  if (text.find('.', from) != std::string::npos) return false;
+  int fields = 0;
+  for (std::size_t i = from; i < text.size();) {
+    if (Blank(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && !Blank(text[end])) ++end;
+    const std::string_view field(text.data() + i, end - i);
+    const std::size_t digits = field[0] == '-' || field[0] == '+' ? 1 : 0;
+    const std::size_t comma = field.find(',');
+    if (comma == std::string_view::npos || comma == digits || comma + 1 == field.size() ||
+        field.find_first_not_of("0123456789", digits) != comma ||
+        field.find_first_not_of("0123456789", comma + 1) != std::string_view::npos)
+      return false;
+    ++fields;
+    i = end;
+  }
+  return fields == wanted;
+}
+}  // namespace
+
 int FileToArray(const std::string& path, std::vector<double>* values, int wanted, bool* bad,
-                long maxBytes) {
+                long maxBytes, bool* decimalCommas) {
   if (bad) *bad = false;
   values->clear();
   std::string text;
   const int rc = ReadRegularFile(path, maxBytes, &text);
   if (rc < 0) return rc;
   std::size_t i = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  const bool commas = HoldsDecimalCommas(text, i, wanted);
+  if (commas) std::replace(text.begin(), text.end(), ',', '.');
+  if (decimalCommas) *decimalCommas = commas;
   auto separator = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n'; };
   while (int(values->size()) < wanted) {
     while (i < text.size() && separator(text[i])) ++i;

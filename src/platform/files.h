@@ -8,6 +8,9 @@
 // do; a set folder also serves the panel bundles and logos.
 std::string GetProjectDir();
 void SetProjectDir(const std::string& dir);
+// The system's reason for an error number, in English whatever the locale, as the
+// program's own messages are: "Permission denied".
+std::string SystemErrorText(int error);
 // Joins a folder and a file name with the platform's separator.
 std::string MakePathname(const std::string& dir, const std::string& name);
 
@@ -43,10 +46,13 @@ int TruncateFile(const std::string& path, long size);
 // byte-order mark at the start is skipped, and whatever follows the wanted count is not
 // looked at. Returns the count read (less than wanted when the file ends early or a field
 // is not a number, which sets *bad), or a code of ReadRegularFile when the file cannot be
-// read. maxBytes bounds the file.
+// read. maxBytes bounds the file. A file that earlier builds wrote under a comma locale
+// ("  92,5\t  87,0") is read with the comma as the decimal separator, and *decimalCommas
+// tells so: it has no point, every field is digits, a comma and digits, and exactly the
+// wanted count of them (read with commas as separators it would give twice as many).
 constexpr long kArrayFileMaxBytes = 1 << 20;
 int FileToArray(const std::string& path, std::vector<double>* values, int wanted, bool* bad,
-                long maxBytes = kArrayFileMaxBytes);
+                long maxBytes = kArrayFileMaxBytes, bool* decimalCommas = nullptr);
 // Writes the values in one group, fieldWidth wide, `perLine` to a line; 0 or -1.
 int ArrayToFile(const std::string& path, const std::vector<double>& values, int fieldWidth,
                 int decimals, int perLine);

@@ -6,9 +6,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files.h"
+
+bool RecordFile::fail(const std::string& why) {
+  failure_ = why;
+  return false;
+}
+
+bool RecordFile::failWithErrno() { return fail(SystemErrorText(errno)); }
+
 RecordFile::OpenResult RecordFile::open(const std::string& path) {
   close();
   path_ = path;
+  failure_.clear();
   // O_NONBLOCK: a FIFO of that name must not hold the open up; only a regular file is kept.
   // O_EXCL first, to know whether this open made the file (a refused run deletes only what
   // it made).
@@ -16,14 +26,19 @@ RecordFile::OpenResult RecordFile::open(const std::string& path) {
   int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
   const bool created = fd >= 0;
   if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), flags);
-  if (fd < 0) return kCannotOpen;
+  if (fd < 0) {
+    failWithErrno();
+    return kCannotOpen;
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    fail("Not a regular file");
     ::close(fd);
     return kCannotOpen;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const bool held = errno == EWOULDBLOCK;
+    failWithErrno();
     ::close(fd);
     return held ? kHeldByOther : kCannotOpen;
   }
@@ -36,7 +51,8 @@ RecordFile::OpenResult RecordFile::open(const std::string& path) {
 }
 
 bool RecordFile::empty() {
-  if (fd_ < 0 || ::ftruncate(fd_, 0) != 0) return false;
+  if (fd_ < 0) return fail("Not open");
+  if (::ftruncate(fd_, 0) != 0) return failWithErrno();
   size_ = 0;
   cutPending_ = false;
   return true;
@@ -49,8 +65,9 @@ bool RecordFile::cutBack() {
 }
 
 bool RecordFile::append(std::string_view bytes) {
-  if (fd_ < 0) return false;
-  if (cutPending_ && !cutBack()) return false;
+  // Not open: the reason the last open failed stands.
+  if (fd_ < 0) return fail(failure_.empty() ? "Not open" : failure_);
+  if (cutPending_ && !cutBack()) return failWithErrno();
   ssize_t n;
   do n = ::write(fd_, bytes.data(), bytes.size());
   while (n < 0 && errno == EINTR);
@@ -59,10 +76,12 @@ bool RecordFile::append(std::string_view bytes) {
     return true;
   }
   // A failed write may still have put bytes in (a short write at a full disk, an I/O error
-  // in the middle): cut whatever went in.
+  // in the middle): cut whatever went in. A short write leaves errno as it was: the disk
+  // is full.
+  const int error = n < 0 ? errno : ENOSPC;
   cutPending_ = true;
   cutBack();
-  return false;
+  return fail(SystemErrorText(error));
 }
 
 bool RecordFile::stillAtItsPath() {

@@ -32,16 +32,21 @@ class RecordFile {
   void close(bool discard = false);
 
   bool isOpen() const { return fd_ >= 0; }
+  // Why the last open, empty or append failed: "Permission denied".
+  const std::string& failure() const { return failure_; }
   const std::string& path() const { return path_; }
   // The length up to the last whole piece appended.
   long size() const { return size_; }
 
  private:
   bool cutBack();
+  bool fail(const std::string& why);
+  bool failWithErrno();
 
   int fd_ = -1;
   std::string path_;
   long size_ = 0;
   bool created_ = false;
   bool cutPending_ = false;
+  std::string failure_;
 };

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <unistd.h>
 
@@ -53,6 +55,7 @@ ProgramFolders ResolveProgramFolders(const StationInputs& in) {
   const QString share = exe.filePath(QString("../share/") + kProgramName);
   const bool installed = exe.dirName() == "bin" && QFileInfo(share).isDir();
   ProgramFolders f;
+  f.program = in.exeDir;
   f.resources = installed ? Absolute(share.toStdString()) : in.exeDir;
   if (installed) {
     const std::string prefix = Absolute(exe.filePath("..").toStdString());
@@ -60,9 +63,13 @@ ProgramFolders ResolveProgramFolders(const StationInputs& in) {
   }
   if (!in.chosen.empty()) {
     f.station = Absolute(in.chosen);
+    f.why = "chosen with --station or " + std::string(kStationEnvironment);
   } else if (!installed && in.exeDirWritable) {
     f.station = in.exeDir;
+    f.why = "the program's own folder";
   } else {
+    f.why = installed ? "the installed program keeps each user's files here"
+                      : "the program's folder " + in.exeDir + " cannot be written";
     // The XDG rule: a relative $XDG_DATA_HOME is invalid and ignored.
     const bool xdgUsable = !in.xdgDataHome.empty() && in.xdgDataHome[0] == '/';
     const std::string data = xdgUsable ? in.xdgDataHome : in.home + "/.local/share";
@@ -80,12 +87,16 @@ bool PrepareStation(std::string* problem) {
   Resolved().reset();
   const std::string station = GetProjectDir();
   const QString dir = QString::fromStdString(station);
-  if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir()) {
-    *problem = "The station folder " + station + " cannot be created.";
+  const char* const choose = "\nStart the program with --station and a folder you can write.";
+  std::error_code made;
+  std::filesystem::create_directories(station, made);
+  if (made || !QFileInfo(dir).isDir()) {
+    *problem = "The station folder " + station + " cannot be created (" +
+               SystemErrorText(made ? made.value() : ENOTDIR) + ")." + choose;
     return false;
   }
   if (::access(station.c_str(), W_OK | X_OK) != 0) {
-    *problem = "The station folder " + station + " is not writable.";
+    *problem = "The station folder " + station + " is not writable (" + SystemErrorText(errno) + ")." + choose;
     return false;
   }
   return true;
@@ -97,9 +108,13 @@ std::string GetProjectDir() { return (Override() ? *Override() : Folders()).stat
 
 void SetProjectDir(const std::string& dir) {
   if (dir.empty()) Override().reset();
-  else Override() = ProgramFolders{dir, dir, {}};
+  else Override() = ProgramFolders{dir, dir, {}, {}, {}};
 }
 
 std::string GetResourceDir() { return (Override() ? *Override() : Folders()).resources; }
 
 std::string GetPlantConfigDir() { return (Override() ? *Override() : Folders()).plantConfig; }
+
+std::string GetProgramDir() { return (Override() ? *Override() : Folders()).program; }
+
+std::string GetStationReason() { return (Override() ? *Override() : Folders()).why; }

@@ -13,6 +13,8 @@ struct ProgramFolders {
   std::string station;
   std::string resources;
   std::string plantConfig;  // empty unless installed
+  std::string program;      // the executable's folder
+  std::string why;          // why the station folder is the one it is, for the operator
 };
 
 struct StationInputs {
@@ -42,6 +44,10 @@ bool PrepareStation(std::string* problem);
 std::string GetResourceDir();
 // The plant's configuration folder of an installed program, else empty.
 std::string GetPlantConfigDir();
+// The executable's folder (empty when tests set the folders without it).
+std::string GetProgramDir();
+// Why the station folder in use was chosen: "the program's folder /opt/x cannot be written".
+std::string GetStationReason();
 
 // Tests set all three folders at once; nullopt goes back to the resolved ones.
 void SetProgramFolders(const std::optional<ProgramFolders>& folders);

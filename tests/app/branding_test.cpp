@@ -126,7 +126,7 @@ TEST_F(Branding, AMissingLogoFileLeavesThePictureEmptyAndStillShowsTheTexts) {
 TEST(BrandingSetting, TheInstallationChoosesTheEntryAndAWrongValueKeepsEntryZero) {
   QTemporaryDir station;
   ASSERT_TRUE(station.isValid());
-  SetProgramFolders(ProgramFolders{station.path().toStdString(), station.path().toStdString(), {}});
+  SetProgramFolders(ProgramFolders{station.path().toStdString(), station.path().toStdString(), {}, {}, {}});
   const struct {
     const char* file;
     int entry;

@@ -115,6 +115,47 @@ TEST_F(DecimalComma, FilesWrittenUnderOneLocaleOpenUnderTheOther) {
   }
 }
 
+// calib.cfg as earlier builds wrote it under a comma locale ("  12,3" fields) is read and
+// saved again with points; a grid of whole numbers with commas between them is still read
+// as such.
+TEST_F(DecimalComma, ACalibrationTableOfEarlierBuildsWithDecimalCommasIsRead) {
+  using config_test::FileBytes;
+  using config_test::WriteBytes;
+  std::string commaGrid = "      12,3\t      45,6\n       1,5\t    2000,0\n";
+  for (int row = 3; row <= 24; ++row) commaGrid += "       0,0\t       0,0\n";
+  std::string wholeGrid = "10,20\n+3,4\n";
+  for (int row = 3; row <= 24; ++row) wholeGrid += "0,0\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+    double cells[4];  // x and y of rows 1 and 2
+    std::string after;  // the file after loading
+  } grids[] = {
+      {"decimal commas", commaGrid, {12.3, 45.6, 1.5, 2000},
+       QString::fromStdString(commaGrid).replace(',', '.').toStdString()},
+      {"commas between whole numbers", wholeGrid, {10, 20, 3, 4}, wholeGrid},
+  };
+  for (const auto& g : grids) {
+    SCOPED_TRACE(g.what);
+    ASSERT_TRUE(WriteBytes(path("old-calib.cfg"), g.bytes));
+    calib_test::SetPair(1, 7, 7);
+    dialogs().fileAnswers.push_back(path("old-calib.cfg"));
+    calib_test::Click(calibpanel2, CALIBPANEL2_GETFILE);
+    EXPECT_DOUBLE_EQ(calib_test::Cell(1, 1), g.cells[0]);
+    EXPECT_DOUBLE_EQ(calib_test::Cell(2, 1), g.cells[1]);
+    EXPECT_DOUBLE_EQ(calib_test::Cell(1, 2), g.cells[2]);
+    EXPECT_DOUBLE_EQ(calib_test::Cell(2, 2), g.cells[3]);
+    EXPECT_EQ(FileBytes(path("old-calib.cfg")), g.after);
+  }
+  // The saved form is the one SAVE FILE writes.
+  dialogs().fileAnswers.push_back(path("new-calib.cfg"));
+  calib_test::SetPair(1, 12.3, 45.6);
+  calib_test::SetPair(2, 1.5, 2000);
+  calib_test::Click(calibpanel2, CALIBPANEL2_SAVEFILE);
+  EXPECT_EQ(FileBytes(path("new-calib.cfg")), grids[0].after);
+  EXPECT_EQ(dialogs().countTitled("ATTENTION!"), 0);
+}
+
 TEST(DecimalCommaViewer, DataFilesOfEarlierBuildsWithADecimalCommaAreRead) {
   const std::string text =
       "Data Monitoring Results\r\nSensor:\tLine 1\r\n"

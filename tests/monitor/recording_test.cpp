@@ -2,15 +2,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <cstdio>
 #include <regex>
 
 #include "monitor/record_state.h"
 #include "monitor/recording_session.h"
 #include "monitor/sensor_controls.h"
+#include "platform/files.h"
 #include "platform/ui_runtime.h"
 #include "platform/widgets.h"
 #include "sensor/link.h"
+#include "support/read_only_folder.h"
 #include "ui/controls.h"
 #include "ui/panel_handles.h"
 
@@ -246,11 +249,6 @@ TEST_F(RecordingSession, RefusalsBeforeTheRunLeaveFilesAndMenusAsTheyWere) {
        "No file name or an existing file name was selected. \nRecording will not be done."},
       {"an existing file, the question closed", ExistingFileAnswered(-1),
        "No file name or an existing file name was selected. \nRecording will not be done."},
-      {"a folder that does not exist",
-       [](RecordingSession& s) {
-         SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_DIRECTORY, s.path("missing"));
-       },
-       "Can not create Output File."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -268,6 +266,37 @@ TEST_F(RecordingSession, RefusalsBeforeTheRunLeaveFilesAndMenusAsTheyWere) {
     TearDown();
   }
   SetUp();  // for the fixture's own TearDown
+}
+
+// A data folder that is missing or cannot be written: the message names the file and the
+// reason, the run does not start and no file is left behind.
+TEST_F(RecordingSession, AFolderThatCannotTakeTheFilesIsNamedWithTheReason) {
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path("locked"))));
+  ReadOnlyFolder locked(path("locked"));
+  if (!locked.ok()) GTEST_SKIP() << "no read-only folder: the test " << locked.whyNot();
+  const struct {
+    const char* what;
+    std::string folder;
+    int error;
+  } cases[] = {
+      {"a folder that does not exist", path("missing"), ENOENT},
+      {"a folder that cannot be written", path("locked"), locked.error()},
+  };
+  Configure(1, "Line1");
+  Configure(2, "Line2");
+  SetRecordMode(0, 1, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs().shown.clear();
+    SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_DIRECTORY, c.folder);
+    Menu(MENUBAR_DATAREC_START);
+    const std::string file = c.folder + "/_Line1.dat";
+    EXPECT_TRUE(dialogs().sawText("Can not create Output File.\n" + file + "\n" + SystemErrorText(c.error)))
+        << (dialogs().shown.empty() ? "" : dialogs().shown.back().text);
+    EXPECT_EQ(recordPoll, 0);
+    EXPECT_FALSE(Dimmed(MENUBAR_DATAREC_START));
+    EXPECT_TRUE(QDir(QString::fromStdString(path("locked"))).isEmpty());
+  }
 }
 
 TEST_F(RecordingSession, FileNamesFromParametersOrFromAChosenPath) {

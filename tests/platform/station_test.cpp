@@ -23,10 +23,13 @@ TEST(Station, FoldersOfABuildACopyAndAnInstalledProgram) {
   ASSERT_TRUE(QDir().mkpath(tmp.filePath("build/bin")));
   const std::string xdgHome = t + "/xdg";
   const std::string home = t + "/home";
+  struct Expected {
+    std::string station, resources, plantConfig;
+  };
   const struct {
     const char* what;
     StationInputs in;
-    ProgramFolders expected;
+    Expected expected;
   } cases[] = {
       {"build folder", {t + "/build/bin", "", "", home, true},
        {t + "/build/bin", t + "/build/bin", ""}},
@@ -52,7 +55,12 @@ TEST(Station, FoldersOfABuildACopyAndAnInstalledProgram) {
     EXPECT_EQ(f.station, c.expected.station);
     EXPECT_EQ(f.resources, c.expected.resources);
     EXPECT_EQ(f.plantConfig, c.expected.plantConfig);
+    EXPECT_EQ(f.program, c.in.exeDir);
+    EXPECT_FALSE(f.why.empty());
   }
+  // The operator learns why a copy's files are not beside it.
+  const ProgramFolders copy = ResolveProgramFolders({t + "/build/bin", "", "", home, false});
+  EXPECT_EQ(copy.why, "the program's folder " + t + "/build/bin cannot be written");
 }
 
 TEST(Station, PrepareCreatesTheStationAndRefusesWhatCannotBeOne) {
@@ -93,7 +101,7 @@ TEST(Station, InstallationSettingsComeFromThePlantFirstThenTheStation) {
   QTemporaryDir plant, station;
   ASSERT_TRUE(plant.isValid() && station.isValid());
   SetProgramFolders(ProgramFolders{station.path().toStdString(), station.path().toStdString(),
-                                   plant.path().toStdString()});
+                                   plant.path().toStdString(), {}, {}});
   Write(plant.filePath("Installation.ini"), "[Branding]\nBranding = 4\n");
   Write(station.filePath("Installation.ini"),
         "Branding = 9\r\n[Password]\r\nInitialPassword = Station Pass\r\n");

@@ -7,6 +7,7 @@
 #include "monitor/config/config_panels.h"
 #include "monitor/config/output_folder.h"
 #include "monitor/config/sensor_limit_settings.h"
+#include "monitor/config/startup_offer.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ui_runtime.h"
