@@ -22,8 +22,10 @@ std::string ShortFolderText(const std::string& path, const std::string& home) {
 
 void ShowStationField() {
   const char* home = std::getenv("HOME");
+  // On a small screen the sensors' counts come first: the field then shows only its name,
+  // and the folder is in its tool tip.
   SetStatusBarField(mainpanel, "status_station", "Station: " + ShortFolderText(proj_dir, home ? home : ""),
-                    StationFolderText() + "\nThe station's settings and files are kept there.");
+                    StationFolderText() + "\nThe station's settings and files are kept there.", "Station");
 }
 
 std::string StationFolderText() {

@@ -21,8 +21,8 @@ namespace {
 class ViewerControlChart : public AppFixture {
  protected:
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* v = qobject_cast<ViewerWindow*>(w)) delete v;
+    // Deleting a window takes its own top-level dialogs along: look again after each.
+    while (ViewerWindow* v = Window()) delete v;
     AppFixture::TearDown();
   }
   static ViewerWindow* Window() {
