@@ -69,8 +69,11 @@ struct Counter {
 
 void OnMessage(mosquitto*, void* self, const mosquitto_message* m) {
   auto* c = static_cast<Counter*>(self);
-  int n = 0;
-  if (std::sscanf(m->topic, "vemo/bench/sensor/%d/value", &n) != 1 || n < 1 || n > kSensors) return;
+  int n = 0, end = 0;
+  // Only value messages: a sensor's alarm messages share the prefix.
+  if (std::sscanf(m->topic, "vemo/bench/sensor/%d/value%n", &n, &end) != 1 || m->topic[end] != '\0' ||
+      end == 0 || n < 1 || n > kSensors)
+    return;
   const std::string payload(static_cast<const char*>(m->payload), std::size_t(m->payloadlen));
   const std::size_t at = payload.find("\"seq\":");
   const long seq = at == std::string::npos ? -1 : std::atol(payload.c_str() + at + 6);
