@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QListWidget>
@@ -46,8 +47,9 @@ QColor FileColor(std::size_t i) {
 namespace {
 constexpr int kHistogramBins = 40;
 
+// Shown as the panels show numbers: in the operator's locale (files and exports stay in C).
 QString Number(double v, int decimals = 3) {
-  return std::isnan(v) ? QStringLiteral("\u2013") : QString::number(v, 'f', decimals);
+  return std::isnan(v) ? QStringLiteral("\u2013") : QLocale().toString(v, 'f', decimals);
 }
 
 QLineSeries* Line(QChart* chart, const QPen& pen, const QString& name) {

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QLineSeries>
 #include <QProcess>
+#include <QLocale>
 #include <QTableWidget>
 #include <QChartView>
 #include <QLabel>
@@ -142,6 +143,21 @@ TEST_F(Viewer, TwoFilesOverlaidWithLimitsFromTheHeaderStatisticsPerFileAndRange)
   w->ShowColumn(Column::Pp, true);
   w->RedrawNow();
   EXPECT_EQ(LineSeriesNamed(w->timeChart(), "Line 2 PP"), 2);
+}
+
+// The statistics are shown the way the panels show numbers: with the operator's decimal
+// comma under a German locale (the file itself has points).
+TEST_F(Viewer, StatisticsShowTheLocalesDecimalSeparator) {
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  const std::string a = File("a.dat", "Line 1", 85, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n");
+  const bool opened = OpenViewer({a});
+  QLocale::setDefault(before);
+  ASSERT_TRUE(opened);
+  ViewerWindow* w = Window();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Cell(w, 0, 3), "86,000");
+  EXPECT_EQ(Cell(w, 0, 7), "0,00");
 }
 
 TEST_F(Viewer, LimitsAreAskedWhenNoHeaderHoldsThemAndOneSidedIsNotPossibleFromThePrompt) {
