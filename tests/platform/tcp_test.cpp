@@ -33,15 +33,27 @@ void Until(const std::function<bool()>& done, double seconds = 2.0) {
   while (!done() && Timer() - start < seconds) ProcessSystemEventsWaiting();
 }
 
-TEST(TcpClient, DataEventsWritesAndServerClose) {
+// A conversation with a peer on a loopback listener.
+struct Talk {
   QTcpServer server;
-  ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
   Events events;
   unsigned handle = 0;
-  ASSERT_EQ(ConnectToTCPServer(&handle, server.serverPort(), "127.0.0.1", Handler, &events, 3000), 0);
-  Until([&] { return server.hasPendingConnections(); });
-  QTcpSocket* peer = server.nextPendingConnection();
-  ASSERT_NE(peer, nullptr);
+  QTcpSocket* peer = nullptr;
+  void Open() {
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    ASSERT_EQ(ConnectToTCPServer(&handle, server.serverPort(), "127.0.0.1", Handler, &events, 3000), 0);
+    Until([&] { return server.hasPendingConnections(); });
+    peer = server.nextPendingConnection();
+    ASSERT_NE(peer, nullptr);
+  }
+};
+
+TEST(TcpClient, DataEventsWritesAndServerClose) {
+  Talk t;
+  ASSERT_NO_FATAL_FAILURE(t.Open());
+  Events& events = t.events;
+  const unsigned handle = t.handle;
+  QTcpSocket* peer = t.peer;
 
   EXPECT_EQ(ClientTCPWrite(handle, "hello", 5, 2000), 5);
   Until([&] { return peer->bytesAvailable() >= 5; });
@@ -62,14 +74,11 @@ TEST(TcpClient, DataEventsWritesAndServerClose) {
 // A conversation that reads in batches hears of a fast peer's data a few times a second,
 // gets every byte in order, and still hears of the peer's end.
 TEST(TcpClient, BatchedReadingTakesManyArrivalsPerEvent) {
-  QTcpServer server;
-  ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-  Events events;
-  unsigned handle = 0;
-  ASSERT_EQ(ConnectToTCPServer(&handle, server.serverPort(), "127.0.0.1", Handler, &events, 3000), 0);
-  Until([&] { return server.hasPendingConnections(); });
-  QTcpSocket* peer = server.nextPendingConnection();
-  ASSERT_NE(peer, nullptr);
+  Talk t;
+  ASSERT_NO_FATAL_FAILURE(t.Open());
+  Events& events = t.events;
+  const unsigned handle = t.handle;
+  QTcpSocket* peer = t.peer;
   ASSERT_EQ(SetTCPReadBatching(handle, 0.1), 0);
 
   std::string sent;
