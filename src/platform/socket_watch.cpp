@@ -9,7 +9,6 @@
 #include <QTimer>
 
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 namespace {
@@ -54,15 +53,10 @@ void SetSocketWatchWritable(int watch, bool wanted) {
   if (it->write->isEnabled() != wanted) it->write->setEnabled(wanted);
 }
 
-void SetSocketWatchCorked(int watch, bool corked) {
-#ifdef TCP_CORK
+void SetSocketWatchReadable(int watch, bool wanted) {
   auto it = Watches().find(watch);
   if (it == Watches().end() || !it->read) return;
-  const int on = corked ? 1 : 0;
-  ::setsockopt(int(it->read->socket()), IPPROTO_TCP, TCP_CORK, &on, sizeof on);
-#else
-  (void)watch, (void)corked;
-#endif
+  if (it->read->isEnabled() != wanted) it->read->setEnabled(wanted);
 }
 
 void DiscardSocketWatch(int watch) {

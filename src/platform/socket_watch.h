@@ -10,9 +10,8 @@
 // SetSocketWatchWritable, onWritable whenever fd can take more bytes. Returns a handle > 0.
 int NewSocketWatch(int fd, std::function<void()> onReadable, std::function<void()> onWritable);
 void SetSocketWatchWritable(int watch, bool wanted);
-// While corked, a watched TCP socket holds small writes back and sends them together when
-// uncorked: a burst of messages leaves in a few segments instead of one each.
-void SetSocketWatchCorked(int watch, bool corked);
+// Holds the readable calls back while not wanted (they are wanted from the start).
+void SetSocketWatchReadable(int watch, bool wanted);
 // Stops the watch; safe from inside one of its own callbacks.
 void DiscardSocketWatch(int watch);
 

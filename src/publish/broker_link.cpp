@@ -1,27 +1,27 @@
 #include "publish/broker_link.h"
 
-#include <mosquitto.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <unordered_map>
 
 #include "platform/socket_watch.h"
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
+#include "publish/broker_stream.h"
 #include "publish/messages.h"
+#include "publish/mqtt_packets.h"
 
 namespace vemo {
 
 namespace {
 constexpr int kKeepAliveSeconds = 30;
-constexpr double kTickSeconds = 0.05;
+constexpr double kTickSeconds = 0.02;
 constexpr double kConnectTimeout = 10;
+// A ping the broker leaves unanswered this long means the connection is gone.
+constexpr double kPingTimeout = kKeepAliveSeconds / 2.0;
 constexpr double kFirstPause = 0.25;
 constexpr double kLongestPause = 8;
-constexpr double kBatchSeconds = 0.005;
+constexpr const char* kOffline = "offline";
 
 std::unordered_map<unsigned, BrokerLink*>& Links() {
   static std::unordered_map<unsigned, BrokerLink*> links;
@@ -29,28 +29,15 @@ std::unordered_map<unsigned, BrokerLink*>& Links() {
 }
 unsigned g_nextId = 1;
 
-void InitLibraryOnce() {
-  static const bool done = [] {
-    mosquitto_lib_init();
-    return true;
-  }();
-  (void)done;
-}
-
-std::string ErrorText(int rc) {
-  return rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc);
-}
-
-// Errors about one message rather than the connection: the message is refused, the link stays.
-bool IsMessageError(int rc) {
-  return rc == MOSQ_ERR_INVAL || rc == MOSQ_ERR_PAYLOAD_SIZE || rc == MOSQ_ERR_MALFORMED_UTF8 ||
-         rc == MOSQ_ERR_OVERSIZE_PACKET || rc == MOSQ_ERR_QOS_NOT_SUPPORTED;
+// Packet identifiers run from 1 to 65535 and round again; 0 is not one.
+std::uint16_t NextPacketId(std::uint16_t* last) {
+  if (++*last == 0) ++*last;
+  return *last;
 }
 }  // namespace
 
 BrokerLink::BrokerLink(const PublishSettings& settings, std::size_t capacity)
     : settings_(settings), outbox_(capacity), id_(g_nextId++) {
-  InitLibraryOnce();
   Links()[id_] = this;
   timer_ = NewRepeatingTimer(kTickSeconds, [this] { Tick(); });
   Begin();
@@ -59,13 +46,14 @@ BrokerLink::BrokerLink(const PublishSettings& settings, std::size_t capacity)
 BrokerLink::~BrokerLink() {
   Links().erase(id_);
   DiscardRepeatingTimer(timer_);
-  if (client_ && state_ == State::Connected) {
-    const std::string offline = "offline";
-    mosquitto_publish(client_, nullptr, StatusTopic(settings_.EffectivePrefix()).c_str(),
-                      int(offline.size()), offline.data(), settings_.qos, true);
-    mosquitto_disconnect(client_);
+  if (stream_ && state_ == State::Connected) {
+    // The last word, as far as the socket takes it now: the program is closing.
+    mqtt::AppendPublish(out_, StatusTopic(settings_.EffectivePrefix()), kOffline, settings_.qos, true,
+                        NextPacketId(&nextPacketId_));
+    mqtt::AppendDisconnect(out_);
+    Flush();
   }
-  DropClient();
+  DropStream();
 }
 
 void BrokerLink::Begin() {
@@ -84,61 +72,67 @@ void BrokerLink::Begin() {
       self->Lost("cannot resolve " + self->settings_.host + ": " + error);
       return;
     }
-    // A certificate is checked against the name, so TLS connects by name (the system's
-    // resolver has just answered for it); a plain connection goes to the address.
-    self->address_ = self->settings_.tls ? self->settings_.host : address;
-    self->ConnectTo(self->address_);
+    self->address_ = address;
+    self->ConnectTo(address);
   });
 }
 
 void BrokerLink::ConnectTo(const std::string& address) {
-  // A fresh client for every attempt: what the last connection left unconfirmed is in
-  // unconfirmed_ and goes out again from the outbox, in order, exactly once from here.
-  DropClient();
+  // A fresh stream for every attempt: what the last connection left unconfirmed is back in
+  // the outbox and goes out again, in order, exactly once from here.
+  DropStream();
   state_ = State::Connecting;
   since_ = Timer();
-  client_ = mosquitto_new(settings_.EffectiveClientId().c_str(), true, this);
-  if (!client_) {
-    Lost("cannot create the MQTT client");
+  stream_ = std::make_unique<BrokerStream>();
+  // A certificate is checked against the name the settings give, whatever address it had.
+  const BrokerStream::Tls tls{settings_.tls, settings_.caFile, settings_.host};
+  std::string why;
+  const BrokerStream::Step step = stream_->Open(address, settings_.port, tls, &why);
+  if (step == BrokerStream::Step::Failed) {
+    Lost(why);
     return;
   }
-  mosquitto_connect_callback_set(client_, OnConnect);
-  mosquitto_disconnect_callback_set(client_, OnDisconnect);
-  mosquitto_publish_callback_set(client_, OnPublish);
-  mosquitto_int_option(client_, MOSQ_OPT_SEND_MAXIMUM, kWindow);
-  const std::string statusTopic = StatusTopic(settings_.EffectivePrefix());
-  int rc = mosquitto_will_set(client_, statusTopic.c_str(), 7, "offline", settings_.qos, true);
-  if (rc == MOSQ_ERR_SUCCESS && !settings_.userName.empty())
-    rc = mosquitto_username_pw_set(client_, settings_.userName.c_str(),
-                                   settings_.password.empty() ? nullptr : settings_.password.c_str());
-  if (rc == MOSQ_ERR_SUCCESS && settings_.tls)
-    rc = mosquitto_tls_set(client_, settings_.caFile.c_str(), nullptr, nullptr, nullptr, nullptr);
-  if (rc == MOSQ_ERR_SUCCESS) rc = mosquitto_connect_async(client_, address.c_str(), settings_.port, kKeepAliveSeconds);
-  if (rc != MOSQ_ERR_SUCCESS) {
-    Lost(ErrorText(rc));
-    return;
-  }
-  const int fd = mosquitto_socket(client_);
-  if (fd < 0) {
-    Lost("no socket");
-    return;
-  }
-  watch_ = NewSocketWatch(fd, [this] { OnReadable(); }, [this] { OnWritable(); });
-  AfterIo();
+  watch_ = NewSocketWatch(stream_->Socket(), [this] { OnReadable(); }, [this] { OnWritable(); });
+  if (step == BrokerStream::Step::Ready) StreamReady();
+  else WatchWrites();
 }
 
-void BrokerLink::DropClient() {
+// The stream is up: say who we are and wait for the broker's answer.
+void BrokerLink::StreamReady() {
+  const std::string statusTopic = StatusTopic(settings_.EffectivePrefix());
+  mqtt::Connect c;
+  const std::string clientId = settings_.EffectiveClientId();
+  c.clientId = clientId;
+  c.keepAliveSeconds = kKeepAliveSeconds;
+  c.willTopic = statusTopic;
+  c.willPayload = kOffline;
+  c.willQos = settings_.qos;
+  c.willRetain = true;
+  c.userName = settings_.userName;
+  c.password = settings_.password;
+  mqtt::AppendConnect(out_, c);
+  awaitingConnAck_ = true;
+  if (Flush()) WatchWrites();
+}
+
+void BrokerLink::DropStream() {
   if (watch_) DiscardSocketWatch(watch_);
   watch_ = 0;
-  if (client_) mosquitto_destroy(client_);
-  client_ = nullptr;
+  stream_.reset();
+  out_.clear();
+  outSent_ = 0;
+  qos0InOut_ = 0;
+  in_.clear();
+  awaitingConnAck_ = false;
+  pingSent_ = 0;
 }
 
 void BrokerLink::Lost(const std::string& why) {
   if (state_ == State::Waiting) return;
-  if (watch_) DiscardSocketWatch(watch_);
-  watch_ = 0;  // the client itself goes at the next attempt, never inside its own callback
   detail_ = why;
+  // QoS 0 messages that had not left are gone with the connection: counted, not hidden.
+  refused_ += qos0InOut_;
+  DropStream();
   // Unconfirmed messages go back to the head of the outbox, in their order.
   for (auto it = unconfirmed_.rbegin(); it != unconfirmed_.rend(); ++it) outbox_.PushFront(std::move(it->message));
   unconfirmed_.clear();
@@ -150,70 +144,143 @@ void BrokerLink::Lost(const std::string& why) {
 
 void BrokerLink::Publish(const std::string& topic, std::string_view payload, bool retain) {
   outbox_.Push({topic, std::string(payload), retain});
-  ScheduleBatch();
 }
 
-// Messages leave in batches a few milliseconds apart, written with the socket corked: one
-// TCP segment and one wake-up of the broker for many messages instead of one each.
-void BrokerLink::ScheduleBatch() {
-  if (batchDue_ || state_ != State::Connected || outbox_.Empty() || int(unconfirmed_.size()) >= kWindow) return;
-  batchDue_ = true;
-  PostDelayedCall(
-      [](void* id) {
-        const auto it = Links().find(unsigned(reinterpret_cast<std::uintptr_t>(id)));
-        if (it != Links().end()) it->second->SendBatch();
-      },
-      reinterpret_cast<void*>(std::uintptr_t(id_)), kBatchSeconds);
-}
-
-void BrokerLink::SendBatch() {
-  batchDue_ = false;
-  if (state_ != State::Connected || !watch_) return;
-  const int watch = watch_;
-  SetSocketWatchCorked(watch, true);
+// While connected, everything happens on the link's timer: the messages that came since
+// leave together in one write, and the broker's confirmations, which come in many small
+// pieces, are read in one go. A wake-up of the program for each would cost more than the
+// work itself.
+void BrokerLink::Exchange() {
+  if (!ReadIn()) return;
   Drain();
-  SetSocketWatchCorked(watch, false);
+  if (Flush()) WatchWrites();
+}
+
+// Reads what the broker sent and acts on it. False when the connection was given up.
+bool BrokerLink::ReadIn() {
+  std::string why;
+  const bool open = stream_->Receive(&in_, &why);
+  if (!TakePackets()) return false;  // what arrived before an end still counts
+  if (open) return true;
+  Lost(why);
+  return false;
 }
 
 void BrokerLink::Drain() {
-  if (state_ != State::Connected) return;
-  while (!outbox_.Empty() && int(unconfirmed_.size()) < kWindow) {
+  const int qos = settings_.qos;
+  while (!outbox_.Empty() && (qos == 0 || int(unconfirmed_.size()) < kWindow)) {
     const Outgoing& m = outbox_.Front();
-    int mid = 0;
-    const int rc = mosquitto_publish(client_, &mid, m.topic.c_str(), int(m.payload.size()), m.payload.data(),
-                                     settings_.qos, m.retain);
-    if (rc == MOSQ_ERR_SUCCESS) {
-      unconfirmed_.push_back({mid, std::move(outbox_.Front())});
-      outbox_.Pop();
-      continue;
+    std::string problem = mqtt::TopicProblem(m.topic);
+    if (problem.empty()) {
+      const std::uint16_t id = qos > 0 ? NextPacketId(&nextPacketId_) : 0;
+      if (mqtt::AppendPublish(out_, m.topic, m.payload, qos, m.retain, id)) {
+        if (qos == 0) ++qos0InOut_;
+        else unconfirmed_.push_back({id, std::move(outbox_.Front())});
+        outbox_.Pop();
+        continue;
+      }
+      problem = "the message is too large";
     }
-    if (IsMessageError(rc)) {
-      ++refused_;
-      detail_ = std::string("a message was refused: ") + mosquitto_strerror(rc);
-      outbox_.Pop();
-      continue;
-    }
-    Lost(ErrorText(rc));
-    return;
+    ++refused_;
+    detail_ = "a message was refused: " + problem;
+    outbox_.Pop();
   }
-  if (watch_) SetSocketWatchWritable(watch_, mosquitto_want_write(client_));
 }
 
-void BrokerLink::AfterIo() {
-  ScheduleBatch();
-  if (watch_ && client_) SetSocketWatchWritable(watch_, mosquitto_want_write(client_));
+// Hands the socket what it takes of the encoded packets. False when the connection broke
+// (and is given up).
+bool BrokerLink::Flush() {
+  while (outSent_ < out_.size()) {
+    std::string why;
+    const long sent = stream_->Send(out_.data() + outSent_, out_.size() - outSent_, &why);
+    if (sent < 0) {
+      Lost(why);
+      return false;
+    }
+    if (sent == 0) break;
+    outSent_ += std::size_t(sent);
+    lastSent_ = Timer();
+  }
+  if (outSent_ == out_.size()) {
+    out_.clear();
+    outSent_ = 0;
+    delivered_ += qos0InOut_;
+    qos0InOut_ = 0;
+  }
+  return true;
 }
 
+void BrokerLink::WatchWrites() {
+  if (watch_) SetSocketWatchWritable(watch_, outSent_ < out_.size() || (stream_ && stream_->WantsWrite()));
+}
+
+// The socket's readiness drives connecting; once connected, only a write the socket could
+// not take at once waits for it.
 void BrokerLink::OnReadable() {
-  const int rc = mosquitto_loop_read(client_, 1);
-  if (rc != MOSQ_ERR_SUCCESS) Lost(rc == MOSQ_ERR_CONN_LOST ? "the broker closed the connection" : ErrorText(rc));
-  else AfterIo();
+  if (stream_ && state_ == State::Connecting) OnWritable();
 }
 
 void BrokerLink::OnWritable() {
-  const int rc = mosquitto_loop_write(client_, 1);
-  if (rc != MOSQ_ERR_SUCCESS) Lost(ErrorText(rc));
-  else AfterIo();
+  if (!stream_) return;
+  if (state_ == State::Connecting && !awaitingConnAck_) {
+    std::string why;
+    const BrokerStream::Step step = stream_->Advance(&why);
+    if (step == BrokerStream::Step::Failed) Lost(why);
+    else if (step == BrokerStream::Step::Ready) StreamReady();
+    else WatchWrites();
+    return;
+  }
+  if (state_ == State::Connecting && !ReadIn()) return;  // the broker's answer to CONNECT
+  if (stream_->WantsWrite()) {  // TLS had to write before it could read on
+    Exchange();
+    return;
+  }
+  if (Flush()) WatchWrites();
+}
+
+// Acts on every whole packet that has arrived. False when the connection was given up.
+bool BrokerLink::TakePackets() {
+  std::size_t at = 0;
+  mqtt::Packet p;
+  for (;;) {
+    const mqtt::Parse r = mqtt::NextPacket(in_, &at, &p);
+    if (r == mqtt::Parse::NeedMore) break;
+    if (r == mqtt::Parse::Malformed) {
+      Lost("the broker sent a malformed packet");
+      return false;
+    }
+    pingSent_ = 0;  // the broker is there
+    if (awaitingConnAck_) {
+      const int code = mqtt::ConnAckCode(p);
+      if (code != 0) {
+        Lost(code < 0 ? "the broker did not acknowledge the connection"
+                      : "the broker refused: " + mqtt::ConnAckText(code));
+        return false;
+      }
+      awaitingConnAck_ = false;
+      state_ = State::Connected;
+      SetSocketWatchReadable(watch_, false);  // from now on read on the timer
+      backoff_ = 0;
+      detail_.clear();
+      outbox_.PushFront({StatusTopic(settings_.EffectivePrefix()), "online", true});
+      continue;
+    }
+    if (p.type == std::uint8_t(mqtt::Type::PubAck)) Confirmed(mqtt::PubAckId(p));
+    // Ping answers only show the broker is there; nothing else is expected.
+  }
+  in_.erase(0, at);
+  return true;
+}
+
+void BrokerLink::Confirmed(int packetId) {
+  auto& u = unconfirmed_;
+  // The broker confirms in order; the search is for one that does not.
+  auto it = !u.empty() && u.front().packetId == packetId
+                ? u.begin()
+                : std::find_if(u.begin(), u.end(), [packetId](const Unconfirmed& x) { return x.packetId == packetId; });
+  if (it == u.end()) return;
+  u.erase(it);
+  ++delivered_;
 }
 
 void BrokerLink::Tick() {
@@ -226,38 +293,18 @@ void BrokerLink::Tick() {
     Lost("the broker did not answer");
     return;
   }
-  if (client_ && watch_) {
-    const int rc = mosquitto_loop_misc(client_);
-    if (rc != MOSQ_ERR_SUCCESS && state_ == State::Connected) Lost(ErrorText(rc));
-    else AfterIo();
-  }
-}
-
-void BrokerLink::OnConnect(struct mosquitto*, void* self, int rc) {
-  auto* link = static_cast<BrokerLink*>(self);
-  if (rc != 0) {
-    link->Lost(std::string("the broker refused: ") + mosquitto_connack_string(rc));
+  if (state_ != State::Connected) return;
+  Exchange();
+  if (state_ != State::Connected) return;
+  if (pingSent_ > 0 && now - pingSent_ > kPingTimeout) {
+    Lost("the broker stopped answering");
     return;
   }
-  link->state_ = State::Connected;
-  link->backoff_ = 0;
-  link->detail_.clear();
-  link->outbox_.PushFront({StatusTopic(link->settings_.EffectivePrefix()), "online", true});
-  // Sent after the library's callback returns (AfterIo), not from inside it.
-}
-
-void BrokerLink::OnDisconnect(struct mosquitto*, void* self, int rc) {
-  auto* link = static_cast<BrokerLink*>(self);
-  link->Lost(rc == 0 ? "disconnected" : "the connection was lost");
-}
-
-void BrokerLink::OnPublish(struct mosquitto*, void* self, int mid) {
-  auto* link = static_cast<BrokerLink*>(self);
-  auto& u = link->unconfirmed_;
-  const auto it = std::find_if(u.begin(), u.end(), [mid](const Unconfirmed& x) { return x.mid == mid; });
-  if (it == u.end()) return;
-  u.erase(it);
-  ++link->delivered_;
+  if (pingSent_ == 0 && now - lastSent_ >= kKeepAliveSeconds) {
+    mqtt::AppendPingRequest(out_);
+    pingSent_ = now;
+    if (Flush()) WatchWrites();
+  }
 }
 
 BrokerLink::Status BrokerLink::CurrentStatus() const {

@@ -1,18 +1,19 @@
-// The connection to the MQTT broker, driven by the program's event loop: the client's
-// socket is watched, its housekeeping runs on a timer, nothing ever waits. Messages go out
-// in order through a window of unconfirmed ones; the rest wait in a bounded outbox while
-// the broker is away, and the link reconnects by itself with a growing pause.
+// The connection to the MQTT broker (MQTT 3.1.1 over TCP or TLS), driven by the program's
+// event loop: connecting follows the socket, and once connected the link's timer sends what
+// came since and reads the confirmations; nothing ever waits. Messages go out in order
+// through a window of unconfirmed ones; the rest wait in a bounded outbox while the broker
+// is away, and the link reconnects by itself with a growing pause.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "publish/outbox.h"
 #include "publish/publish_settings.h"
-
-struct mosquitto;
 
 namespace vemo {
 
@@ -29,8 +30,8 @@ class BrokerLink {
   };
 
   static constexpr std::size_t kDefaultCapacity = 100000;
-  // Unconfirmed messages handed to the client library at one time.
-  static constexpr int kWindow = 100;
+  // Unconfirmed messages on their way at one time.
+  static constexpr int kWindow = 2000;
 
   // Starts connecting at once. The settings must be valid.
   BrokerLink(const PublishSettings& settings, std::size_t capacity = kDefaultCapacity);
@@ -39,38 +40,46 @@ class BrokerLink {
   BrokerLink(const BrokerLink&) = delete;
   BrokerLink& operator=(const BrokerLink&) = delete;
 
-  // Queues a copy of one message (at the settings' QoS) and sends it with the next batch
-  // the window allows.
+  // Queues a copy of one message (at the settings' QoS); it leaves at the link's next turn
+  // that the window allows.
   void Publish(const std::string& topic, std::string_view payload, bool retain);
   Status CurrentStatus() const;
   const PublishSettings& Settings() const { return settings_; }
 
  private:
   struct Unconfirmed {
-    int mid;
+    std::uint16_t packetId;
     Outgoing message;
   };
 
   void Begin();
   void ConnectTo(const std::string& address);
   void Lost(const std::string& why);
-  void ScheduleBatch();
-  void SendBatch();
+  void Exchange();
+  bool ReadIn();
   void Drain();
-  void AfterIo();
+  bool Flush();
+  void WatchWrites();
   void OnReadable();
   void OnWritable();
+  void StreamReady();
+  bool TakePackets();
+  void Confirmed(int packetId);
   void Tick();
-  void DropClient();
-
-  static void OnConnect(struct mosquitto*, void* self, int rc);
-  static void OnDisconnect(struct mosquitto*, void* self, int rc);
-  static void OnPublish(struct mosquitto*, void* self, int mid);
+  void DropStream();
 
   PublishSettings settings_;
   Outbox outbox_;
   std::deque<Unconfirmed> unconfirmed_;
-  struct mosquitto* client_ = nullptr;
+  std::unique_ptr<class BrokerStream> stream_;
+  std::string out_;            // encoded packets not yet taken by the socket, from outSent_
+  std::size_t outSent_ = 0;
+  long qos0InOut_ = 0;         // QoS 0 messages in out_: delivered once written
+  std::string in_;             // bytes from the broker not yet a whole packet
+  std::uint16_t nextPacketId_ = 0;
+  bool awaitingConnAck_ = false;
+  double lastSent_ = 0;
+  double pingSent_ = 0;        // when a ping went out that is not answered yet; 0: none
   int watch_ = 0;
   int timer_ = 0;
   State state_ = State::Waiting;
@@ -81,8 +90,7 @@ class BrokerLink {
   long delivered_ = 0;
   long refused_ = 0;
   std::string detail_;
-  unsigned id_ = 0;  // lets a late host lookup or batch find out whether its link still exists
-  bool batchDue_ = false;
+  unsigned id_ = 0;  // lets a late host lookup find out whether its link still exists
 };
 
 }  // namespace vemo

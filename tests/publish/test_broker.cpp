@@ -40,7 +40,7 @@ int TestBroker::FreePort() {
   return ntohs(a.sin_port);
 }
 
-TestBroker::TestBroker(const std::string& dir) : dir_(dir), port_(FreePort()) {
+TestBroker::TestBroker(const std::string& dir, const std::string& more) : dir_(dir), port_(FreePort()) {
   std::ofstream conf(dir_ + "/mosquitto.conf");
   // Started as root, the broker would become user "mosquitto", who cannot write our folder.
   const passwd* me = ::getpwuid(::getuid());
@@ -50,7 +50,8 @@ TestBroker::TestBroker(const std::string& dir) : dir_(dir), port_(FreePort()) {
        << "persistence true\n"
        << "persistence_location " << dir_ << "/\n"
        << "max_queued_messages 0\n"
-       << "log_dest file " << dir_ << "/mosquitto.log\n";
+       << "log_dest file " << dir_ << "/mosquitto.log\n"
+       << more;
 }
 
 TestBroker::~TestBroker() { Stop(); }

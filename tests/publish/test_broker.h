@@ -7,8 +7,9 @@
 
 class TestBroker {
  public:
-  // dir: a folder for the configuration, the log and the persistence file.
-  explicit TestBroker(const std::string& dir);
+  // dir: a folder for the configuration, the log and the persistence file. more: lines
+  // added to the configuration (further listeners, a password file).
+  explicit TestBroker(const std::string& dir, const std::string& more = "");
   ~TestBroker();
   // Starts the broker and waits until it accepts connections; false when it did not.
   bool Start();

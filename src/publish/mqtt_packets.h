@@ -1,0 +1,56 @@
+// The few MQTT 3.1.1 packets a publishing client speaks, written into and read from plain
+// byte buffers: no allocation per message beyond the buffer's growth, no system call.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vemo::mqtt {
+
+struct Connect {
+  std::string_view clientId;
+  int keepAliveSeconds = 30;
+  bool cleanSession = true;
+  std::string_view willTopic;  // empty: no will
+  std::string_view willPayload;
+  int willQos = 0;
+  bool willRetain = false;
+  std::string_view userName;  // empty: no log-in
+  std::string_view password;  // sent only with a user name
+};
+
+// The largest body a packet may have (the remaining length's four bytes).
+constexpr std::size_t kMaxBody = 268435455;
+
+// "" when a PUBLISH may carry this topic, else why not (empty, too long, a wildcard, a
+// null character or not UTF-8).
+std::string TopicProblem(std::string_view topic);
+// False, and nothing appended, when the packet would be larger than the protocol allows.
+bool AppendPublish(std::string& out, std::string_view topic, std::string_view payload, int qos, bool retain,
+                   std::uint16_t packetId);
+void AppendConnect(std::string& out, const Connect& c);
+void AppendPingRequest(std::string& out);
+void AppendDisconnect(std::string& out);
+
+enum class Type : std::uint8_t { ConnAck = 2, PubAck = 4, PingResp = 13 };
+
+struct Packet {
+  std::uint8_t type = 0;   // the high nibble of the first byte
+  std::uint8_t flags = 0;  // the low nibble
+  std::string_view body;   // points into the buffer given to NextPacket
+};
+
+enum class Parse { Packet, NeedMore, Malformed };
+// Takes the next whole packet from in[*offset...] and moves *offset past it.
+Parse NextPacket(std::string_view in, std::size_t* offset, Packet* packet);
+
+// What a CONNACK says: 0 accepted, else the broker's refusal code; -1 when malformed.
+int ConnAckCode(const Packet& p);
+// The broker's reason for a refusal code, as a sentence.
+std::string ConnAckText(int code);
+// The packet identifier a PUBACK confirms; -1 when malformed.
+int PubAckId(const Packet& p);
+
+}  // namespace vemo::mqtt

@@ -1,0 +1,180 @@
+// The station's own connection to the broker against a real broker over TLS and with a
+// log-in, and against a peer that answers what no broker should.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/ui_runtime.h"
+#include "publish/broker_link.h"
+#include "publish/publish_session.h"
+#include "publish/test_broker.h"
+#include "publish/test_subscriber.h"
+
+using namespace vemo;
+using namespace std::string_literals;
+
+namespace {
+bool Sh(const std::string& dir, const std::string& script) {
+  const std::string cmd = "cd '" + dir + "' && (" + script + ") >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+// A certificate authority, one it does not know, and server certificates signed by the
+// first: one for the loopback address, one for another name.
+bool MakeCertificates(const std::string& dir) {
+  const std::string key = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+  auto authority = [&](const std::string& name) {
+    return "openssl req -x509 " + key + " -keyout " + name + ".key -out " + name + ".pem -days 2 -subj /CN=" + name;
+  };
+  auto server = [&](const std::string& name, const std::string& altName) {
+    return "openssl req " + key + " -keyout " + name + ".key -out " + name + ".csr -subj /CN=" + name +
+           " && printf 'subjectAltName=" + altName + "' > " + name + ".ext && openssl x509 -req -in " + name +
+           ".csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -out " + name + ".pem -extfile " + name + ".ext";
+  };
+  return Sh(dir, authority("ca") + " && " + authority("stranger") + " && " + server("loopback", "IP:127.0.0.1") +
+                     " && " + server("elsewhere", "DNS:elsewhere.test"));
+}
+
+std::string TlsListener(int port, const std::string& dir, const std::string& cert) {
+  return "listener " + std::to_string(port) + " 127.0.0.1\ncafile " + dir + "/ca.pem\ncertfile " + dir + "/" + cert +
+         ".pem\nkeyfile " + dir + "/" + cert + ".key\n";
+}
+
+PublishSettings To(int port) {
+  PublishSettings s;
+  s.host = "127.0.0.1";
+  s.port = port;
+  s.station = "linkTest";
+  s.qos = 1;
+  return s;
+}
+
+bool Pump(const std::function<bool()>& done, double seconds = 10) { return PublishSession::PumpUntil(done, seconds); }
+}  // namespace
+
+TEST(BrokerLinkTls, ConnectsOnlyToABrokerWhoseCertificateTheAuthoritySignedForTheNameGiven) {
+  QTemporaryDir tmp;
+  const std::string dir = tmp.path().toStdString();
+  ASSERT_TRUE(MakeCertificates(dir)) << "openssl could not make the test's certificates";
+  const int loopbackPort = TestBroker::FreePort();
+  int elsewherePort = TestBroker::FreePort();
+  while (elsewherePort == loopbackPort) elsewherePort = TestBroker::FreePort();
+  TestBroker broker(dir, TlsListener(loopbackPort, dir, "loopback") + TlsListener(elsewherePort, dir, "elsewhere"));
+  ASSERT_TRUE(broker.Start()) << broker.log();
+  TestSubscriber subscriber(broker.port(), "vemo/linkTest/#", "tls-subscriber");
+  ASSERT_TRUE(Pump([&] { return subscriber.Subscribed(); }));
+
+  const struct {
+    int port;
+    const char* ca;
+    bool connects;
+  } cases[] = {
+      {loopbackPort, "ca", true},
+      {loopbackPort, "stranger", false},  // signed by an authority the station was not given
+      {elsewherePort, "ca", false},       // for another name than the broker's address
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.port) + " " + c.ca);
+    PublishSettings s = To(c.port);
+    s.tls = true;
+    s.caFile = dir + "/" + c.ca + ".pem";
+    BrokerLink link(s);
+    const std::string topic = "vemo/linkTest/tls" + std::to_string(++n);
+    link.Publish(topic, "over TLS", false);
+    if (c.connects) {
+      ASSERT_TRUE(Pump([&] { return subscriber.MessagesOn(topic).size() == 1; })) << link.CurrentStatus().detail;
+      EXPECT_EQ(subscriber.MessagesOn(topic)[0].payload, "over TLS");
+      EXPECT_TRUE(Pump([&] { return link.CurrentStatus().queued == 0; }));
+      continue;
+    }
+    ASSERT_TRUE(Pump([&] { return !link.CurrentStatus().detail.empty(); }));
+    const BrokerLink::Status st = link.CurrentStatus();
+    EXPECT_NE(st.detail.find("certificate"), std::string::npos) << st.detail;
+    EXPECT_NE(st.state, BrokerLink::State::Connected);
+    EXPECT_EQ(st.queued, 1u);  // kept for when the settings are right
+    DelayWithEventProcessing(0.3);
+    EXPECT_TRUE(subscriber.MessagesOn(topic).empty());
+  }
+}
+
+TEST(BrokerLinkLogIn, TheRightPasswordConnectsAndAWrongOneIsNamedAsTheBrokersRefusal) {
+  QTemporaryDir tmp;
+  const std::string dir = tmp.path().toStdString();
+  ASSERT_TRUE(Sh(dir, "mosquitto_passwd -c -b passwords station 's3cret:Pw'")) << "mosquitto_passwd failed";
+  TestBroker broker(dir, "allow_anonymous false\npassword_file " + dir + "/passwords\n");
+  ASSERT_TRUE(broker.Start()) << broker.log();
+
+  for (const std::string password : {"s3cret:Pw", "guess"}) {
+    SCOPED_TRACE(password);
+    PublishSettings s = To(broker.port());
+    s.userName = "station";
+    s.password = password;
+    BrokerLink link(s);
+    link.Publish("vemo/linkTest/login", "1", false);
+    if (password == "guess") {
+      ASSERT_TRUE(Pump([&] { return !link.CurrentStatus().detail.empty(); }));
+      EXPECT_EQ(link.CurrentStatus().detail, "the broker refused: Connection Refused: not authorised.");
+      EXPECT_EQ(link.CurrentStatus().queued, 1u);
+      EXPECT_EQ(link.CurrentStatus().delivered, 0);
+    } else {
+      // The status message and the value, both confirmed by the broker.
+      ASSERT_TRUE(Pump([&] { return link.CurrentStatus().delivered == 2; })) << link.CurrentStatus().detail;
+      EXPECT_EQ(link.CurrentStatus().queued, 0u);
+    }
+  }
+}
+
+TEST(BrokerLinkPeer, AnAnswerNoBrokerGivesIsNamedAndTheMessagesWait) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+
+  const struct {
+    std::string answer;
+    const char* detail;
+  } cases[] = {
+      {"\x20\x02\x00\x02"s, "the broker refused: Connection Refused: identifier rejected."},
+      {"\x20\xFF\xFF\xFF\xFF\x01"s, "the broker sent a malformed packet"},
+      {"\x40\x02\x00\x01"s, "the broker did not acknowledge the connection"},
+      {"", "the broker closed the connection"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.detail);
+    BrokerLink link(To(ntohs(a.sin_port)));
+    link.Publish("vemo/linkTest/peer", "kept", false);
+    int peer = -1;
+    ASSERT_TRUE(Pump([&] {
+      pollfd p{listener, POLLIN, 0};
+      if (peer < 0 && ::poll(&p, 1, 0) == 1) peer = ::accept(listener, nullptr, nullptr);
+      return peer >= 0;
+    }));
+    char connect[256] = {};
+    ssize_t got = 0;
+    ASSERT_TRUE(Pump([&] { return got > 0 || (got = ::recv(peer, connect, sizeof connect, MSG_DONTWAIT)) > 0; }));
+    EXPECT_EQ(connect[0], '\x10');
+    if (!c.answer.empty()) ASSERT_EQ(::send(peer, c.answer.data(), c.answer.size(), 0), ssize_t(c.answer.size()));
+    else ::shutdown(peer, SHUT_RDWR);
+    EXPECT_TRUE(Pump([&] { return link.CurrentStatus().state == BrokerLink::State::Waiting; }, 5));
+    EXPECT_EQ(link.CurrentStatus().detail, c.detail);
+    EXPECT_EQ(link.CurrentStatus().queued, 1u);
+    EXPECT_EQ(link.CurrentStatus().dropped, 0);
+    ::close(peer);
+  }
+  ::close(listener);
+}
