@@ -1,6 +1,5 @@
 // The window's pictures (PNG, PDF) and the shown range's values (CSV), to files the
 // operator names.
-#include <QFileDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
@@ -15,16 +14,12 @@
 namespace vemo::viewer {
 
 void ViewerWindow::ChooseExport(const char* kind) {
-  const QString k = QString::fromLatin1(kind);
-  const QString filter = k == QLatin1String("png")   ? QStringLiteral("PNG images (*.png)")
-                         : k == QLatin1String("pdf") ? QStringLiteral("PDF documents (*.pdf)")
-                                                      : QStringLiteral("CSV files (*.csv)");
-  QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export"), QString(), filter);
-  if (path.isEmpty()) return;
-  if (!path.endsWith(QLatin1Char('.') + k, Qt::CaseInsensitive)) path += QLatin1Char('.') + k;
-  const std::string p = path.toStdString();
-  const bool ok = k == QLatin1String("png") ? ExportPng(p) : k == QLatin1String("pdf") ? ExportPdf(p) : ExportCsv(p);
-  if (!ok) MessagePopup("Export", "The file could not be written:\n" + p);
+  const std::string k = kind;
+  // The chosen name gets the kind's extension; an existing file is replaced only on a yes.
+  std::string path;
+  if (FileSelectPopup("", "", "*." + k, "Export", VAL_SAVE_BUTTON, true, true, true, &path) <= 0) return;
+  const bool ok = k == "png" ? ExportPng(path) : k == "pdf" ? ExportPdf(path) : ExportCsv(path);
+  if (!ok) MessagePopup("Export", "The file could not be written:\n" + path);
 }
 
 bool ViewerWindow::ExportPng(const std::string& path) {
