@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "viewer/file_limits.h"
-#include "viewer/gf_statistics.h"
+#include "viewer/range_model.h"
 #include "viewer/recording_file.h"
 
 class QChart;
@@ -19,6 +19,7 @@ class QTableWidget;
 class QListWidget;
 class QLabel;
 class QTabWidget;
+class QWidget;
 
 namespace vemo::viewer {
 
@@ -36,24 +37,26 @@ class ViewerWindow : public QMainWindow {
   // The range shown on the time axis, in axis seconds (Recording::AxisTimes: the files'
   // seconds since 1970 where their clock runs on without a jump).
   void SetRange(double t0, double t1);
-  std::pair<double, double> Range() const { return {t0_, t1_}; }
+  std::pair<double, double> Range() const { return model_.Range(); }
   void ResetZoom();
   // The columns drawn beside GF, on the right axis.
   void ShowColumn(Column c, bool shown);
   void SetLimits(std::vector<FileLimits> limits);
-  const std::vector<FileLimits>& limits() const { return limits_; }
+  const std::vector<FileLimits>& limits() const { return model_.limits(); }
+  // What the charts and the table show; the window draws it.
+  const RangeModel& model() const { return model_; }
 
   bool ExportPng(const std::string& path);
   bool ExportPdf(const std::string& path);
   bool ExportCsv(const std::string& path);
 
-  const std::vector<Recording>& recordings() const { return recordings_; }
+  const std::vector<Recording>& recordings() const { return model_.recordings(); }
   // The step between two of file i's lines beyond which its line is broken (decimate.h).
-  double gap(std::size_t i) const { return gaps_[i]; }
+  double gap(std::size_t i) const { return model_.gap(i); }
   QTableWidget* statisticsTable() const { return table_; }
   QChart* timeChart() const { return timeChart_; }
   // The files' clock at a place of the time axis, as its labels show it.
-  double ClockOfAxis(double axisSeconds) const;
+  double ClockOfAxis(double axisSeconds) const { return model_.ClockOfAxis(axisSeconds); }
   QChart* histogramChart() const { return histChart_; }
   // The files, their colours and limits, as the window and its exports show them.
   QLabel* legend() const { return limitsLabel_; }
@@ -65,19 +68,24 @@ class ViewerWindow : public QMainWindow {
   void LabelAxis(QCategoryAxis* axis) const;
 
  private:
-  void BuildTimeChart();
-  void BuildHistogram();
+  // The parts of the window, made once by the constructor in this order.
+  void MakeToolBar();
+  void MakeTimeChart();
+  void MakeColumnList();
+  void MakeHistogram();
+  void MakeStatistics();
+  QWidget* MakeTopArea();     // the charts' tabs beside the column list
+  QWidget* MakeBottomArea();  // the histogram beside the legend and the table
+  void MakeTimeAxes();
+  // Drawing what the model computes for the shown range.
+  void DrawTimeChart();
+  void DrawHistogram();
   void FillStatistics();
+  void FillLegend();
   void AskLimits();
   void ChooseExport(const char* kind);
 
-  std::vector<Recording> recordings_;
-  std::vector<Statistics> whole_;
-  std::vector<FileLimits> limits_;
-  std::vector<double> resolution_;  // each file's GF step (gf_statistics.h: Resolution)
-  std::vector<double> gaps_;
-  double first_ = 0, last_ = 1, t0_ = 0, t1_ = 1;
-  bool shown_[kColumnKinds] = {};
+  RangeModel model_;
   bool updatingAxis_ = false;
 
   QTabWidget* tabs_ = nullptr;

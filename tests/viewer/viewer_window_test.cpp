@@ -228,6 +228,53 @@ TEST_F(Viewer, ExportsThePictureAsPngAndPdfAndTheRangeAsCsv) {
   EXPECT_FALSE(w->ExportCsv(path("no/such/folder/range.csv")));
 }
 
+// The exports ask for a file name in the program's file dialog: the kind's extension is
+// added to a name without it, and an existing file is replaced only on a yes.
+TEST_F(Viewer, ExportAsksForTheNameAndReplacesAFileOnlyOnYes) {
+  ASSERT_TRUE(OpenViewer({File("a.dat", "Line 1", 85, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n")}));
+  ViewerWindow* w = Window();
+  ASSERT_NE(w, nullptr);
+  QAction* csv = nullptr;
+  for (QAction* a : w->findChildren<QAction*>())
+    if (a->text() == "Export range as CSV…") csv = a;
+  ASSERT_NE(csv, nullptr);
+  auto text = [&] {
+    std::ifstream in(path("range.csv"), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+
+  dialogs().fileAnswers = {path("range")};
+  csv->trigger();
+  ASSERT_EQ(dialogs().fileRequests.size(), 1u);
+  EXPECT_TRUE(dialogs().fileRequests[0].saving);
+  EXPECT_EQ(dialogs().fileRequests[0].title, "Export");
+  EXPECT_EQ(dialogs().fileRequests[0].fileTypeList, "*.csv");
+  EXPECT_EQ(text().substr(0, 26), "sensor,time,GF,PP,VECTOR\r\n");
+
+  struct Case {
+    const char* what;
+    std::string answer;  // the name chosen; "" cancels
+    int replace;         // the answer to the question before replacing
+    bool asked, written;
+  } cases[] = {
+      {"cancelled", "", 1, false, false},
+      {"an existing file, no", path("range.csv"), 0, true, false},
+      {"an existing file, yes", path("range.csv"), 1, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(path("range.csv"), std::ios::binary | std::ios::trunc) << "kept";
+    dialogs().shown.clear();
+    dialogs().fileAnswers = {c.answer};
+    dialogs().confirmAnswers = {c.replace};
+    csv->trigger();
+    EXPECT_EQ(dialogs().sawText(ReplaceFileQuestion(path("range.csv"))), c.asked);
+    EXPECT_EQ(text() != "kept", c.written) << text();
+  }
+}
+
 // Four files of one run: each is judged by its own limits, from its header, else from the
 // station's setting for its sensor, else asked for that file alone.
 TEST_F(Viewer, EachFileHasItsOwnLimitsFromHeaderStationOrAnswer) {

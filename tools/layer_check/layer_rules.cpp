@@ -38,11 +38,13 @@ const std::map<std::string, std::vector<std::string>> kMayUse = {
 };
 
 // The files that may include the toolkit (Qt): the run-time layer, and the viewer's window
-// files, whose charts are Qt Charts. The viewer's reading, statistics and CSV stay plain C++.
+// files, whose charts are Qt Charts. The viewer's reading, statistics, shown range and CSV
+// stay plain C++.
 const std::vector<std::string> kToolkitFiles = {
     "platform/*",
     "viewer/viewer.*",
     "viewer/*_window.*",
+    "viewer/viewer_window_*.cpp",  // the window's parts: its charts, table, exports
     "viewer/*_view.*",
     "viewer/*_dialog.*",
 };

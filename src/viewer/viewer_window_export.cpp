@@ -1,0 +1,65 @@
+// The window's pictures (PNG, PDF) and the shown range's values (CSV), to files the
+// operator names.
+#include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QChartView>
+#include <algorithm>
+#include <fstream>
+
+#include "platform/dialogs.h"
+#include "viewer/csv_export.h"
+#include "viewer/viewer_window.h"
+
+namespace vemo::viewer {
+
+void ViewerWindow::ChooseExport(const char* kind) {
+  const std::string k = kind;
+  // The chosen name gets the kind's extension; an existing file is replaced only on a yes.
+  std::string path;
+  if (FileSelectPopup("", "", "*." + k, "Export", VAL_SAVE_BUTTON, true, true, true, &path) <= 0) return;
+  const bool ok = k == "png" ? ExportPng(path) : k == "pdf" ? ExportPdf(path) : ExportCsv(path);
+  if (!ok) MessagePopup("Export", "The file could not be written:\n" + path);
+}
+
+bool ViewerWindow::ExportPng(const std::string& path) {
+  RedrawNow();
+  return centralWidget()->grab().save(QString::fromStdString(path), "PNG");
+}
+
+bool ViewerWindow::ExportPdf(const std::string& path) {
+  RedrawNow();
+  QPdfWriter pdf(QString::fromStdString(path));
+  pdf.setPageSize(QPageSize(QPageSize::A4));
+  pdf.setPageOrientation(QPageLayout::Landscape);
+  pdf.setResolution(150);
+  pdf.setTitle(windowTitle());
+  QPainter painter;
+  if (!painter.begin(&pdf)) return false;
+  const QRect page = painter.viewport();
+  const int h = page.height();
+  timeView_->render(&painter, QRectF(0, 0, page.width(), h * 0.55));
+  histView_->render(&painter, QRectF(0, h * 0.57, page.width() * 0.4, h * 0.43));
+  // The limits and the table drawn as widgets, so their text stays text in the PDF.
+  QWidget* right = limitsLabel_->parentWidget();
+  const QRectF target(page.width() * 0.42, h * 0.57, page.width() * 0.58, h * 0.43);
+  const double scale = std::min(target.width() / right->width(), target.height() / right->height());
+  painter.save();
+  painter.translate(target.topLeft());
+  painter.scale(scale, scale);
+  right->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+  painter.restore();
+  return painter.end();
+}
+
+bool ViewerWindow::ExportCsv(const std::string& path) {
+  std::vector<const Recording*> all;
+  for (const Recording& r : model_.recordings()) all.push_back(&r);
+  const auto [t0, t1] = model_.Range();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << CsvText(all, t0, t1);
+  out.close();
+  return bool(out);
+}
+
+}  // namespace vemo::viewer
