@@ -54,7 +54,7 @@ grep -q '^## First start' "$readme" || fail "the installed README is not the use
 grep -q 'vemo-sensor-sim --tcp' "$readme" || fail "the installed README does not show the installed simulator"
 ! grep -q 'scripts/\|build/bin' "$readme" || fail "the installed README points into the source tree"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libqt6serialport6 libqt6uitools6 libmosquitto1; do
+for lib in libqt6widgets6 libqt6serialport6 libqt6uitools6 libssl3; do
   [[ "$depends" == *"$lib"* ]] || fail "Depends does not name $lib: $depends"
 done
 
