@@ -271,8 +271,6 @@ int ConnectToTCPServerAsync(unsigned* handle, int port, const char* server,
 namespace {
 struct SyncConnect {
   int result = 1;  // 1 = still connecting
-  TcpCallbackPtr callback;
-  void* data;
 };
 int OnSyncConnect(unsigned, int event, int error, void* data) {
   auto* s = static_cast<SyncConnect*>(data);
@@ -285,7 +283,7 @@ int OnSyncConnect(unsigned, int event, int error, void* data) {
 int ConnectToTCPServer(unsigned* handle, int port, const char* server, TcpCallbackPtr callback,
                        void* callbackData, int timeoutMs) {
   if (port <= 0 || port > 65535 || !server) return kTcpInvalidParameter;
-  SyncConnect sync{1, callback, callbackData};
+  SyncConnect sync;
   unsigned h = 0;
   const int rc = ConnectToTCPServerAsync(&h, port, server, OnSyncConnect, &sync, timeoutMs);
   if (rc != 0) return rc;
