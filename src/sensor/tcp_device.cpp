@@ -11,7 +11,9 @@ namespace vemo {
 namespace {
 
 constexpr double kFirstRetryPause = 0.5;  // then twice as long each time, up to
-constexpr double kLongestRetryPause = 8.0;
+// A sensor back on the network rejoins within 2 s: every second it is away is a second
+// not recorded, and an attempt at a peer that is not there costs one connect.
+constexpr double kLongestRetryPause = 2.0;
 
 int TcpEvent(unsigned handle, int event, int, void* data) {
   const int slot = SlotOfEventData(data);

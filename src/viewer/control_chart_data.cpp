@@ -1,5 +1,6 @@
 #include "viewer/control_chart_data.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/number_text.h"
@@ -50,16 +51,21 @@ std::vector<double> MovingRanges(const std::vector<double>& values) {
 }
 
 std::string LimitsStatement(const ControlChartData& d, const std::string& referenceFrom,
-                            const std::string& referenceTo) {
+                            const std::string& referenceTo, char decimalPoint) {
   const ControlLimits& l = d.limits;
+  auto num = [decimalPoint](double v, int decimals) {
+    std::string t = FixedText(v, decimals);
+    std::replace(t.begin(), t.end(), '.', decimalPoint);
+    return t;
+  };
   std::string s = d.reference ? "Limits frozen from " + referenceFrom + " \u2013 " + referenceTo + " (" +
                                     std::to_string(l.count) + " values)"
                               : "Limits from the shown range (" + std::to_string(l.count) + " values)";
   if (!l.valid)
     return s + ": none, " + (l.count < 2 ? std::string("fewer than two values") : std::string("the values do not vary (MR\u0304 = 0)"));
-  return s + ": x\u0304 " + FixedText(l.centre, 3) + ", UCL " + FixedText(l.upper, 3) + ", LCL " +
-         FixedText(l.lower, 3) + ", MR\u0304 " + FixedText(l.mrBar, 3) + ", UCL(MR) " + FixedText(l.mrUpper, 3) +
-         ", \u03c3 = MR\u0304/1.128 = " + FixedText(l.sigma, 3);
+  return s + ": x\u0304 " + num(l.centre, 3) + ", UCL " + num(l.upper, 3) + ", LCL " + num(l.lower, 3) +
+         ", MR\u0304 " + num(l.mrBar, 3) + ", UCL(MR) " + num(l.mrUpper, 3) + ", \u03c3 = MR\u0304/" +
+         num(1.128, 3) + " = " + num(l.sigma, 3);
 }
 
 }  // namespace vemo::viewer

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLegendMarker>
+#include <QLocale>
 #include <QLineSeries>
 #include <QMenu>
 #include <QPushButton>
@@ -32,6 +33,8 @@ namespace {
 constexpr unsigned kViewerRules = RuleBit(1) | RuleBit(2) | RuleBit(3) | RuleBit(4) | RuleBit(5) | RuleBit(6);
 // More marks than this are thinned to one per slice of the time axis.
 constexpr std::size_t kMostMarks = 3000;
+// The charts share their width with the breach list: fewer clock labels keep them whole.
+constexpr int kNarrowAxisLabels = 4;
 const QColor kBreachColor(220, 0, 0);
 
 void Attach(QAbstractSeries* s, QAbstractAxis* x, QAbstractAxis* y) {
@@ -294,7 +297,8 @@ void ControlChartView::Redraw() {
     from = ClockOfLine(r, data_.reference->first).toStdString();
     to = ClockOfLine(r, data_.reference->second - 1).toStdString();
   }
-  const QString statement = gf ? QString::fromStdString(LimitsStatement(data_, from, to))
+  const char point = QLocale().decimalPoint().at(0).toLatin1();
+  const QString statement = gf ? QString::fromStdString(LimitsStatement(data_, from, to, point ? point : '.'))
                                : QStringLiteral("%1 holds no GF column.").arg(QString::fromStdString(r.sensorName));
   statement_->setText(statement);
   model_->Set(&r, &data_.breaches);
@@ -340,7 +344,7 @@ void ControlChartView::DrawIndividuals(const Recording& r, const std::vector<dou
     Attach(bar, iX_, iY_);
   }
   iX_->setRange(t0_, t1_);
-  window_->LabelAxis(iX_);
+  window_->LabelAxis(iX_, kNarrowAxisLabels);
 }
 
 void ControlChartView::DrawRanges(const Recording& r, const std::vector<double>& gf) {
@@ -364,7 +368,7 @@ void ControlChartView::DrawRanges(const Recording& r, const std::vector<double>&
   if (!std::isfinite(hi) || hi <= 0) hi = 1;
   mrY_->setRange(0, hi * 1.08);
   mrX_->setRange(t0_, t1_);
-  window_->LabelAxis(mrX_);
+  window_->LabelAxis(mrX_, kNarrowAxisLabels);
 }
 
 }  // namespace vemo::viewer

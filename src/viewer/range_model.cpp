@@ -196,9 +196,9 @@ double RangeModel::ClockOfAxis(double axisSeconds) const {
   return best ? ClockAt(*best, axisSeconds) : axisSeconds;
 }
 
-std::vector<AxisLabel> RangeModel::AxisLabels() const {
+std::vector<AxisLabel> RangeModel::AxisLabels(int count) const {
   std::vector<AxisLabel> labels;
-  for (double x : AxisTicks(t0_, t1_, 6)) {
+  for (double x : AxisTicks(t0_, t1_, count)) {
     std::string text = ClockLabel(ClockOfAxis(x));
     // Labels must differ: the hour repeated in autumn shows the same clock twice.
     auto taken = [&] {

@@ -121,8 +121,8 @@ class RangeModel {
   // The files' clock at a place of the time axis: that of the file that holds the place,
   // else of the one whose lines lie nearest to it.
   double ClockOfAxis(double axisSeconds) const;
-  // About six labels of the shown range in the files' own clock, each text different.
-  std::vector<AxisLabel> AxisLabels() const;
+  // About `count` labels of the shown range in the files' own clock, each text different.
+  std::vector<AxisLabel> AxisLabels(int count = 6) const;
 
  private:
   std::vector<LimitsDrawn> LimitsToDraw() const;

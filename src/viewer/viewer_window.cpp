@@ -43,8 +43,10 @@ ViewerWindow::ViewerWindow(std::vector<Recording> recordings, std::vector<FileLi
   auto* whole = new QSplitter(Qt::Vertical);
   whole->addWidget(MakeTopArea());
   whole->addWidget(MakeBottomArea());
-  whole->setStretchFactor(0, 3);
-  whole->setStretchFactor(1, 2);
+  // The charts above need the height more than the histogram and table below: on a panel
+  // PC's 768 lines the control chart's two charts would otherwise be squeezed flat.
+  whole->setStretchFactor(0, 2);
+  whole->setStretchFactor(1, 1);
   setCentralWidget(whole);
   resize(OpeningSize(this, {1280, 860}, /*grow=*/true));
   MakeTimeAxes();

@@ -64,8 +64,8 @@ class ViewerWindow : public QMainWindow {
   void RedrawNow();
   // Brings the control chart's tab to the front (made the first time) and draws it.
   ControlChartView* ShowControlChart();
-  // Labels a time axis over the shown range with the files' own clock.
-  void LabelAxis(QCategoryAxis* axis) const;
+  // Labels a time axis over the shown range with about `count` clock times of the files.
+  void LabelAxis(QCategoryAxis* axis, int count = 6) const;
 
  private:
   // The parts of the window, made once by the constructor in this order.

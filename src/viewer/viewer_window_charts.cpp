@@ -124,9 +124,9 @@ void ViewerWindow::DrawTimeChart() {
   updatingAxis_ = false;
 }
 
-void ViewerWindow::LabelAxis(QCategoryAxis* axis) const {
+void ViewerWindow::LabelAxis(QCategoryAxis* axis, int count) const {
   for (const QString& label : axis->categoriesLabels()) axis->remove(label);
-  for (const AxisLabel& label : model_.AxisLabels()) axis->append(QString::fromStdString(label.text), label.at);
+  for (const AxisLabel& label : model_.AxisLabels(count)) axis->append(QString::fromStdString(label.text), label.at);
   axis->setStartValue(model_.Range().first);
 }
 

@@ -193,7 +193,9 @@ TEST_F(WindowsFit, EveryWindowFitsTheScreenWithNothingCut) {
       EXPECT_TRUE(w->isVisibleTo(window)) << name;
       EXPECT_EQ(w->visibleRegion().boundingRect(), w->rect()) << name << " is partly hidden";
     }
-    if (large && win.grows) EXPECT_GE(frame.width(), 1400) << "a large screen's room goes unused";
+    if (large && win.grows) {
+      EXPECT_GE(frame.width(), 1400) << "a large screen's room goes unused";
+    }
   };
   for (const Window& win : windows) {
     QWidget* window = win.open();

@@ -23,6 +23,10 @@ TEST(ControlChartData, FrozenLimitsJudgeTheShownLinesAndMarksCarryFileIndices) {
   EXPECT_EQ(LimitsStatement(frozen, "03-15 14:00:00", "03-15 14:00:04"),
             "Limits frozen from 03-15 14:00:00 \u2013 03-15 14:00:04 (5 values): x\u0304 11.600, UCL 15.590, "
             "LCL 7.610, MR\u0304 1.500, UCL(MR) 4.901, \u03c3 = MR\u0304/1.128 = 1.330");
+  // Under a decimal comma every number takes it, the dates do not change.
+  EXPECT_EQ(LimitsStatement(frozen, "03-15 14:00:00", "03-15 14:00:04", ','),
+            "Limits frozen from 03-15 14:00:00 \u2013 03-15 14:00:04 (5 values): x\u0304 11,600, UCL 15,590, "
+            "LCL 7,610, MR\u0304 1,500, UCL(MR) 4,901, \u03c3 = MR\u0304/1,128 = 1,330");
 
   // From the shown lines themselves, 20 widens the limits so far that nothing breaks them.
   const ControlChartData shown = ComputeControlChart(v, {5, 8}, std::nullopt, RuleBit(1));

@@ -83,7 +83,9 @@ TEST(RangeModel, ShownRangeDecidesTableHistogramAndChart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RangeModel m({run}, {});
-    if (!std::isnan(c.from)) EXPECT_EQ(m.Zoom(kStart + c.from, kStart + c.to), c.taken);
+    if (!std::isnan(c.from)) {
+      EXPECT_EQ(m.Zoom(kStart + c.from, kStart + c.to), c.taken);
+    }
     EXPECT_EQ(m.Range().first, kStart + c.t0);
     EXPECT_NEAR(m.Range().second, kStart + c.t1, 1e-9);
 
@@ -91,7 +93,9 @@ TEST(RangeModel, ShownRangeDecidesTableHistogramAndChart) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].whole.count, 60u);
     EXPECT_EQ(rows[0].shown.count, c.shown);
-    if (c.shown) EXPECT_DOUBLE_EQ(rows[0].shown.mean, c.mean);
+    if (c.shown) {
+      EXPECT_DOUBLE_EQ(rows[0].shown.mean, c.mean);
+    }
 
     const HistogramData h = m.HistogramChart();
     EXPECT_EQ(h.empty, c.shown == 0);
