@@ -104,11 +104,11 @@ Figures Run(vemo_sim::Simulator& sim, const QTemporaryDir& dir, double seconds) 
     }
   });
   QTimer::singleShot(int((seconds + 1) * 1000),
-                     [] { CBF_MenuBarRunDataRec(mainpanelmenubar, MENUBAR_DATAREC_STOP, nullptr, mainpanel); });
+                     [] { RunMenuItem("CBF_MenuBarRunDataRec", mainpanelmenubar, MENUBAR_DATAREC_STOP, mainpanel); });
   static_cast<ScriptedDialogs&>(Dialogs()).confirmAnswers = {1};  // overwrite the last run's files
   Figures f;
   const double cpu0 = ThreadCpuSeconds(), t0 = Timer();
-  CBF_MenuBarRunDataRec(mainpanelmenubar, MENUBAR_DATAREC_START, nullptr, mainpanel);
+  RunMenuItem("CBF_MenuBarRunDataRec", mainpanelmenubar, MENUBAR_DATAREC_START, mainpanel);
   AwaitRunEnd();
   f.cpu = ThreadCpuSeconds() - cpu0;
   f.wall = Timer() - t0;

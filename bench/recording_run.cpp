@@ -96,7 +96,7 @@ RunFigures Run(vemo_sim::Simulator& sim, const QTemporaryDir& dir, double rateHz
       }
     });
   QTimer::singleShot(int((seconds + (silenceFirst ? 1.0 : 0.0)) * 1000),
-                     [] { CBF_MenuBarRunDataRec(mainpanelmenubar, MENUBAR_DATAREC_STOP, nullptr, mainpanel); });
+                     [] { RunMenuItem("CBF_MenuBarRunDataRec", mainpanelmenubar, MENUBAR_DATAREC_STOP, mainpanel); });
   QTimer::singleShot(0, [&] {
     tick.start(10);
     if (menuAction) menu.start(100);
@@ -104,7 +104,7 @@ RunFigures Run(vemo_sim::Simulator& sim, const QTemporaryDir& dir, double rateHz
   });
   const double cpu0 = ThreadCpuSeconds();
   const double t0 = Timer();
-  CBF_MenuBarRunDataRec(mainpanelmenubar, MENUBAR_DATAREC_START, nullptr, mainpanel);
+  RunMenuItem("CBF_MenuBarRunDataRec", mainpanelmenubar, MENUBAR_DATAREC_START, mainpanel);
   AwaitRunEnd();
   f.wall = Timer() - t0;
   f.cpu = ThreadCpuSeconds() - cpu0;

@@ -128,7 +128,7 @@ void EightSensorRun(const std::string& dataDir) {
   for (const auto& c : configure) {
     Menu(c.item);
     if (c.panel == sensconfpanel) {
-      CBF_ButtonSelComSens(sensconfpanel, ConfRowOf(3).selCom, EVENT_COMMIT, nullptr, 0, 0);
+      RunCallback("CBF_ButtonSelComSens3", {sensconfpanel, ConfRowOf(3).selCom, EVENT_COMMIT});
       ShotPanel(comconfpanel, "configure-sensor-connection");
       HidePanel(comconfpanel);
     }
@@ -170,11 +170,11 @@ void ScopeAndCalibration() {
     HidePanel(panel);
   }
 
-  CBF_ButtonCalibrate(parapanel, PARAPANEL_CALIBRATE, EVENT_COMMIT, nullptr, 0, 0);
+  RunCallback("CBF_ButtonCalibrate", {parapanel, PARAPANEL_CALIBRATE, EVENT_COMMIT});
   ShotPanel(calibpanel, "calibration");
   // The calibration to another system: three pairs, the curve zoomed onto the range where
   // the sensor applies it.
-  CBF_ButtonCalibToOtherSystem(calibpanel, CALIBPANEL_TOOTHERSYSTEM, EVENT_COMMIT, nullptr, 0, 0);
+  RunCallback("CBF_ButtonCalibToOtherSystem", {calibpanel, CALIBPANEL_TOOTHERSYSTEM, EVENT_COMMIT});
   ResetCalibTable();
   const GridPair pairs[] = {{25.0, 30.5}, {60.0, 68.0}, {95.0, 101.0}};
   for (int i = 0; i < 3; ++i) {

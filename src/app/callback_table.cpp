@@ -1,55 +1,35 @@
-#include "ui/controls.h"
-#include "ui/panel_handles.h"
+// Every subsystem's callback table, handed to the run-time together: a name bound twice
+// stops the start instead of one binding silently replacing the other.
+#include <vector>
+
 #include "app/menu_bar.h"
 #include "app/startup.h"
 #include "calib/calib_callbacks.h"
 #include "monitor/config/config_callbacks.h"
 #include "monitor/config/config_menus.h"
+#include "monitor/config/connection_sets.h"
 #include "monitor/evaluation.h"
 #include "monitor/recording_run.h"
-#include "platform/dialogs.h"
-#include "platform/ui_runtime.h"
+#include "platform/callback_table.h"
 #include "publish/publish_panel.h"
 #include "report/print_reports.h"
 #include "scope/connection_panel.h"
-#include "scope/help_texts.h"
 #include "scope/scope_callbacks.h"
 #include "security/password_panels.h"
 
 namespace vemo {
 
-void RegisterAllCallbacks() {
-  // Help-only callbacks first: the controls' own callbacks registered below replace them.
-  RegisterHelpCallbacks();
-  RegisterPanelCallback("CBF_P", CBF_P);
-  RegisterMenuCallback("CBF_MenuBarVemoScope", CBF_MenuBarVemoScope);
-  RegisterMenuCallback("CBF_MenuBarViewData", CBF_MenuBarViewData);
-  RegisterMenuCallback("CBF_MenuBarHelp", CBF_MenuBarHelp);
+std::vector<CallbackTable> AllCallbackTables() {
+  return {MainWindowCallbackTable(),    ScopeCallbackTable(),          ConnectionCallbackTable(),
+          CalibCallbackTable(),         RecordingCallbackTable(),      EvaluationCallbackTable(),
+          ConfigurationCallbackTable(), ConfigurationMenuTable(),      ConnectionSetCallbackTable(),
+          PasswordCallbackTable(),      PrintCallbackTable(),          PublishCallbackTable()};
+}
 
-  RegisterCtrlCallback("CBF_ButtonConnect", CBF_ButtonConnect);
-  RegisterCtrlCallback("CBF_EditCommunicationProtocol", CBF_EditCommunicationProtocol);
-  RegisterCtrlCallback("CBF_EditSelectComPort", CBF_EditSelectComPort);
-  RegisterCtrlCallback("CBF_StringIpAdress", CBF_StringIpAdress);
-  RegisterCtrlCallback("CBF_StringPortNumber", CBF_StringPortNumber);
-  RegisterCtrlCallback("CBF_ButtonTryToConnect", CBF_ButtonTryToConnect);
-  RegisterCtrlCallback("CBF_ButtonAccept", CBF_ButtonAccept);
-  RegisterCtrlCallback("CBF_ButtonDiscard", CBF_ButtonDiscard);
-  RegisterCtrlCallback("CBF_EditID", CBF_EditID);
-  RegisterPanelCallback("CBF_INTERFACEP", CBF_INTERFACEP);
-
-  RegisterScopeCallbacks();
-  RegisterCalibCallbacks();
-  RegisterRecordingCallbacks();
-  RegisterEvaluationCallbacks();
-  RegisterPasswordCallbacks();
-  RegisterPrintCallbacks();
-  RegisterConfigurationCallbacks();
-  RegisterPublishCallbacks();
-  // The Configure menu also opens the publishing settings, which live above the monitor.
-  RegisterMenuCallback("CBF_MenuBarConfigure", [](int menuBar, int menuItem, void* data, int panel) {
-    if (menuItem == MENUBAR_CONFIGURE_PUBLISH) CBF_MenuBarConfigurePublish(menuBar, menuItem, data, panel);
-    else CBF_MenuBarConfigure(menuBar, menuItem, data, panel);
-  });
+std::string RegisterAllCallbacks() {
+  InstallCalibHooks();
+  InstallRecordingHooks();
+  return RegisterCallbackTables(AllCallbackTables());
 }
 
 }  // namespace vemo

@@ -27,20 +27,6 @@ viewer::StationKnowledge StationKnowledgeNow() {
 }
 }  // namespace
 
-int CBF_P(int, int event, void*, int, int) {
-  if (event == EVENT_CLOSE) {
-    // A run is stopped as Stop does (its files hold every line written and are closed),
-    // but only when the operator says so.
-    // The run goes on while the question is open.
-    if (RunInProgress() &&
-        AskPopup("ATTENTION!", "A data recording is running.\nStop it and close the program?",
-                 "Stop and close", "Cancel") != 1)
-      return 0;
-    CloseProgram();
-  }
-  return 0;
-}
-
 void CloseProgram() {
   StopRecording();
   poll = 0;
@@ -48,37 +34,60 @@ void CloseProgram() {
   QuitUserInterface(0);
 }
 
-void CBF_MenuBarVemoScope(int, int menuItem, void*, int) {
-  if (menuItem != MENUBAR_TOOLS_SCOPE) return;
+namespace {
+// Closing the main window: a run is stopped as Stop does (its files hold every line written
+// and are closed), but only when the operator says so. The run goes on while the question
+// is open.
+void CloseMainWindow() {
+  if (RunInProgress() &&
+      AskPopup("ATTENTION!", "A data recording is running.\nStop it and close the program?",
+               "Stop and close", "Cancel") != 1)
+    return;
+  CloseProgram();
+}
+
+void OpenScope() {
   DisplayPanel(parapanel);
   HidePanel(mainpanel);
   TryToConnect();
 }
 
-void CBF_MenuBarViewData(int, int menuItem, void*, int) {
-  if (menuItem == MENUBAR_VIEW_SENSORS1TO4) {
-    DisplayPanel(sens1234panel);
-    HidePanel(sens5678panel);
-  } else if (menuItem == MENUBAR_VIEW_SENSORS5TO8) {
-    DisplayPanel(sens5678panel);
-    HidePanel(sens1234panel);
-  } else if (menuItem == MENUBAR_VIEW_OVERVIEW) {
-    HidePanel(sens1234panel);
-    HidePanel(sens5678panel);
-  } else if (menuItem == MENUBAR_VIEW_OPENRECORDING) {
-    // In the View menu, which a run never dims: looking back only reads files.
-    viewer::OpenRecordingFromMenu(StationKnowledgeNow());
-  }
+void ShowGuide() {
+  if (ShowHtmlWindow(":/VemoMonitoringV43/guide.html", "VEMO Monitoring: user's guide") < 0)
+    MessagePopup("ATTENTION!", "The user's guide is missing from VemoMonitoringV43.rcc.");
 }
 
-void CBF_MenuBarHelp(int, int menuItem, void*, int) {
-  if (menuItem == MENUBAR_HELP_GUIDE) {
-    if (ShowHtmlWindow(":/VemoMonitoringV43/guide.html", "VEMO Monitoring: user's guide") < 0)
-      MessagePopup("ATTENTION!", "The user's guide is missing from VemoMonitoringV43.rcc.");
-  } else if (menuItem == MENUBAR_HELP_ABOUT) {
-    MessagePopup("About VEMO Monitoring", AboutText());
-  }
-}
+const CallbackRow kRows[] = {
+    {"CBF_P", EVENT_CLOSE, CloseMainWindow},
+    {"CBF_MenuBarVemoScope", EVENT_COMMIT, OpenScope, MENUBAR_TOOLS_SCOPE},
+    {"CBF_MenuBarViewData", EVENT_COMMIT,
+     [] {
+       DisplayPanel(sens1234panel);
+       HidePanel(sens5678panel);
+     },
+     MENUBAR_VIEW_SENSORS1TO4},
+    {"CBF_MenuBarViewData", EVENT_COMMIT,
+     [] {
+       DisplayPanel(sens5678panel);
+       HidePanel(sens1234panel);
+     },
+     MENUBAR_VIEW_SENSORS5TO8},
+    {"CBF_MenuBarViewData", EVENT_COMMIT,
+     [] {
+       HidePanel(sens1234panel);
+       HidePanel(sens5678panel);
+     },
+     MENUBAR_VIEW_OVERVIEW},
+    // In the View menu, which a run never dims: looking back only reads files.
+    {"CBF_MenuBarViewData", EVENT_COMMIT, [] { viewer::OpenRecordingFromMenu(StationKnowledgeNow()); },
+     MENUBAR_VIEW_OPENRECORDING},
+    {"CBF_MenuBarHelp", EVENT_COMMIT, ShowGuide, MENUBAR_HELP_GUIDE},
+    {"CBF_MenuBarHelp", EVENT_COMMIT, [] { MessagePopup("About VEMO Monitoring", AboutText()); },
+     MENUBAR_HELP_ABOUT},
+};
+}  // namespace
+
+CallbackTable MainWindowCallbackTable() { return {"main window", kRows, {}}; }
 
 std::string AboutText() {
   return std::string("VEMO Monitoring ") + kProgramVersion +

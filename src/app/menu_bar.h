@@ -3,17 +3,17 @@
 
 #include <string>
 
+#include "platform/callback_table.h"
+
 namespace vemo {
 
 inline constexpr const char* kProgramVersion = "4.3";
 
-int CBF_P(int panel, int event, void*, int, int);
 // Stops a run as Stop does and ends the program without asking (a shutdown, a logout).
 void CloseProgram();
-void CBF_MenuBarVemoScope(int menuBar, int menuItem, void*, int panel);
-void CBF_MenuBarViewData(int menuBar, int menuItem, void*, int panel);
-// Help: the user's guide in a window of its own, and About (version, licences).
-void CBF_MenuBarHelp(int menuBar, int menuItem, void*, int panel);
+// The main window's closing and its Tools, View and Help menus (the user's guide in a window
+// of its own, and About: version, licences).
+CallbackTable MainWindowCallbackTable();
 std::string AboutText();
 
 }  // namespace vemo

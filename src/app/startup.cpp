@@ -109,7 +109,7 @@ void InitAll() {
   InitEval();
   SetLinkStatusHook(ShowScopeStatus);
   SetExchangeTimeoutHook(SetPopupTimeout);
-  SetCalibScopeHooks({SetButtonsDimmed, SetPanelValues, ShowHelp, ShowPowerValue, ShowScopePanel});
+  SetCalibScopeHooks({SetButtonsDimmed, SetPanelValues, ShowPowerValue, ShowScopePanel});
   SetScopeHooks({[] { DisplayPanel(mainpanel); }});
   SetSecurityHooks({[](const std::string& text) { ShowStatusMessage(mainpanel, text, kStatusMessageSeconds); }});
   AddIpHistoryList(&interfacepanel, INTERFACEPANEL_IPADDRESS);
@@ -130,9 +130,9 @@ int UsageError(const std::string& message) {
   return 2;
 }
 
-// A station that cannot be used: said on stderr, and in a window for whoever started the
-// program from a menu, where no terminal shows stderr.
-int StationRefused(const std::string& problem) {
+// A start that cannot go on (an unusable station, a callback bound twice): said on stderr,
+// and in a window for whoever started the program from a menu, where no terminal shows it.
+int StartRefused(const std::string& problem) {
   std::fprintf(stderr, "vemo-monitoring: %s\n", problem.c_str());
   if (DialogsCanBeSeen()) MessagePopup("ATTENTION!", problem);
   return -1;
@@ -158,10 +158,10 @@ int WinMain(int argc, char** argv) {
   if (const auto unused = UnusedCommandLineArguments(); !unused.empty())
     return UsageError("unrecognized argument '" + unused.front() + "'");
   std::string problem;
-  if (!PrepareStation(&problem)) return StationRefused(problem);
+  if (!PrepareStation(&problem)) return StartRefused(problem);
   // After the folder is made, before anything in it is read or written.
-  if (!LockStationFolder(GetProjectDir(), &problem)) return StationRefused(problem);
-  RegisterAllCallbacks();
+  if (!LockStationFolder(GetProjectDir(), &problem)) return StartRefused(problem);
+  if (problem = RegisterAllCallbacks(); !problem.empty()) return StartRefused(problem);
   if (!LoadAllPanels()) return -1;
   // Before InitAll loads the station's start-up file; a question nobody can see is not asked.
   if (DialogsCanBeSeen()) OfferStartupFileBesideProgram(GetProgramDir(), GetProjectDir());

@@ -1,6 +1,11 @@
 // Start of the program: run-time, the seventeen panels, defaults, the main window.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "platform/callback_table.h"
+
 namespace vemo {
 
 // The program: 0 after a normal end, -1 when the run-time or a panel cannot be loaded.
@@ -9,7 +14,10 @@ int WinMain(int argc, char** argv);
 bool LoadAllPanels();
 // Defaults and the panels' initial contents; once, after the panels are loaded.
 void InitAll();
-// Registers every callback that the panel files name.
-void RegisterAllCallbacks();
+// Every subsystem's table of the callbacks that the panel files name.
+std::vector<CallbackTable> AllCallbackTables();
+// Binds them all (and the subsystems' hooks between each other); "" or, when a name is
+// bound twice, why the program must not start.
+std::string RegisterAllCallbacks();
 
 }  // namespace vemo

@@ -1,10 +1,8 @@
-// What the calibration controls do. As on the scope, a right click shows the control's
-// help and other events run the actions listed for that callback and event; every
-// callback returns 0.
+// What the calibration controls do, as rows of callback, event and action; right-click help
+// comes from the help table.
 #include "calib/calib_callbacks.h"
 
 #include <string>
-#include <string_view>
 
 #include "calib/calib_grid.h"
 #include "calib/calib_help_texts.h"
@@ -22,14 +20,8 @@
 namespace vemo {
 
 namespace {
-struct Action {
-  const char* callback;
-  int event;
-  void (*run)();
-};
-
 // Callbacks that only give help have no row.
-const Action kActions[] = {
+const CallbackRow kRows[] = {
     {"CBF_ButtonCalibrate", EVENT_COMMIT, OpenCalibration},
     {"CBF_ButtonStartCalib", EVENT_COMMIT, RunReferenceCalibration},
     {"CBF_ButtonCloseCalib", EVENT_COMMIT, ChangePanelCalib},
@@ -45,33 +37,13 @@ const Action kActions[] = {
     {"CBF_EditScaleAxis", EVENT_COMMIT, ScaleAxis},
     {"CBF_ButtonScaleReset", EVENT_COMMIT, ScaleAxisReset},
     {"CBF_ButtonCloseScaleAxis", EVENT_COMMIT, [] { HidePanel(scaleaxispanel); }},
+    // Both calibration panels ignore every panel event, closing included.
+    {"CBF_CALIBP", EVENT_CLOSE, nullptr},
+    {"CBF_CALIBP2", EVENT_CLOSE, nullptr},
+    {"CBF_SCALEAXISP", EVENT_CLOSE, [] { HidePanel(scaleaxispanel); }},
 };
 
-int OnControl(std::string_view callback, int event) {
-  const std::string name(callback);
-  if (event == EVENT_RIGHT_CLICK) {
-    // CALIBRATE sits on the scope, whose help table keeps its text.
-    if (name == "CBF_ButtonCalibrate") CalibScope().showHelp(name);
-    else if (const char* text = CalibHelpTextOf(name); *text != '\0') MessagePopup("INFO!", text);
-    return 0;
-  }
-  for (const Action& a : kActions)
-    if (a.event == event && callback == a.callback) a.run();
-  return 0;
-}
 }  // namespace
-
-#define VEMO_DEFINE_CONTROL_CALLBACK(name) \
-  int name(int, int, int event, void*, int, int) { return OnControl(#name, event); }
-VEMO_CALIB_CONTROL_CALLBACKS(VEMO_DEFINE_CONTROL_CALLBACK)
-#undef VEMO_DEFINE_CONTROL_CALLBACK
-
-int CBF_CALIBP(int, int, void*, int, int) { return 0; }
-int CBF_CALIBP2(int, int, void*, int, int) { return 0; }
-int CBF_SCALEAXISP(int, int event, void*, int, int) {
-  if (event == EVENT_CLOSE) HidePanel(scaleaxispanel);
-  return 0;
-}
 
 namespace {
 // The calibration's buttons that start an exchange follow the scope's.
@@ -86,15 +58,11 @@ void DimCalibExchangeButtons(int dimmed) {
 void ShowGfRaw() { SetCtrlVal(calibpanel2, CALIBPANEL2_GFRAW, dataGfRawDouble); }
 }  // namespace
 
-void RegisterCalibCallbacks() {
+void InstallCalibHooks() {
   SetExchangeButtonsHook(DimCalibExchangeButtons);
   SetLiveValuesHook(ShowGfRaw);
-#define VEMO_REGISTER_CONTROL_CALLBACK(name) RegisterCtrlCallback(#name, name);
-  VEMO_CALIB_CONTROL_CALLBACKS(VEMO_REGISTER_CONTROL_CALLBACK)
-#undef VEMO_REGISTER_CONTROL_CALLBACK
-  RegisterPanelCallback("CBF_CALIBP", CBF_CALIBP);
-  RegisterPanelCallback("CBF_CALIBP2", CBF_CALIBP2);
-  RegisterPanelCallback("CBF_SCALEAXISP", CBF_SCALEAXISP);
 }
+
+CallbackTable CalibCallbackTable() { return {"calibration", kRows, CalibHelp()}; }
 
 }  // namespace vemo

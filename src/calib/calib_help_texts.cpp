@@ -1,17 +1,15 @@
-// One table keyed by callback name. `\n` in a text is a line feed; leading and trailing
+// Right-click help of the calibration panels' controls and of CALIBRATE on the scope, one
+// table keyed by callback name. `\n` in a text is a line feed; leading and trailing
 // blanks are part of the text.
 #include "calib/calib_help_texts.h"
 
 namespace vemo {
 
 namespace {
-struct HelpEntry {
-  const char* callback;
-  const char* text;
-};
-
 // clang-format off
-const HelpEntry kHelp[] = {
+const HelpRow kHelp[] = {
+    {"CBF_ButtonCalibrate",
+     " Button to calibrate the sensor "},
     {"CBF_ButtonStartCalib",
      " Starts calibration with Reference 100 units. "},
     {"CBF_ButtonCloseCalib",
@@ -42,10 +40,6 @@ const HelpEntry kHelp[] = {
 // clang-format on
 }  // namespace
 
-const char* CalibHelpTextOf(const std::string& callbackName) {
-  for (const HelpEntry& h : kHelp)
-    if (callbackName == h.callback) return h.text;
-  return "";
-}
+std::span<const HelpRow> CalibHelp() { return kHelp; }
 
 }  // namespace vemo

@@ -1,11 +1,12 @@
 // Right-click help of the calibration panels' controls.
 #pragma once
 
-#include <string>
+#include <span>
+
+#include "platform/callback_table.h"
 
 namespace vemo {
 
-// The help text of a calibration callback; empty when it has none.
-const char* CalibHelpTextOf(const std::string& callbackName);
+std::span<const HelpRow> CalibHelp();
 
 }  // namespace vemo

@@ -9,7 +9,6 @@ namespace vemo {
 struct CalibScopeHooks {
   void (*dimExchangeButtons)(int dimmed) = nullptr;  // the scope's exchange buttons
   void (*showParameters)() = nullptr;                // working parameters -> scope panel
-  void (*showHelp)(const std::string& callbackName) = nullptr;
   void (*showPower)(unsigned power) = nullptr;       // on the scope panel too
   void (*showScopePanel)(bool shown) = nullptr;      // the calibration takes its place
 };

@@ -75,8 +75,9 @@ void SetDataSensor(int n, const Sample& s) {
   ShowSensorValue(n, s);
 }
 
-int CBF_ButtonResetSens(int panel, int control, int event, void*, int, int) {
-  if (event != EVENT_COMMIT) return 0;
+namespace {
+void ResetStatistics(const CallbackArgs& a) {
+  const int panel = a.panel, control = a.control;
   for (int n = 1; n <= kSensors; ++n) {
     const SensorBlockControls b = BlockOf(n);
     if (b.panel != panel || b.reset != control) continue;
@@ -92,22 +93,37 @@ int CBF_ButtonResetSens(int panel, int control, int event, void*, int, int) {
     ShowCapability(n);  // no values, no capability
     ShowRuleBreach(n);
   }
-  return 0;
 }
 
-int CBF_LimitsSens(int panel, int control, int event, void*, int, int) {
-  if (event != EVENT_COMMIT) return 0;
+void LimitsTyped(const CallbackArgs& a) {
   for (int n = 1; n <= kSensors; ++n) {
     const SensorBlockControls b = BlockOf(n);
-    if (b.panel == panel && (b.setValue == control || b.tolerance == control)) ReadSensorLimits(n);
+    if (b.panel == a.panel && (b.setValue == a.control || b.tolerance == a.control)) ReadSensorLimits(n);
   }
-  return 0;
 }
 
-void RegisterEvaluationCallbacks() {
-  for (int n = 1; n <= kSensors; ++n)
-    RegisterCtrlCallback(("CBF_LimitsSens" + std::to_string(n)).c_str(), CBF_LimitsSens);
-}
+// Each sensor's block names its own callbacks; the sensor is found from the control.
+const CallbackRow kRows[] = {
+    {"CBF_ButtonResetSens1", EVENT_COMMIT, ResetStatistics},
+    {"CBF_ButtonResetSens2", EVENT_COMMIT, ResetStatistics},
+    {"CBF_ButtonResetSens3", EVENT_COMMIT, ResetStatistics},
+    {"CBF_ButtonResetSens4", EVENT_COMMIT, ResetStatistics},
+    {"CBF_ButtonResetSens5", EVENT_COMMIT, ResetStatistics},
+    {"CBF_ButtonResetSens6", EVENT_COMMIT, ResetStatistics},
+    {"CBF_ButtonResetSens7", EVENT_COMMIT, ResetStatistics},
+    {"CBF_ButtonResetSens8", EVENT_COMMIT, ResetStatistics},
+    {"CBF_LimitsSens1", EVENT_COMMIT, LimitsTyped},
+    {"CBF_LimitsSens2", EVENT_COMMIT, LimitsTyped},
+    {"CBF_LimitsSens3", EVENT_COMMIT, LimitsTyped},
+    {"CBF_LimitsSens4", EVENT_COMMIT, LimitsTyped},
+    {"CBF_LimitsSens5", EVENT_COMMIT, LimitsTyped},
+    {"CBF_LimitsSens6", EVENT_COMMIT, LimitsTyped},
+    {"CBF_LimitsSens7", EVENT_COMMIT, LimitsTyped},
+    {"CBF_LimitsSens8", EVENT_COMMIT, LimitsTyped},
+};
+}  // namespace
+
+CallbackTable EvaluationCallbackTable() { return {"evaluation", kRows, {}}; }
 
 void InitDataRecVariables() {
   FlushSensorDisplays();  // the last run's values stay on the panels until new ones come

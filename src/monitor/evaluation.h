@@ -3,6 +3,7 @@
 // (monitor/sensor_display.h).
 #pragma once
 
+#include "platform/callback_table.h"
 #include "sensor/parameter_block.h"
 
 namespace vemo {
@@ -11,12 +12,10 @@ namespace vemo {
 void SetDataSensor(int n, const Sample& s);
 // Clears every sensor's histories and charts, reads the column switches.
 void InitDataRecVariables();
-// Reset button of sensor n's statistics (SENS1234PANEL_RESET1 ... SENS5678PANEL_RESET8).
-int CBF_ButtonResetSens(int panel, int control, int event, void*, int, int);
-// Set value and tolerance of sensor n (SENS1234PANEL_SETVALUE1 ... SENS5678PANEL_TOLERANCE8):
-// the operator's change judges every stored value anew at the next value.
-int CBF_LimitsSens(int panel, int control, int event, void*, int, int);
-void RegisterEvaluationCallbacks();
+// The sensor blocks' reset buttons (SENS1234PANEL_RESET1 ... SENS5678PANEL_RESET8) and their
+// set value and tolerance (SENS1234PANEL_SETVALUE1 ... SENS5678PANEL_TOLERANCE8): the
+// operator's change judges every stored value anew at the next value.
+CallbackTable EvaluationCallbackTable();
 // Takes sensor n's set value and tolerance from its block.
 void ReadSensorLimits(int n);
 

@@ -360,49 +360,51 @@ bool SensorMayReturn(int n) {
          rec[n].linkState != SensorRecord::LinkState::Out;
 }
 
-void CBF_MenuBarRunDataRec(int, int menuItem, void*, int) {
-  switch (menuItem) {
-    case MENUBAR_DATAREC_START:
-      if (phase != Phase::Idle) return;
-      runInProgress = true;
-      StartRun();
-      // A run that did not get under way is over at once.
-      if (phase != Phase::Running) FinishRun();
-      break;
-    case MENUBAR_DATAREC_PAUSE:
-      if (phase != Phase::Running) return;
-      Dim(MENUBAR_DATAREC_PAUSE, 1);
-      Dim(MENUBAR_DATAREC_CONTINUE, 0);
-      Dim(MENUBAR_DATAREC_STOP, 0);
-      Dim(MENUBAR_PRINT, 0);
-      recordPause = 1;
-      runClock.Pause(Timer());
-      NotifyRunState(RunState::Paused);
-      break;
-    case MENUBAR_DATAREC_CONTINUE:
-      if (phase != Phase::Running) return;
-      Dim(MENUBAR_DATAREC_PAUSE, 0);
-      Dim(MENUBAR_DATAREC_CONTINUE, 1);
-      Dim(MENUBAR_DATAREC_STOP, 0);
-      Dim(MENUBAR_PRINT, 1);
-      recordPause = 0;
-      runClock.Continue(Timer());
-      NotifyRunState(RunState::Continued);
-      if (recordMode == 2) {
-        for (int n = 1; n <= kSensors; ++n)
-          if (sens[n].enableSensor == 1) OnSensorData(n);
-      } else if (cyclePending) {
-        cyclePending = false;
-        FinishCycle();
-      }
-      break;
-    case MENUBAR_DATAREC_STOP:
-      StopRecording();
-      break;
-    default:
-      break;
+namespace {
+void StartFromMenu() {
+  if (phase != Phase::Idle) return;
+  runInProgress = true;
+  StartRun();
+  // A run that did not get under way is over at once.
+  if (phase != Phase::Running) FinishRun();
+}
+
+void PauseFromMenu() {
+  if (phase != Phase::Running) return;
+  Dim(MENUBAR_DATAREC_PAUSE, 1);
+  Dim(MENUBAR_DATAREC_CONTINUE, 0);
+  Dim(MENUBAR_DATAREC_STOP, 0);
+  Dim(MENUBAR_PRINT, 0);
+  recordPause = 1;
+  runClock.Pause(Timer());
+  NotifyRunState(RunState::Paused);
+}
+
+void ContinueFromMenu() {
+  if (phase != Phase::Running) return;
+  Dim(MENUBAR_DATAREC_PAUSE, 0);
+  Dim(MENUBAR_DATAREC_CONTINUE, 1);
+  Dim(MENUBAR_DATAREC_STOP, 0);
+  Dim(MENUBAR_PRINT, 1);
+  recordPause = 0;
+  runClock.Continue(Timer());
+  NotifyRunState(RunState::Continued);
+  if (recordMode == 2) {
+    for (int n = 1; n <= kSensors; ++n)
+      if (sens[n].enableSensor == 1) OnSensorData(n);
+  } else if (cyclePending) {
+    cyclePending = false;
+    FinishCycle();
   }
 }
+
+const CallbackRow kRows[] = {
+    {"CBF_MenuBarRunDataRec", EVENT_COMMIT, StartFromMenu, MENUBAR_DATAREC_START},
+    {"CBF_MenuBarRunDataRec", EVENT_COMMIT, PauseFromMenu, MENUBAR_DATAREC_PAUSE},
+    {"CBF_MenuBarRunDataRec", EVENT_COMMIT, ContinueFromMenu, MENUBAR_DATAREC_CONTINUE},
+    {"CBF_MenuBarRunDataRec", EVENT_COMMIT, StopRecording, MENUBAR_DATAREC_STOP},
+};
+}  // namespace
 
 void GetDataRecVariables() {
   GetCtrlVal(recordconfpanel, RECORDCONFPANEL_MODE, &recordMode);
@@ -467,11 +469,10 @@ void AwaitRunEnd() {
 
 void InitRecordMenus() { RunItems(0, 1, 1, 1); }
 
-void RegisterRecordingCallbacks() {
-  RegisterMenuCallback("CBF_MenuBarRunDataRec", CBF_MenuBarRunDataRec);
-  for (int n = 1; n <= kSensors; ++n)
-    RegisterCtrlCallback(("CBF_ButtonResetSens" + std::to_string(n)).c_str(), CBF_ButtonResetSens);
+void InstallRecordingHooks() {
   for (int n = 1; n <= kSensors; ++n) SetLinkLostHook(n, SensorDisconnected);
 }
+
+CallbackTable RecordingCallbackTable() { return {"recording run", kRows, {}}; }
 
 }  // namespace vemo

@@ -2,9 +2,10 @@
 // connection of the sensors; the interval and triggered polling loops.
 #pragma once
 
+#include "platform/callback_table.h"
+
 namespace vemo {
 
-void CBF_MenuBarRunDataRec(int menuBar, int menuItem, void* callbackData, int panel);
 void GetDataRecVariables();
 int EstablishConnectionToSensors();
 void WriteOrderToSensors();
@@ -25,7 +26,9 @@ bool RunInProgress();
 void AwaitRunEnd();
 // The run items as outside a run: Start available, the other three dimmed.
 void InitRecordMenus();
-// Registers the run's callbacks and the sensors' disconnect hook.
-void RegisterRecordingCallbacks();
+// The Data recording menu's items.
+CallbackTable RecordingCallbackTable();
+// The sensors' disconnect hook.
+void InstallRecordingHooks();
 
 }  // namespace vemo

@@ -23,14 +23,14 @@ namespace {
 struct Binding {
   int panel;
   int control;
-  CtrlCallbackPtr callback;
+  const BoundCallback* callback;
   QWidget* widget;  // the control's widget; its connections die with it
 };
 
 void Fire(const Binding& b, int event, int data1 = 0, int data2 = 0) {
   if (!b.callback) return;
   CommitPendingEdit(b.widget);
-  b.callback(b.panel, b.control, event, nullptr, data1, data2);
+  RunBound(*b.callback, {b.panel, b.control, event, data1, data2});
 }
 
 // The open editor of an item view that holds `w`, or nullptr.
@@ -93,7 +93,7 @@ class PanelEventFilter : public QObject {
     if (watched == p->root && e->type() == QEvent::Close) {
       // The panel's callback decides what closing means; without one the panel hides.
       e->ignore();
-      if (p->callback) p->callback(panel_, EVENT_CLOSE, nullptr, 0, 0);
+      if (p->callback) RunBound(*p->callback, {panel_, 0, EVENT_CLOSE});
       else p->root->hide();
       return true;
     }
@@ -102,7 +102,7 @@ class PanelEventFilter : public QObject {
       return true;
     if (watched == p->root && e->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(e)->button() == Qt::RightButton && p->callback) {
-      p->callback(panel_, EVENT_RIGHT_CLICK, nullptr, 0, 0);
+      RunBound(*p->callback, {panel_, 0, EVENT_RIGHT_CLICK});
       return true;
     }
     if (watched != p->root && e->type() == QEvent::Resize && !p->root->isWindow()) {
@@ -147,7 +147,7 @@ void CommitPendingEdit(const QWidget* source) {
   committing = false;
 }
 
-void WireControl(int panel, int control, QWidget* w, CtrlCallbackPtr callback) {
+void WireControl(int panel, int control, QWidget* w, const BoundCallback* callback) {
   const Binding b{panel, control, callback, w};
   WatchMouse(w, new ControlMouseFilter(b, w));
   if (!callback) return;

@@ -26,24 +26,31 @@ QAction* MenuAction(int menuBar, int id) {
   return nullptr;
 }
 
-// Every item's trigger goes to the callback named by its menu.
+// Every item's trigger goes to the callback named by its menu, or by the item itself where
+// another subsystem owns it.
+const BoundCallback* MenuCallbackOf(const QObject* o) {
+  const QString cbName = o->property("callback").toString();
+  if (cbName.isEmpty()) return nullptr;
+  const BoundCallback* cb = FindCallback(cbName);
+  if (!cb) qWarning("menu %s names unknown callback %s", qPrintable(o->objectName()), qPrintable(cbName));
+  return cb;
+}
+
 bool WireMenus(int handle, QMenuBar* bar, int panel) {
   for (QMenu* menu : bar->findChildren<QMenu*>()) {
-    const QString cbName = menu->property("callback").toString();
-    if (cbName.isEmpty()) continue;
-    MenuCallbackPtr cb = FindMenuCallback(cbName);
-    if (!cb) {
-      qWarning("menu %s names unknown callback %s", qPrintable(menu->objectName()), qPrintable(cbName));
-      return false;
-    }
+    const BoundCallback* menuCb = MenuCallbackOf(menu);
+    if (!menuCb && !menu->property("callback").toString().isEmpty()) return false;
     for (QAction* action : menu->actions()) {
       const int id = CtrlIdOf(action->objectName().toUtf8().constData());
       if (id == CTRL_NONE) continue;
-      QObject::connect(action, &QAction::triggered, action,
-                       [cb, handle, id, panel] {
-                         CommitPendingEdit(nullptr);
-                         cb(handle, id, nullptr, panel);
-                       });
+      const BoundCallback* cb = menuCb;
+      if (!action->property("callback").toString().isEmpty() && !(cb = MenuCallbackOf(action)))
+        return false;
+      if (!cb) continue;
+      QObject::connect(action, &QAction::triggered, action, [cb, handle, id, panel] {
+        CommitPendingEdit(nullptr);
+        RunBound(*cb, {panel, id, EVENT_COMMIT, handle, 0});
+      });
     }
   }
   return true;

@@ -5,16 +5,18 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "platform/callback_table.h"
 #include "platform/ui_runtime.h"
 
 class QMenuBar;
+struct BoundCallback;
 
 enum { kUiBadPanel = -1, kUiBadControl = -2, kUiBadValue = -3, kUiNotLoaded = -4 };
 
 struct PanelRec {
   QPointer<QWidget> root;
   int parent = 0;
-  PanelCallbackPtr callback = nullptr;
+  const BoundCallback* callback = nullptr;
   QHash<int, QPointer<QWidget>> controls;  // constants found so far and created controls
   int nextDynamicId = 100000;
 };
@@ -28,13 +30,13 @@ T* ControlAs(int panel, int control) {
 }
 int AddDynamicControl(int panel, QWidget* widget);
 
-// Named callbacks.
-CtrlCallbackPtr FindCtrlCallback(const QString& name);
-PanelCallbackPtr FindPanelCallback(const QString& name);
-MenuCallbackPtr FindMenuCallback(const QString& name);
+// Named callbacks: what a panel file names, bound at start from the subsystems' tables.
+const BoundCallback* FindCallback(const QString& name);
+// A right click on a name with help shows the help; any other event runs the name's rows.
+void RunBound(const BoundCallback& callback, const CallbackArgs& args);
 
 // Connects a control's signals and mouse events to its callback.
-void WireControl(int panel, int control, QWidget* widget, CtrlCallbackPtr callback);
+void WireControl(int panel, int control, QWidget* widget, const BoundCallback* callback);
 void WirePanel(int panel, QWidget* root);
 // Text typed into the focused control and not yet taken by it (a spin box before Return,
 // a table cell's open editor, a modified text field) is committed, so that a callback

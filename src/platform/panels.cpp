@@ -64,9 +64,9 @@ bool BindControls(int handle, QWidget* root) {
     if (qobject_cast<QMenu*>(w)) continue;  // menus name menu callbacks, bound with the bar
     const int id = CtrlIdOf(w->objectName().toUtf8().constData());
     const QString cbName = w->property("callback").toString();
-    CtrlCallbackPtr cb = nullptr;
+    const BoundCallback* cb = nullptr;
     if (!cbName.isEmpty()) {
-      cb = FindCtrlCallback(cbName);
+      cb = FindCallback(cbName);
       if (!cb) {
         qWarning("panel %s: control %s names unknown callback %s", qPrintable(root->objectName()),
                  qPrintable(w->objectName()), qPrintable(cbName));
@@ -140,7 +140,7 @@ int LoadPanel(int parent, const char* bundle, int number) {
 
   const QString panelCb = root->property("callback").toString();
   if (!panelCb.isEmpty()) {
-    g_panels.back().callback = FindPanelCallback(panelCb);
+    g_panels.back().callback = FindCallback(panelCb);
     if (!g_panels.back().callback) {
       qWarning("panel %s names unknown callback %s", qPrintable(root->objectName()),
                qPrintable(panelCb));

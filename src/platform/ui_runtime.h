@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/callback_table.h"
+
 // Events delivered to control, panel and menu callbacks.
 enum {
   EVENT_COMMIT = 1,
@@ -16,17 +18,6 @@ enum {
   EVENT_CLOSE = 11,
 };
 
-using CtrlCallbackPtr = int (*)(int panel, int control, int event, void* callbackData,
-                                int eventData1, int eventData2);
-using PanelCallbackPtr = int (*)(int panel, int event, void* callbackData, int eventData1,
-                                 int eventData2);
-using MenuCallbackPtr = void (*)(int menuBar, int menuItem, void* callbackData, int panel);
-
-// Callbacks named in the panel files are looked up here by name when a panel loads.
-void RegisterCtrlCallback(const char* name, CtrlCallbackPtr fn);
-void RegisterPanelCallback(const char* name, PanelCallbackPtr fn);
-void RegisterMenuCallback(const char* name, MenuCallbackPtr fn);
-bool IsCallbackRegistered(const std::string& name);
 
 // ---- event loop -------------------------------------------------------------
 // Makes the application object when none exists yet. Returns 0, or -1 on failure.

@@ -54,48 +54,40 @@ void Close() {
   RemovePopup(publishpanel);
   HidePanel(publishpanel);
 }
-}  // namespace
 
-void CBF_MenuBarConfigurePublish(int, int menuItem, void*, int) {
-  if (menuItem != MENUBAR_CONFIGURE_PUBLISH) return;
+void OpenFromMenu() {
   ShowSettings(PublishSettingsOnFile(), UnreadablePublishSettings());
   InstallPopup(publishpanel);
 }
 
-int CBF_ButtonPublishOk(int, int, int event, void*, int, int) {
-  if (event != EVENT_COMMIT) return 0;
+void Ok() {
   PublishSettings s;
   // On any problem the panel stays open with what was typed.
   const std::string problem = SettingsOnPanel(&s);
   if (!problem.empty()) {
     MessagePopup("ATTENTION!", problem);
-    return 0;
+    return;
   }
   const std::string path = MakePathname(GetProjectDir(), kPublishIniName);
   const std::string failure = SavePublishSettings(path, s);
   if (!failure.empty()) {
     MessagePopup("ATTENTION!", failure + "\nThe settings were not changed.");
-    return 0;
+    return;
   }
   ApplyPublishSettings(s);
   Close();
-  return 0;
 }
 
-int CBF_ButtonPublishCancel(int, int, int event, void*, int, int) {
-  if (event == EVENT_COMMIT) Close();
-  return 0;
-}
+// The Configure menu's Publishing item is named in the menu file by its own callback: the
+// menu's other items belong to the monitor's configuration.
+const CallbackRow kRows[] = {
+    {"CBF_MenuBarConfigurePublish", EVENT_COMMIT, OpenFromMenu, MENUBAR_CONFIGURE_PUBLISH},
+    {"CBF_ButtonPublishOk", EVENT_COMMIT, Ok},
+    {"CBF_ButtonPublishCancel", EVENT_COMMIT, Close},
+    {"CBF_PUBLISHP", EVENT_CLOSE, Close},
+};
+}  // namespace
 
-int CBF_PUBLISHP(int, int event, void*, int, int) {
-  if (event == EVENT_CLOSE) Close();
-  return 0;
-}
-
-void RegisterPublishCallbacks() {
-  RegisterCtrlCallback("CBF_ButtonPublishOk", CBF_ButtonPublishOk);
-  RegisterCtrlCallback("CBF_ButtonPublishCancel", CBF_ButtonPublishCancel);
-  RegisterPanelCallback("CBF_PUBLISHP", CBF_PUBLISHP);
-}
+CallbackTable PublishCallbackTable() { return {"publishing", kRows, {}}; }
 
 }  // namespace vemo

@@ -2,13 +2,11 @@
 // checked before they are saved and used.
 #pragma once
 
+#include "platform/callback_table.h"
+
 namespace vemo {
 
-// Configure menu item MENUBAR_CONFIGURE_PUBLISH: shows the panel with the settings in use.
-void CBF_MenuBarConfigurePublish(int menuBar, int menuItem, void* callbackData, int panel);
-int CBF_ButtonPublishOk(int panel, int control, int event, void*, int, int);
-int CBF_ButtonPublishCancel(int panel, int control, int event, void*, int, int);
-int CBF_PUBLISHP(int panel, int event, void*, int, int);
-void RegisterPublishCallbacks();
+// The Configure menu's Publishing item and the panel's buttons.
+CallbackTable PublishCallbackTable();
 
 }  // namespace vemo

@@ -145,11 +145,13 @@ void PrintData() {
   PrintAndDiscard();
 }
 
-void CBF_MenuBarPrintData(int, int menuItem, void*, int) {
-  if (menuItem == MENUBAR_PRINT_CONFIG) PrintConfFile();
-  else if (menuItem == MENUBAR_PRINT_DATA) PrintData();
-}
+namespace {
+const CallbackRow kRows[] = {
+    {"CBF_MenuBarPrintData", EVENT_COMMIT, PrintConfFile, MENUBAR_PRINT_CONFIG},
+    {"CBF_MenuBarPrintData", EVENT_COMMIT, PrintData, MENUBAR_PRINT_DATA},
+};
+}  // namespace
 
-void RegisterPrintCallbacks() { RegisterMenuCallback("CBF_MenuBarPrintData", CBF_MenuBarPrintData); }
+CallbackTable PrintCallbackTable() { return {"reports", kRows, {}}; }
 
 }  // namespace vemo

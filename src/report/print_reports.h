@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/callback_table.h"
+
 namespace vemo {
 
 extern int reportHandle;  // the report being built; 0 when none
@@ -14,7 +16,7 @@ int SelectPrinter(std::string* printerName);
 void PrintConfFile();
 void PrintData();
 
-void CBF_MenuBarPrintData(int menuBar, int menuItem, void*, int panel);
-void RegisterPrintCallbacks();
+// The Print menu's items.
+CallbackTable PrintCallbackTable();
 
 }  // namespace vemo

@@ -36,14 +36,6 @@ void RememberSettings() {
   GetCtrlVal(interfacepanel, INTERFACEPANEL_IPADDRESS, &ipBufOld);
   GetCtrlVal(interfacepanel, INTERFACEPANEL_PORTNUMBER, &portNumStrOld);
 }
-
-// Commit runs `action`; a right click shows the callback's help.
-template <class Action>
-int Handle(int event, const char* name, Action action) {
-  if (event == EVENT_COMMIT) action();
-  else if (event == EVENT_RIGHT_CLICK) ShowHelp(name);
-  return 0;
-}
 }  // namespace
 
 void InitConnectPanel() {
@@ -98,77 +90,65 @@ void ConnectAndCheck() {
 }
 }  // namespace
 
-int CBF_ButtonConnect(int, int, int event, void*, int, int) {
-  return Handle(event, "CBF_ButtonConnect", [] {
-    poll = 0;
-    RememberSettings();
-    DimAccept(1);
-    DisplayPanel(interfacepanel);
-  });
+namespace {
+void OpenConnectPanel() {
+  poll = 0;
+  RememberSettings();
+  DimAccept(1);
+  DisplayPanel(interfacepanel);
 }
 
-int CBF_EditCommunicationProtocol(int, int, int event, void*, int, int) {
-  return Handle(event, "CBF_EditCommunicationProtocol", [] {
-    InitConnectPanel();
-    DimAccept(1);
-  });
+void ProtocolChosen() {
+  InitConnectPanel();
+  DimAccept(1);
 }
 
-int CBF_EditSelectComPort(int, int, int event, void*, int, int) {
-  return Handle(event, "CBF_EditSelectComPort", [] { DimAccept(1); });
+void AddressTyped() {
+  DimAccept(1);
+  GetCtrlVal(interfacepanel, INTERFACEPANEL_IPADDRESS, &ipBuf);
+  UpdateIpHistory(interfacepanel, INTERFACEPANEL_IPADDRESS, ipBuf);
 }
 
-int CBF_StringPortNumber(int, int, int event, void*, int, int) {
-  return Handle(event, "CBF_StringPortNumber", [] { DimAccept(1); });
+void TryButton() {
+  SetCtrlAttribute(interfacepanel, INTERFACEPANEL_TRY, ATTR_DIMMED, 1);
+  SetButtonsDimmed(1);
+  TryToConnect();
+  SetCtrlAttribute(interfacepanel, INTERFACEPANEL_TRY, ATTR_DIMMED, 0);
+  SetButtonsDimmed(0);
 }
 
-int CBF_StringIpAdress(int, int, int event, void*, int, int) {
-  return Handle(event, "CBF_StringIpAdress", [] {
-    DimAccept(1);
-    GetCtrlVal(interfacepanel, INTERFACEPANEL_IPADDRESS, &ipBuf);
-    UpdateIpHistory(interfacepanel, INTERFACEPANEL_IPADDRESS, ipBuf);
-  });
+void Discard() {
+  SetCtrlVal(interfacepanel, INTERFACEPANEL_PROTOCOL, unsigned(comprotocolold));
+  SetCtrlVal(interfacepanel, INTERFACEPANEL_COMPORT, unsigned(comportold));
+  SetCtrlVal(interfacepanel, INTERFACEPANEL_IPADDRESS, ipBufOld);
+  SetCtrlVal(interfacepanel, INTERFACEPANEL_PORTNUMBER, portNumStrOld);
+  InitConnectPanel();
+  TryToConnect();
+  HidePanel(interfacepanel);
 }
 
-int CBF_ButtonTryToConnect(int, int, int event, void*, int, int) {
-  return Handle(event, "CBF_ButtonTryToConnect", [] {
-    SetCtrlAttribute(interfacepanel, INTERFACEPANEL_TRY, ATTR_DIMMED, 1);
-    SetButtonsDimmed(1);
-    TryToConnect();
-    SetCtrlAttribute(interfacepanel, INTERFACEPANEL_TRY, ATTR_DIMMED, 0);
-    SetButtonsDimmed(0);
-  });
+void IdTyped() {
+  std::string id;
+  GetCtrlVal(interfacepanel, INTERFACEPANEL_ID, &id);
+  SetCtrlVal(gfpanel, GFPANEL_ID, id);
+  SetCtrlVal(vecpanel, VECPANEL_ID, id);
 }
 
-int CBF_ButtonAccept(int, int, int event, void*, int, int) {
-  return Handle(event, "CBF_ButtonAccept", [] { HidePanel(interfacepanel); });
-}
+const CallbackRow kRows[] = {
+    {"CBF_ButtonConnect", EVENT_COMMIT, OpenConnectPanel},
+    {"CBF_EditCommunicationProtocol", EVENT_COMMIT, ProtocolChosen},
+    {"CBF_EditSelectComPort", EVENT_COMMIT, [] { DimAccept(1); }},
+    {"CBF_StringPortNumber", EVENT_COMMIT, [] { DimAccept(1); }},
+    {"CBF_StringIpAdress", EVENT_COMMIT, AddressTyped},
+    {"CBF_ButtonTryToConnect", EVENT_COMMIT, TryButton},
+    {"CBF_ButtonAccept", EVENT_COMMIT, [] { HidePanel(interfacepanel); }},
+    {"CBF_ButtonDiscard", EVENT_COMMIT, Discard},
+    {"CBF_EditID", EVENT_COMMIT, IdTyped},
+    {"CBF_INTERFACEP", EVENT_CLOSE, [] { HidePanel(interfacepanel); }},
+};
+}  // namespace
 
-int CBF_ButtonDiscard(int, int, int event, void*, int, int) {
-  return Handle(event, "CBF_ButtonDiscard", [] {
-    SetCtrlVal(interfacepanel, INTERFACEPANEL_PROTOCOL, unsigned(comprotocolold));
-    SetCtrlVal(interfacepanel, INTERFACEPANEL_COMPORT, unsigned(comportold));
-    SetCtrlVal(interfacepanel, INTERFACEPANEL_IPADDRESS, ipBufOld);
-    SetCtrlVal(interfacepanel, INTERFACEPANEL_PORTNUMBER, portNumStrOld);
-    InitConnectPanel();
-    TryToConnect();
-    HidePanel(interfacepanel);
-  });
-}
-
-int CBF_EditID(int, int, int event, void*, int, int) {
-  return Handle(event, "CBF_EditID", [] {
-    std::string id;
-    GetCtrlVal(interfacepanel, INTERFACEPANEL_ID, &id);
-    SetCtrlVal(gfpanel, GFPANEL_ID, id);
-    SetCtrlVal(vecpanel, VECPANEL_ID, id);
-  });
-}
-
-int CBF_INTERFACEP(int, int event, void*, int, int) {
-  if (event == EVENT_CLOSE) HidePanel(interfacepanel);
-  return 0;
-}
+CallbackTable ConnectionCallbackTable() { return {"connection panel", kRows, ConnectionHelp()}; }
 
 void CheckComLine() {
   AskVersion(0);

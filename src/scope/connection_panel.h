@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/callback_table.h"
+
 namespace vemo {
 
 // The settings shown when the panel was last opened (or last tried before a time-out).
@@ -18,15 +20,7 @@ void TryToConnect();
 // The scope's connection check: the version answer, then the parameters.
 void CheckComLine();
 
-int CBF_ButtonConnect(int panel, int control, int event, void*, int, int);
-int CBF_EditCommunicationProtocol(int panel, int control, int event, void*, int, int);
-int CBF_EditSelectComPort(int panel, int control, int event, void*, int, int);
-int CBF_StringIpAdress(int panel, int control, int event, void*, int, int);
-int CBF_StringPortNumber(int panel, int control, int event, void*, int, int);
-int CBF_ButtonTryToConnect(int panel, int control, int event, void*, int, int);
-int CBF_ButtonAccept(int panel, int control, int event, void*, int, int);
-int CBF_ButtonDiscard(int panel, int control, int event, void*, int, int);
-int CBF_EditID(int panel, int control, int event, void*, int, int);
-int CBF_INTERFACEP(int panel, int event, void*, int, int);
+// What the connection panel names, with its help.
+CallbackTable ConnectionCallbackTable();
 
 }  // namespace vemo

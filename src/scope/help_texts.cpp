@@ -1,24 +1,12 @@
-// Right-click help texts, one table keyed by callback name. `\n` in a text is a line feed;
-// leading and trailing blanks are part of the text.
+// Right-click help of the scope and connection controls, keyed by callback name. `\n` in
+// a text is a line feed; leading and trailing blanks are part of the text.
 #include "scope/help_texts.h"
-
-#include <iterator>
-#include <utility>
-
-#include "platform/dialogs.h"
-#include "platform/ui_runtime.h"
 
 namespace vemo {
 
 namespace {
-struct HelpEntry {
-  const char* callback;
-  const char* text;
-};
-
 // clang-format off
-const HelpEntry kHelp[] = {
-    // Scope panel.
+const HelpRow kScopeHelp[] = {
     {"CBF_ButtonSend",
      " All the parameters of the PC-User-Interface are transferred to the sensor or to a selectable file. \n The target of the parameter transfer is determined by the select button (RAM, EEPROM, FILE). \n Shortcut Key: F9. "},
     {"CBF_ButtonGet",
@@ -90,7 +78,8 @@ const HelpEntry kHelp[] = {
     {"CBF_DispPP",
      " Displays the peak to peak value of the current profile."},
     {"CBF_DispGF",
-     " Displays the current gloss factor. \n Double click opens a big display. \n Close the big display with a right mouse click."},
+     " Displays the current gloss factor. \n Double click opens a big display. \n Close the big display with a right mouse click.",
+     "Info"},
     {"CBF_BarChRef",
      " Displays the RAW values of CH_REF, CH_DIR  and CH_DIF."},
     {"CBF_BarChDir",
@@ -107,9 +96,9 @@ const HelpEntry kHelp[] = {
      " Displays the GLOSSY FACTOR. \n Left mouse double click on the Y-AXIS starts an auto zoom. \n Left mouse click scales the Y-AXIS fix."},
     {"CBF_GraphProfile",
      " Displays the current profile of the last piece.\n Left mouse double click starts an auto zoom of X and Y Axis. \n Left mouse click scales the AXIS fix."},
-    {"CBF_ButtonCalibrate",
-     " Button to calibrate the sensor "},
-    // Connection panel.
+};
+
+const HelpRow kConnectionHelp[] = {
     {"CBF_ButtonConnect",
      " Open a panel to select an interface protocol."},
     {"CBF_EditCommunicationProtocol",
@@ -128,47 +117,11 @@ const HelpEntry kHelp[] = {
      " Return to main panel with old settings."},
     {"CBF_EditID",
      " Insert sensor identification. \n This ID will be displayed in some panels of the software."},
-    // Connection-set panel.
-    {"CBF_EditConfComProtocol",
-     " Select RS232 or TCP/IP Interface. "},
-    {"CBF_EditSelectConfComPort",
-     " Select a serial COM-PORT."},
-    {"CBF_StringConfIpAdress",
-     " Select a Server by name or IP address."},
-    {"CBF_StringConfPortNumber",
-     " Select a port number."},
-    {"CBF_ButtonConfTryToConnect",
-     " Try to connect sensor."},
-    {"CBF_ButtonAssignConSetToSensor",
-     " Accept settings and close panel."},
 };
 // clang-format on
-
-// A callback that only gives the help of help entry I.
-template <std::size_t I>
-int HelpOnly(int, int, int event, void*, int, int) {
-  if (event == EVENT_RIGHT_CLICK) ShowHelp(kHelp[I].callback);
-  return 0;
-}
-
-template <std::size_t... I>
-void RegisterHelpOnly(std::index_sequence<I...>) {
-  (RegisterCtrlCallback(kHelp[I].callback, HelpOnly<I>), ...);
-}
 }  // namespace
 
-void RegisterHelpCallbacks() { RegisterHelpOnly(std::make_index_sequence<std::size(kHelp)>()); }
-
-const char* HelpTextOf(const std::string& callbackName) {
-  for (const HelpEntry& h : kHelp)
-    if (callbackName == h.callback) return h.text;
-  return "";
-}
-
-void ShowHelp(const std::string& callbackName) {
-  const char* text = HelpTextOf(callbackName);
-  if (*text == '\0') return;
-  MessagePopup(callbackName == "CBF_DispGF" ? "Info" : "INFO!", text);
-}
+std::span<const HelpRow> ScopeHelp() { return kScopeHelp; }
+std::span<const HelpRow> ConnectionHelp() { return kConnectionHelp; }
 
 }  // namespace vemo

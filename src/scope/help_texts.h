@@ -1,17 +1,13 @@
-// Right-click help of the scope and connection controls.
+// Right-click help of the scope panel's and the connection panel's controls.
 #pragma once
 
-#include <string>
+#include <span>
+
+#include "platform/callback_table.h"
 
 namespace vemo {
 
-// The help text of a callback; empty when it has none.
-const char* HelpTextOf(const std::string& callbackName);
-// Shows the help popup of a callback ("INFO!", or "Info" for the GF display).
-void ShowHelp(const std::string& callbackName);
-// Gives every callback with a help text a callback that shows it on a right click, so that
-// controls whose function comes later still explain themselves. Callbacks registered
-// afterwards replace these.
-void RegisterHelpCallbacks();
+std::span<const HelpRow> ScopeHelp();
+std::span<const HelpRow> ConnectionHelp();
 
 }  // namespace vemo

@@ -1,10 +1,8 @@
-// What the scope's controls do. Every control callback goes through one handler: a right
-// click shows the control's help; other events run the actions that the table below
-// lists for that callback and event. Every callback returns 0.
+// What the scope's controls and its two big displays do, as rows of callback, event and
+// action. Right-click help comes from the help table.
 #include "scope/scope_callbacks.h"
 
 #include <string>
-#include <string_view>
 
 #include "ui/panel_handles.h"
 #include "platform/dialogs.h"
@@ -127,14 +125,17 @@ void EditDigitalOutmode() {
   MaxVecNotice(maxno, digitalout);
 }
 
-struct Action {
-  const char* callback;
-  int event;
-  void (*run)();
-};
+// Closing the scope ends its live loop, returns to the main window and drops its TCP link.
+void CloseScope() {
+  poll = 0;
+  scopeClosed = 1;
+  if (ScopeHost().showMainWindow) ScopeHost().showMainWindow();
+  HidePanel(parapanel);
+  DisconnectTcpIp();
+}
 
 // Callbacks that only give help have no row.
-const Action kActions[] = {
+const CallbackRow kRows[] = {
     {"CBF_ButtonSend", EVENT_COMMIT, ButtonSend},
     {"CBF_ButtonGet", EVENT_COMMIT, ButtonGet},
     {"CBF_SelectRAM", EVENT_VAL_CHANGED, [] { SelectTarget(PARAPANEL_RAM, RAM); }},
@@ -180,52 +181,16 @@ const Action kActions[] = {
     {"CBF_ButtonResetTable", EVENT_COMMIT, ResetTable},
     {"CBF_EditMaxNo", EVENT_COMMIT, EditMaxNo},
     {"CBF_EditDigitalOutmode", EVENT_COMMIT, EditDigitalOutmode},
+    {"CBF_PARAP", EVENT_CLOSE, CloseScope},
+    // The big displays hide on a right click or when closed.
+    {"CBF_GFPANEL", EVENT_RIGHT_CLICK, [] { HidePanel(gfpanel); }},
+    {"CBF_GFPANEL", EVENT_CLOSE, [] { HidePanel(gfpanel); }},
+    {"CBF_VECPANEL", EVENT_RIGHT_CLICK, [] { HidePanel(vecpanel); }},
+    {"CBF_VECPANEL", EVENT_CLOSE, [] { HidePanel(vecpanel); }},
 };
 
-int OnControl(std::string_view callback, int event) {
-  if (event == EVENT_RIGHT_CLICK && *HelpTextOf(std::string(callback)) != '\0') {
-    ShowHelp(std::string(callback));
-    return 0;
-  }
-  for (const Action& a : kActions)
-    if (a.event == event && callback == a.callback) a.run();
-  return 0;
-}
-
-int HideOnRightClickOrClose(int panel, int event) {
-  if (event == EVENT_RIGHT_CLICK || event == EVENT_CLOSE) HidePanel(panel);
-  return 0;
-}
 }  // namespace
 
-#define VEMO_DEFINE_CONTROL_CALLBACK(name) \
-  int name(int, int, int event, void*, int, int) { return OnControl(#name, event); }
-VEMO_SCOPE_CONTROL_CALLBACKS(VEMO_DEFINE_CONTROL_CALLBACK)
-#undef VEMO_DEFINE_CONTROL_CALLBACK
-
-int CBF_PARAP(int, int event, void*, int, int) {
-  if (event == EVENT_CLOSE) {
-    poll = 0;
-    scopeClosed = 1;
-    if (ScopeHost().showMainWindow) ScopeHost().showMainWindow();
-    HidePanel(parapanel);
-    DisconnectTcpIp();
-  }
-  return 0;
-}
-
-int CBF_GFPANEL(int, int event, void*, int, int) { return HideOnRightClickOrClose(gfpanel, event); }
-int CBF_VECPANEL(int, int event, void*, int, int) {
-  return HideOnRightClickOrClose(vecpanel, event);
-}
-
-void RegisterScopeCallbacks() {
-#define VEMO_REGISTER_CONTROL_CALLBACK(name) RegisterCtrlCallback(#name, name);
-  VEMO_SCOPE_CONTROL_CALLBACKS(VEMO_REGISTER_CONTROL_CALLBACK)
-#undef VEMO_REGISTER_CONTROL_CALLBACK
-  RegisterPanelCallback("CBF_PARAP", CBF_PARAP);
-  RegisterPanelCallback("CBF_GFPANEL", CBF_GFPANEL);
-  RegisterPanelCallback("CBF_VECPANEL", CBF_VECPANEL);
-}
+CallbackTable ScopeCallbackTable() { return {"scope", kRows, ScopeHelp()}; }
 
 }  // namespace vemo

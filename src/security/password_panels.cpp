@@ -95,17 +95,6 @@ void InitPasswordPanel() {
   ApplyProtection(on);
 }
 
-int CBF_StringEnterPW(int panel, int control, int event, void*, int, int) {
-  if (event != EVENT_COMMIT) return 0;
-  if (Text(panel, control) == passWord) {
-    DimLockedMenus(false);
-    RemovePopup(passwordpanel);
-  } else {
-    MessagePopup("ATTENTION!", kWrongPassword);
-  }
-  return 0;
-}
-
 void CheckPassword() {
   if (Text(changepwpanel, CHANGEPWPANEL_OLDPW) == passWord) {
     DimChangeFields(false);
@@ -114,22 +103,6 @@ void CheckPassword() {
   EmptyChangePasswordFields();
   DimChangeFields(true);
   MessagePopup("ATTENTION!", kWrongPassword);
-}
-
-int CBF_StringEnterChgPW(int, int, int event, void*, int, int) {
-  if (event == EVENT_COMMIT) CheckPassword();
-  return 0;
-}
-
-int CBF_SringNewPW(int, int, int, void*, int, int) { return 0; }
-int CBF_SringConfirmPW(int, int, int, void*, int, int) { return 0; }
-
-int CBF_CheckBoxEnaPwProtecion(int panel, int control, int event, void*, int, int) {
-  if (event != EVENT_COMMIT) return 0;
-  int on = 0;
-  GetCtrlVal(panel, control, &on);
-  ApplyProtection(on != 0);
-  return 0;
 }
 
 void SavePwChange() {
@@ -166,44 +139,51 @@ void SavePwChange() {
                                     std::string(passWordEnable == "OFF" ? "off" : "on") + ").");
 }
 
-int CBF_ButtonSavePwChange(int, int, int event, void*, int, int) {
-  if (event == EVENT_COMMIT) SavePwChange();
-  return 0;
-}
-
-int CBF_PASSWORDP(int panel, int event, void*, int, int) {
-  if (event == EVENT_CLOSE) RemovePopup(panel);
-  return 0;
-}
-
-int CBF_CHANGEPWP(int panel, int event, void*, int, int) {
-  if (event == EVENT_CLOSE) RemovePopup(panel);
-  return 0;
-}
-
-void CBF_MenuBarPassword(int, int menuItem, void*, int) {
-  if (menuItem == MENUBAR_PASSWORD_LOCK) {
-    DimLockedMenus(true);
-  } else if (menuItem == MENUBAR_PASSWORD_UNLOCK) {
-    SetCtrlVal(passwordpanel, PASSWORDPANEL_PASSWORD, "");
-    InstallPopup(passwordpanel);
-  } else if (menuItem == MENUBAR_PASSWORD_CHANGE) {
-    EmptyChangePasswordFields();
-    DimChangeFields(true);
-    InstallPopup(changepwpanel);
+namespace {
+void EnterPassword(const CallbackArgs& a) {
+  if (Text(a.panel, a.control) == passWord) {
+    DimLockedMenus(false);
+    RemovePopup(passwordpanel);
+  } else {
+    MessagePopup("ATTENTION!", kWrongPassword);
   }
 }
 
-void RegisterPasswordCallbacks() {
-  RegisterCtrlCallback("CBF_StringEnterPW", CBF_StringEnterPW);
-  RegisterCtrlCallback("CBF_StringEnterChgPW", CBF_StringEnterChgPW);
-  RegisterCtrlCallback("CBF_SringNewPW", CBF_SringNewPW);
-  RegisterCtrlCallback("CBF_SringConfirmPW", CBF_SringConfirmPW);
-  RegisterCtrlCallback("CBF_CheckBoxEnaPwProtecion", CBF_CheckBoxEnaPwProtecion);
-  RegisterCtrlCallback("CBF_ButtonSavePwChange", CBF_ButtonSavePwChange);
-  RegisterPanelCallback("CBF_PASSWORDP", CBF_PASSWORDP);
-  RegisterPanelCallback("CBF_CHANGEPWP", CBF_CHANGEPWP);
-  RegisterMenuCallback("CBF_MenuBarPassword", CBF_MenuBarPassword);
+void ProtectionSwitched(const CallbackArgs& a) {
+  int on = 0;
+  GetCtrlVal(a.panel, a.control, &on);
+  ApplyProtection(on != 0);
 }
+
+void UnlockFromMenu() {
+  SetCtrlVal(passwordpanel, PASSWORDPANEL_PASSWORD, "");
+  InstallPopup(passwordpanel);
+}
+
+void ChangeFromMenu() {
+  EmptyChangePasswordFields();
+  DimChangeFields(true);
+  InstallPopup(changepwpanel);
+}
+
+void RemoveOwnPopup(const CallbackArgs& a) { RemovePopup(a.panel); }
+
+const CallbackRow kRows[] = {
+    {"CBF_StringEnterPW", EVENT_COMMIT, EnterPassword},
+    {"CBF_StringEnterChgPW", EVENT_COMMIT, CheckPassword},
+    // The new password and its confirmation are read when the change is saved.
+    {"CBF_SringNewPW", EVENT_COMMIT, nullptr},
+    {"CBF_SringConfirmPW", EVENT_COMMIT, nullptr},
+    {"CBF_CheckBoxEnaPwProtecion", EVENT_COMMIT, ProtectionSwitched},
+    {"CBF_ButtonSavePwChange", EVENT_COMMIT, SavePwChange},
+    {"CBF_PASSWORDP", EVENT_CLOSE, RemoveOwnPopup},
+    {"CBF_CHANGEPWP", EVENT_CLOSE, RemoveOwnPopup},
+    {"CBF_MenuBarPassword", EVENT_COMMIT, [] { DimLockedMenus(true); }, MENUBAR_PASSWORD_LOCK},
+    {"CBF_MenuBarPassword", EVENT_COMMIT, UnlockFromMenu, MENUBAR_PASSWORD_UNLOCK},
+    {"CBF_MenuBarPassword", EVENT_COMMIT, ChangeFromMenu, MENUBAR_PASSWORD_CHANGE},
+};
+}  // namespace
+
+CallbackTable PasswordCallbackTable() { return {"password", kRows, {}}; }
 
 }  // namespace vemo

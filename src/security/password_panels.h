@@ -2,6 +2,8 @@
 // menu. Locked means the File, Configure and Tools menus are dimmed.
 #pragma once
 
+#include "platform/callback_table.h"
+
 namespace vemo {
 
 void InitPasswordPanel();
@@ -10,16 +12,7 @@ bool IsLocked();
 void CheckPassword();
 void SavePwChange();
 
-int CBF_StringEnterPW(int panel, int control, int event, void*, int, int);
-int CBF_StringEnterChgPW(int panel, int control, int event, void*, int, int);
-int CBF_SringNewPW(int panel, int control, int event, void*, int, int);
-int CBF_SringConfirmPW(int panel, int control, int event, void*, int, int);
-int CBF_CheckBoxEnaPwProtecion(int panel, int control, int event, void*, int, int);
-int CBF_ButtonSavePwChange(int panel, int control, int event, void*, int, int);
-int CBF_PASSWORDP(int panel, int event, void*, int, int);
-int CBF_CHANGEPWP(int panel, int event, void*, int, int);
-void CBF_MenuBarPassword(int menuBar, int menuItem, void*, int panel);
-
-void RegisterPasswordCallbacks();
+// The password panels and the Password menu.
+CallbackTable PasswordCallbackTable();
 
 }  // namespace vemo

@@ -93,10 +93,10 @@ TEST_F(Startup, MainWindowRunsUntilClosedAndShowsSensorsOneToFour) {
 }
 
 TEST_F(Startup, ViewMenuSwitchesTheSensorPanels) {
-  CBF_MenuBarViewData(mainpanelmenubar, MENUBAR_VIEW_SENSORS5TO8, nullptr, mainpanel);
+  RunMenuItem("CBF_MenuBarViewData", mainpanelmenubar, MENUBAR_VIEW_SENSORS5TO8, mainpanel);
   EXPECT_TRUE(IsPanelVisible(sens5678panel));
   EXPECT_FALSE(IsPanelVisible(sens1234panel));
-  CBF_MenuBarViewData(mainpanelmenubar, MENUBAR_VIEW_OVERVIEW, nullptr, mainpanel);
+  RunMenuItem("CBF_MenuBarViewData", mainpanelmenubar, MENUBAR_VIEW_OVERVIEW, mainpanel);
   EXPECT_FALSE(IsPanelVisible(sens5678panel));
   EXPECT_FALSE(IsPanelVisible(sens1234panel));
 }

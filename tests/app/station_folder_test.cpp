@@ -59,7 +59,7 @@ TEST_F(StationFolder, StatusBarAndAboutNameTheFolderAndWhy) {
   qputenv("HOME", oldHome);
   EXPECT_EQ(GetStatusBarField(mainpanel, "status_station"), "Station: ~/\u2026/vemo-monitoring");
   dialogs().shown.clear();
-  CBF_MenuBarHelp(mainpanelmenubar, MENUBAR_HELP_ABOUT, nullptr, mainpanel);
+  RunMenuItem("CBF_MenuBarHelp", mainpanelmenubar, MENUBAR_HELP_ABOUT, mainpanel);
   ASSERT_EQ(dialogs().shown.size(), 1u);
   EXPECT_NE(dialogs().shown[0].text.find("Station folder: " + station +
                                          "\n(the program's folder /opt/line cannot be written)"),

@@ -136,7 +136,7 @@ TEST_F(StatusBar, LockedIsShownWhileTheMenusAreLocked) {
   UpdateStatusBar();
   EXPECT_EQ(Field("status_lock"), "locked");
   SetCtrlVal(passwordpanel, PASSWORDPANEL_PASSWORD, "Gloss-42");
-  CBF_StringEnterPW(passwordpanel, PASSWORDPANEL_PASSWORD, EVENT_COMMIT, nullptr, 0, 0);
+  RunCallback("CBF_StringEnterPW", {passwordpanel, PASSWORDPANEL_PASSWORD, EVENT_COMMIT});
   UpdateStatusBar();
   EXPECT_EQ(Field("status_lock"), "");
 }
@@ -161,7 +161,7 @@ TEST_F(StatusBar, SavingAndLoadingTheConfigurationSaySoInPassing) {
 // The guide window closes with its Close button and with Escape, and opens again.
 TEST_F(StatusBar, HelpShowsTheGuideInAWindowAndAboutNamesVersionAndQtLicence) {
   auto openGuide = []() -> QWidget* {
-    CBF_MenuBarHelp(mainpanelmenubar, MENUBAR_HELP_GUIDE, nullptr, mainpanel);
+    RunMenuItem("CBF_MenuBarHelp", mainpanelmenubar, MENUBAR_HELP_GUIDE, mainpanel);
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->isVisible() && w->findChild<QTextBrowser*>()) return w;
     return nullptr;
@@ -186,7 +186,7 @@ TEST_F(StatusBar, HelpShowsTheGuideInAWindowAndAboutNamesVersionAndQtLicence) {
   EXPECT_FALSE(guide->isVisible());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-  CBF_MenuBarHelp(mainpanelmenubar, MENUBAR_HELP_ABOUT, nullptr, mainpanel);
+  RunMenuItem("CBF_MenuBarHelp", mainpanelmenubar, MENUBAR_HELP_ABOUT, mainpanel);
   ASSERT_EQ(dialogs().shown.size(), 1u);
   const std::string about = dialogs().shown[0].text;
   EXPECT_NE(about.find("VEMO Monitoring 4.3"), std::string::npos);

@@ -26,7 +26,7 @@ TEST_F(WindowIcon, EveryWindowShowsTheProgramsIcon) {
   EXPECT_EQ(icon.pixmap(64).size(), QSize(64, 64));
   std::vector<QWidget*> windows;
   for (int panel : {mainpanel, sensconfpanel, changepwpanel, parapanel}) windows.push_back(PanelOf(panel)->root);
-  CBF_MenuBarHelp(mainpanelmenubar, MENUBAR_HELP_GUIDE, nullptr, mainpanel);
+  RunMenuItem("CBF_MenuBarHelp", mainpanelmenubar, MENUBAR_HELP_GUIDE, mainpanel);
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible() && w->findChild<QTextBrowser*>()) windows.push_back(w);
   QMessageBox box(QMessageBox::Warning, "ATTENTION!", "A message");

@@ -145,7 +145,7 @@ TEST_F(WindowsFit, EveryWindowFitsTheScreenWithNothingCut) {
       {"main window, overview",
        [] {
          QWidget* w = MainWindowWithEightSensors(sens1234panel);
-         CBF_MenuBarViewData(mainpanelmenubar, MENUBAR_VIEW_OVERVIEW, nullptr, mainpanel);
+         RunMenuItem("CBF_MenuBarViewData", mainpanelmenubar, MENUBAR_VIEW_OVERVIEW, mainpanel);
          return w;
        },
        {"MAINPANEL_CAPABILITY8", "MAINPANEL_OK8", "MAINPANEL_PUBLISH_STATE"}, true},
@@ -172,7 +172,7 @@ TEST_F(WindowsFit, EveryWindowFitsTheScreenWithNothingCut) {
       {"calibration: axis scale", [] { return Panel(scaleaxispanel); }, {"SCALEAXISPANEL_CLOSE"}},
       {"Help > User's guide",
        [] {
-         CBF_MenuBarHelp(mainpanelmenubar, MENUBAR_HELP_GUIDE, nullptr, mainpanel);
+         RunMenuItem("CBF_MenuBarHelp", mainpanelmenubar, MENUBAR_HELP_GUIDE, mainpanel);
          return TopLevelWith([](QWidget* w) { return w->findChild<QTextBrowser*>() != nullptr; });
        },
        {}},

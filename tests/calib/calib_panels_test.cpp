@@ -9,7 +9,6 @@
 #include "calib_helpers.h"
 #include "platform/panel_registry.h"
 #include "platform/files.h"
-#include "scope/help_texts.h"
 
 using namespace vemo;
 using namespace calib_test;
@@ -150,7 +149,7 @@ TEST_F(CalibPanels, AxisPanelSetsEachAxisOnItsOwn) {
     SetCtrlVal(scaleaxispanel, SCALEAXISPANEL_YMIN, c.ymin);
     SetCtrlVal(scaleaxispanel, SCALEAXISPANEL_YMAX, c.ymax);
     dialogs().shown.clear();
-    CBF_EditScaleAxis(scaleaxispanel, SCALEAXISPANEL_YMAX, EVENT_COMMIT, nullptr, 0, 0);
+    RunCallback("CBF_EditScaleAxis", {scaleaxispanel, SCALEAXISPANEL_YMAX, EVENT_COMMIT});
     std::vector<std::string> shown;
     for (const auto& d : dialogs().shown) {
       EXPECT_EQ(d.title, "ATTENTION!");
@@ -204,7 +203,7 @@ TEST_F(CalibPanels, RightClickShowsHelpOnly) {
        " Insert measured values in thousandth. \n ATTENTION!!! Fill not used cells with -1."},
       {calibpanel2, CALIBPANEL2_GRAPH,
        " Displays line of best fit. \n Left double click enables to scale X and Y axis."},
-      {parapanel, PARAPANEL_CALIBRATE, HelpTextOf("CBF_ButtonCalibrate")},
+      {parapanel, PARAPANEL_CALIBRATE, " Button to calibrate the sensor "},
   };
   DisplayPanel(calibpanel);
   DisplayPanel(parapanel);

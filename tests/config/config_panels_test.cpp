@@ -114,15 +114,15 @@ TEST_F(ConfigPanels, NamesSetValuesAndTolerancesAreCopiedToTheMonitoringPanels) 
     const SensorConfRowControls& r = ConfRowOf(n);
     const SensorBlockControls b = BlockOf(n);
     SetCtrlVal(sensconfpanel, r.name, "Coater - line " + std::to_string(n));
-    CBF_StringInsNameSensors(sensconfpanel, r.name, EVENT_COMMIT, nullptr, 0, 0);
+    RunCallback("CBF_StringInsNameSensors", {sensconfpanel, r.name, EVENT_COMMIT});
     EXPECT_EQ(Text(b.panel, b.name), "Coater - line " + std::to_string(n));
     EXPECT_EQ(Text(mainpanel, b.mainName), "Coater - line " + std::to_string(n));
 
     SetCtrlVal(sensconfpanel, r.setValue, 92.5);
-    CBF_EditSetvalueSensors(sensconfpanel, r.setValue, EVENT_COMMIT, nullptr, 0, 0);
+    RunCallback("CBF_EditSetvalueSensors", {sensconfpanel, r.setValue, EVENT_COMMIT});
     EXPECT_EQ(Number(b.panel, b.setValue), 92.5);
     SetCtrlVal(sensconfpanel, r.tolerance, 1.5);
-    CBF_EditTolSensors(sensconfpanel, r.tolerance, EVENT_COMMIT, nullptr, 0, 0);
+    RunCallback("CBF_EditTolSensors", {sensconfpanel, r.tolerance, EVENT_COMMIT});
     EXPECT_EQ(Number(b.panel, b.tolerance), 1.5);
   }
   EXPECT_TRUE(dialogs().shown.empty());
@@ -135,7 +135,7 @@ TEST_F(ConfigPanels, ANameWithASignOfTheListIsRefusedWithAMessage) {
     SCOPED_TRACE(bad);
     dialogs().shown.clear();
     SetCtrlVal(sensconfpanel, SENSCONFPANEL_NAME2, bad);
-    CBF_StringInsNameSensors(sensconfpanel, SENSCONFPANEL_NAME2, EVENT_COMMIT, nullptr, 0, 0);
+    RunCallback("CBF_StringInsNameSensors", {sensconfpanel, SENSCONFPANEL_NAME2, EVENT_COMMIT});
     ASSERT_EQ(dialogs().shown.size(), 1u);
     EXPECT_EQ(dialogs().shown[0].title, "ATTENTION!");
     EXPECT_EQ(dialogs().shown[0].text, "Don't use the signs / \\ : . * ? \" < > |");
@@ -260,12 +260,12 @@ TEST_F(ConfigPanels, RecordModeShowsIntervalAndNumberOfValues) {
 
 TEST_F(ConfigPanels, TheFolderDialogFillsTheOutputFolderUnlessCancelled) {
   dialogs().dirAnswers = {"/srv/data", ""};
-  CBF_ButtonSelOutDir(outputpathconfpanel, OUTPUTPATHCONFPANEL_SELDIR, EVENT_COMMIT, nullptr, 0, 0);
+  RunCallback("CBF_ButtonSelOutDir", {outputpathconfpanel, OUTPUTPATHCONFPANEL_SELDIR, EVENT_COMMIT});
   EXPECT_EQ(Text(outputpathconfpanel, OUTPUTPATHCONFPANEL_DIRECTORY), "/srv/data");
   ASSERT_EQ(dialogs().shown.size(), 1u);
   EXPECT_EQ(dialogs().shown[0].title, "Select Directory");
   EXPECT_EQ(dialogs().shown[0].text, path("data"));  // "D:" stands for the station's data/
-  CBF_ButtonSelOutDir(outputpathconfpanel, OUTPUTPATHCONFPANEL_SELDIR, EVENT_COMMIT, nullptr, 0, 0);
+  RunCallback("CBF_ButtonSelOutDir", {outputpathconfpanel, OUTPUTPATHCONFPANEL_SELDIR, EVENT_COMMIT});
   EXPECT_EQ(Text(outputpathconfpanel, OUTPUTPATHCONFPANEL_DIRECTORY), "/srv/data");
 }
 

@@ -86,7 +86,7 @@ TEST_P(ConnectionPanel, VersionBytesAboveAsciiAreLatin1Characters) {
 
 TEST_P(ConnectionPanel, SensorIdGoesToBothBigDisplays) {
   SetCtrlVal(interfacepanel, INTERFACEPANEL_ID, "Line 3 / coil coater");
-  CBF_EditID(interfacepanel, INTERFACEPANEL_ID, EVENT_COMMIT, nullptr, 0, 0);
+  RunCallback("CBF_EditID", {interfacepanel, INTERFACEPANEL_ID, EVENT_COMMIT});
   std::string gf, vec;
   GetCtrlVal(gfpanel, GFPANEL_ID, &gf);
   GetCtrlVal(vecpanel, VECPANEL_ID, &vec);
@@ -101,7 +101,7 @@ class IpHistory : public AppFixture {
  protected:
   void CommitAddress(const std::string& address) {
     SetCtrlVal(interfacepanel, INTERFACEPANEL_IPADDRESS, address);
-    CBF_StringIpAdress(interfacepanel, INTERFACEPANEL_IPADDRESS, EVENT_COMMIT, nullptr, 0, 0);
+    RunCallback("CBF_StringIpAdress", {interfacepanel, INTERFACEPANEL_IPADDRESS, EVENT_COMMIT});
   }
   std::vector<std::string> Items(int panel, int control) {
     int n = 0;

@@ -125,7 +125,7 @@ TEST_F(Evaluation, ResetClearsTheStatisticsButNotTheVectorNumber) {
   Feed(6, 99);
   Feed(6, 97);  // still waiting for the screen when the button is pressed
   const SensorBlockControls b = BlockOf(6);
-  CBF_ButtonResetSens(b.panel, b.reset, EVENT_COMMIT, nullptr, 0, 0);
+  RunCallback("CBF_ButtonResetSens6", {b.panel, b.reset, EVENT_COMMIT});
   EXPECT_EQ(rec[6].anzData, 0);
   std::string capability;
   GetCtrlVal(mainpanel, CtrlIdOf("MAINPANEL_CAPABILITY6"), &capability);

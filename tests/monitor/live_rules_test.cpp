@@ -129,7 +129,7 @@ TEST_F(LiveRulesTest, TheResetButtonEndsTheBreachAndStartsTheChartAfresh) {
   Feed(n, Settled());
   Feed(n, kNineAbove);
   ASSERT_EQ(rec[n].evaluation.rule, 2);
-  CBF_ButtonResetSens(BlockOf(n).panel, BlockOf(n).reset, EVENT_COMMIT, nullptr, 0, 0);
+  RunCallback("CBF_ButtonResetSens" + std::to_string(n), {BlockOf(n).panel, BlockOf(n).reset, EVENT_COMMIT});
   EXPECT_EQ(OverviewText(n), "");
   EXPECT_EQ(BlockText(n), "");
   // Eight more values above the old centre are the first of a new chart, not a ninth.

@@ -134,7 +134,7 @@ TEST_F(RunEvents, TheCloseQuestionLeavesTheRunGoingAndItsDefaultIsCancel) {
   SetRecordMode(1, 1, 1);
   SetColumns({0, 0, 0, 0, 0, 1});
   dialogs().confirmAnswers = {0};  // Cancel
-  After(0.5, [] { CBF_P(mainpanel, EVENT_CLOSE, nullptr, 0, 0); });
+  After(0.5, [] { RunCallback("CBF_P", {mainpanel, 0, EVENT_CLOSE}); });
   After(3.5, [] {
     EXPECT_TRUE(RunInProgress());
     Menu(MENUBAR_DATAREC_STOP);

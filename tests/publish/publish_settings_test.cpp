@@ -34,7 +34,7 @@ class PublishPanel : public AppFixture {
     ASSERT_NE(item, nullptr);
     item->trigger();
   }
-  static void Ok() { CBF_ButtonPublishOk(publishpanel, PUBLISHPANEL_OK, EVENT_COMMIT, nullptr, 0, 0); }
+  static void Ok() { RunCallback("CBF_ButtonPublishOk", {publishpanel, PUBLISHPANEL_OK, EVENT_COMMIT}); }
   // A valid entry: publishing on to a broker on this machine.
   static void TypeValid() {
     SetCtrlVal(publishpanel, PUBLISHPANEL_ENABLE, 1);
@@ -172,7 +172,7 @@ TEST_F(PublishPanel, PortEntriesAreTakenAsTypedOrRefusedWithTheReason) {
     EXPECT_EQ(box->text().toStdString(), c.typed);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(IniPath())));
     EXPECT_EQ(PublishingLink(), nullptr);
-    CBF_ButtonPublishCancel(publishpanel, PUBLISHPANEL_CANCEL, EVENT_COMMIT, nullptr, 0, 0);
+    RunCallback("CBF_ButtonPublishCancel", {publishpanel, PUBLISHPANEL_CANCEL, EVENT_COMMIT});
   }
 }
 

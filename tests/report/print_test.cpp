@@ -74,7 +74,7 @@ class PrintReports : public AppFixture {
     }
     for (auto& p : prodParaBuf) p.clear();
   }
-  void Menu(int item) { CBF_MenuBarPrintData(mainpanelmenubar, item, nullptr, mainpanel); }
+  void Menu(int item) { RunMenuItem("CBF_MenuBarPrintData", mainpanelmenubar, item, mainpanel); }
 
   // Product parameters in use on the panel; 6 to 10 carry their label there.
   void UseParameters(std::initializer_list<int> used) {

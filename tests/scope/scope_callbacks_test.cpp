@@ -8,11 +8,11 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/timeutil.h"
-#include "scope/help_texts.h"
 #include "scope/scope_callbacks.h"
 #include "scope/scope_state.h"
 #include "scope_helpers.h"
@@ -31,40 +31,41 @@ class ScopeCallbacks : public AppFixture {
   }
 };
 
-int Commit(CtrlCallbackPtr cb, int control) {
-  return cb(parapanel, control, EVENT_COMMIT, nullptr, 0, 0);
+int Commit(const char* callback, int control) {
+  return RunCallback(callback, {parapanel, control, EVENT_COMMIT});
 }
 
-int Toggle(CtrlCallbackPtr cb, int control, int on) {
+int Toggle(const char* callback, int control, int on) {
   SetCtrlVal(parapanel, control, on);
-  return cb(parapanel, control, EVENT_VAL_CHANGED, nullptr, 0, 0);
+  return RunCallback(callback, {parapanel, control, EVENT_VAL_CHANGED});
 }
 
-struct Named {
-  const char* name;
-  CtrlCallbackPtr callback;
-};
-#define VEMO_NAMED(name) {#name, name},
-const Named kScopeCallbacks[] = {VEMO_SCOPE_CONTROL_CALLBACKS(VEMO_NAMED)};
-#undef VEMO_NAMED
+// Every name the scope's table binds, by rows or by help.
+std::set<std::string> ScopeNames() {
+  std::set<std::string> names;
+  const CallbackTable t = ScopeCallbackTable();
+  for (const CallbackRow& r : t.rows) names.insert(r.name);
+  for (const HelpRow& h : t.help) names.insert(h.name);
+  return names;
+}
 }  // namespace
 
 TEST_F(ScopeCallbacks, TargetTogglesKeepExactlyOneOn) {
   struct Step {
-    CtrlCallbackPtr callback;
+    const char* callback;
     int control, on;
     int target, ram, eeprom, file;
   };
   const Step steps[] = {
-      {CBF_SelectRAM, PARAPANEL_RAM, 0, RAM, 1, 0, 0},  // RAM off: RAM stays
-      {CBF_SelectEEPROM, PARAPANEL_EEPROM, 1, EEPROM, 0, 1, 0},
-      {CBF_SelectEEPROM, PARAPANEL_EEPROM, 0, RAM, 1, 0, 0},  // EEPROM off: RAM, not FILE
-      {CBF_SelectFILE, PARAPANEL_FILE, 1, DATFILE, 0, 0, 1},
-      {CBF_SelectEEPROM, PARAPANEL_EEPROM, 1, EEPROM, 0, 1, 0},
-      {CBF_SelectFILE, PARAPANEL_FILE, 1, DATFILE, 0, 0, 1},
-      {CBF_SelectFILE, PARAPANEL_FILE, 0, RAM, 1, 0, 0},
-      {CBF_SelectFILE, PARAPANEL_FILE, 1, DATFILE, 0, 0, 1},
-      {CBF_SelectRAM, PARAPANEL_RAM, 1, RAM, 1, 0, 0},
+      {"CBF_SelectRAM", PARAPANEL_RAM, 0, RAM, 1, 0, 0},  // RAM off: RAM stays
+      {"CBF_SelectEEPROM", PARAPANEL_EEPROM, 1, EEPROM, 0, 1, 0},
+      {"CBF_SelectEEPROM", PARAPANEL_EEPROM, 0, RAM, 1, 0, 0},  // EEPROM off: RAM, not FILE
+      {"CBF_SelectFILE", PARAPANEL_FILE, 1, DATFILE, 0, 0, 1},
+      {"CBF_SelectEEPROM", PARAPANEL_EEPROM, 1, EEPROM, 0, 1, 0},
+      {"CBF_SelectFILE", PARAPANEL_FILE, 1, DATFILE, 0, 0, 1},
+      {"CBF_SelectFILE", PARAPANEL_FILE, 0, RAM, 1, 0, 0},
+      {"CBF_SelectFILE", PARAPANEL_FILE, 1, DATFILE, 0, 0, 1},
+      {"CBF_SelectRAM", PARAPANEL_RAM, 1, RAM, 1, 0, 0},
   };
   EXPECT_EQ(target, RAM);
   int n = 0;
@@ -98,20 +99,20 @@ TEST_F(ScopeCallbacks, TargetTogglesThroughTheButtons) {
 
 TEST_F(ScopeCallbacks, RangeChecksGiveAdvisoryNotices) {
   struct Case {
-    CtrlCallbackPtr callback;
+    const char* callback;
     int begControl, endControl, beg, end;
     const char* notice;  // nullptr = none
   };
   const char* const profile = " Notice:  \n The Profile range must be at least 25%.";
   const char* const analog = "Notice:  \n Analog output range must be higher than 10 units.";
   const Case cases[] = {
-      {CBF_ProfileBegEnd, PARAPANEL_PROFILBEG, PARAPANEL_PROFILEND, 20, 44, profile},
-      {CBF_ProfileBegEnd, PARAPANEL_PROFILBEG, PARAPANEL_PROFILEND, 20, 45, nullptr},
-      {CBF_ProfileBegEnd, PARAPANEL_PROFILBEG, PARAPANEL_PROFILEND, 50, 50, profile},
-      {CBF_ProfileBegEnd, PARAPANEL_PROFILBEG, PARAPANEL_PROFILEND, 90, 10, profile},
-      {CBF_AnaOutBegEnd, PARAPANEL_ANAOUTBEG, PARAPANEL_ANAOUTEND, 100, 109, analog},
-      {CBF_AnaOutBegEnd, PARAPANEL_ANAOUTBEG, PARAPANEL_ANAOUTEND, 100, 110, nullptr},
-      {CBF_AnaOutBegEnd, PARAPANEL_ANAOUTBEG, PARAPANEL_ANAOUTEND, 200, 100, analog},
+      {"CBF_ProfileBegEnd", PARAPANEL_PROFILBEG, PARAPANEL_PROFILEND, 20, 44, profile},
+      {"CBF_ProfileBegEnd", PARAPANEL_PROFILBEG, PARAPANEL_PROFILEND, 20, 45, nullptr},
+      {"CBF_ProfileBegEnd", PARAPANEL_PROFILBEG, PARAPANEL_PROFILEND, 50, 50, profile},
+      {"CBF_ProfileBegEnd", PARAPANEL_PROFILBEG, PARAPANEL_PROFILEND, 90, 10, profile},
+      {"CBF_AnaOutBegEnd", PARAPANEL_ANAOUTBEG, PARAPANEL_ANAOUTEND, 100, 109, analog},
+      {"CBF_AnaOutBegEnd", PARAPANEL_ANAOUTBEG, PARAPANEL_ANAOUTEND, 100, 110, nullptr},
+      {"CBF_AnaOutBegEnd", PARAPANEL_ANAOUTBEG, PARAPANEL_ANAOUTEND, 200, 100, analog},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.beg << " to " << c.end);
@@ -135,19 +136,20 @@ TEST_F(ScopeCallbacks, RangeChecksGiveAdvisoryNotices) {
 }
 
 TEST_F(ScopeCallbacks, RightClickShowsHelpAndNothingElse) {
-  for (const Named& n : kScopeCallbacks) {
-    SCOPED_TRACE(n.name);
-    const std::string name = n.name;
-    const bool bigDisplay = name == "CBF_DispGFBig" || name == "CBF_DispVecBig";
-    EXPECT_EQ(*HelpTextOf(name) == '\0', bigDisplay) << "big displays have no help";
-    if (bigDisplay) continue;
+  const std::set<std::string> withoutHelp = {"CBF_DispGFBig", "CBF_DispVecBig", "CBF_PARAP",
+                                             "CBF_GFPANEL", "CBF_VECPANEL"};
+  for (const std::string& name : ScopeNames()) {
+    SCOPED_TRACE(name);
+    const bool helpless = withoutHelp.count(name) > 0;
+    EXPECT_EQ(CallbackHelpText(name).empty(), helpless) << "only big displays and panels have no help";
+    if (helpless) continue;
     dialogs().shown.clear();
     poll = 1;
     target = EEPROM;
-    EXPECT_EQ(n.callback(parapanel, 0, EVENT_RIGHT_CLICK, nullptr, 0, 0), 0);
+    EXPECT_EQ(RunCallback(name, {parapanel, 0, EVENT_RIGHT_CLICK}), 0);
     ASSERT_EQ(dialogs().shown.size(), 1u);
     EXPECT_EQ(dialogs().shown[0].title, name == "CBF_DispGF" ? "Info" : "INFO!");
-    EXPECT_EQ(dialogs().shown[0].text, HelpTextOf(name));
+    EXPECT_EQ(dialogs().shown[0].text, CallbackHelpText(name));
     EXPECT_EQ(poll, 1) << "a right click on STOP only gives help";
     EXPECT_EQ(target, EEPROM);
   }
@@ -173,8 +175,8 @@ TEST_F(ScopeCallbacks, HelpTextsAreKeptByteForByte) {
       {"CBF_ButtonAssignConSetToSensor", " Accept settings and close panel."},
       {"CBF_StringConfIpAdress", " Select a Server by name or IP address."},
   };
-  for (auto [name, text] : samples) EXPECT_STREQ(HelpTextOf(name), text) << name;
-  EXPECT_STREQ(HelpTextOf("CBF_ButtonTeachDataTo"),
+  for (auto [name, text] : samples) EXPECT_EQ(CallbackHelpText(name), text) << name;
+  EXPECT_EQ(CallbackHelpText("CBF_ButtonTeachDataTo"),
                " Current measured values are assigned to the \n TEACH TABLE row selected in the "
                "No.: function field.");
   // Every help text of the connection and connection-set panels is there too.
@@ -183,8 +185,8 @@ TEST_F(ScopeCallbacks, HelpTextsAreKeptByteForByte) {
         "CBF_StringIpAdress", "CBF_StringPortNumber", "CBF_ButtonTryToConnect",
         "CBF_ButtonAccept", "CBF_ButtonDiscard", "CBF_EditID", "CBF_EditConfComProtocol",
         "CBF_EditSelectConfComPort", "CBF_StringConfPortNumber", "CBF_ButtonConfTryToConnect"})
-    EXPECT_NE(*HelpTextOf(name), '\0') << name;
-  EXPECT_STREQ(HelpTextOf("CBF_NoSuchCallback"), "");
+    EXPECT_NE(CallbackHelpText(name), "") << name;
+  EXPECT_EQ(CallbackHelpText("CBF_NoSuchCallback"), "");
 }
 
 TEST_F(ScopeCallbacks, RightClickOnTheRealWidgets) {
@@ -210,35 +212,35 @@ TEST_F(ScopeCallbacks, RightClickOnTheRealWidgets) {
 
 TEST_F(ScopeCallbacks, ChartClicksSetTheScalingFlags) {
   struct Case {
-    CtrlCallbackPtr callback;
+    const char* callback;
     std::uint16_t* flag;
   };
-  const Case cases[] = {{CBF_GraphRaw1, &scale},
-                        {CBF_GraphNormInt, &scale},
-                        {CBF_GraphGF, &scale},
-                        {CBF_GraphProfile, &scaleprof}};
+  const Case cases[] = {{"CBF_GraphRaw1", &scale},
+                        {"CBF_GraphNormInt", &scale},
+                        {"CBF_GraphGF", &scale},
+                        {"CBF_GraphProfile", &scaleprof}};
   anzprof = 0;
   for (const Case& c : cases) {
     *c.flag = 0;
-    c.callback(parapanel, 0, EVENT_LEFT_DOUBLE_CLICK, nullptr, 0, 0);
+    RunCallback(c.callback, {parapanel, 0, EVENT_LEFT_DOUBLE_CLICK});
     EXPECT_EQ(*c.flag, 1);
-    c.callback(parapanel, 0, EVENT_COMMIT, nullptr, 0, 0);
+    RunCallback(c.callback, {parapanel, 0, EVENT_COMMIT});
     EXPECT_EQ(*c.flag, 1);
-    c.callback(parapanel, 0, EVENT_LEFT_CLICK, nullptr, 0, 0);
+    RunCallback(c.callback, {parapanel, 0, EVENT_LEFT_CLICK});
     EXPECT_EQ(*c.flag, 0);
   }
   // The profile chart redraws at once.
   int pps = -1;
-  CBF_GraphProfile(parapanel, PARAPANEL_GRAPHPROFILE, EVENT_LEFT_DOUBLE_CLICK, nullptr, 0, 0);
+  RunCallback("CBF_GraphProfile", {parapanel, PARAPANEL_GRAPHPROFILE, EVENT_LEFT_DOUBLE_CLICK});
   GetCtrlAttribute(parapanel, PARAPANEL_GRAPHPROFILE, ATTR_POINTS_PER_SCREEN, &pps);
   EXPECT_EQ(pps, 2);
-  CBF_GraphProfile(parapanel, PARAPANEL_GRAPHPROFILE, EVENT_LEFT_CLICK, nullptr, 0, 0);
+  RunCallback("CBF_GraphProfile", {parapanel, PARAPANEL_GRAPHPROFILE, EVENT_LEFT_CLICK});
   GetCtrlAttribute(parapanel, PARAPANEL_GRAPHPROFILE, ATTR_POINTS_PER_SCREEN, &pps);
   EXPECT_EQ(pps, 151);
   // A double click on the real GF chart: a click, then the double click.
   scale = 0;
   SetCtrlVal(parapanel, PARAPANEL_SOURCE, 2);
-  CBF_SelectSource(parapanel, PARAPANEL_SOURCE, EVENT_COMMIT, nullptr, 0, 0);
+  RunCallback("CBF_SelectSource", {parapanel, PARAPANEL_SOURCE, EVENT_COMMIT});
   QTest::mouseDClick(widget(parapanel, PARAPANEL_GRAPHGF), Qt::LeftButton);
   EXPECT_EQ(scale, 1);
   scale = 0;
@@ -246,34 +248,33 @@ TEST_F(ScopeCallbacks, ChartClicksSetTheScalingFlags) {
 
 TEST_F(ScopeCallbacks, BigDisplaysOpenOnDoubleClickAndHideOnRightClickOrClose) {
   struct Case {
-    CtrlCallbackPtr open, closeBig;
-    PanelCallbackPtr panelCallback;
+    const char *open, *closeBig, *panelCallback;
     int* panel;
   };
-  const Case cases[] = {{CBF_DispGF, CBF_DispGFBig, CBF_GFPANEL, &gfpanel},
-                        {CBF_DispVec, CBF_DispVecBig, CBF_VECPANEL, &vecpanel}};
+  const Case cases[] = {{"CBF_DispGF", "CBF_DispGFBig", "CBF_GFPANEL", &gfpanel},
+                        {"CBF_DispVec", "CBF_DispVecBig", "CBF_VECPANEL", &vecpanel}};
   for (const Case& c : cases) {
-    c.open(parapanel, 0, EVENT_LEFT_CLICK, nullptr, 0, 0);
+    RunCallback(c.open, {parapanel, 0, EVENT_LEFT_CLICK});
     EXPECT_FALSE(IsPanelVisible(*c.panel));
-    c.open(parapanel, 0, EVENT_LEFT_DOUBLE_CLICK, nullptr, 0, 0);
+    RunCallback(c.open, {parapanel, 0, EVENT_LEFT_DOUBLE_CLICK});
     EXPECT_TRUE(IsPanelVisible(*c.panel));
-    c.closeBig(*c.panel, 0, EVENT_RIGHT_CLICK, nullptr, 0, 0);
+    RunCallback(c.closeBig, {*c.panel, 0, EVENT_RIGHT_CLICK});
     EXPECT_FALSE(IsPanelVisible(*c.panel));
     EXPECT_TRUE(dialogs().shown.empty()) << "no help on the big displays";
     for (int event : {EVENT_RIGHT_CLICK, EVENT_CLOSE}) {
       DisplayPanel(*c.panel);
-      EXPECT_EQ(c.panelCallback(*c.panel, event, nullptr, 0, 0), 0);
+      EXPECT_EQ(RunCallback(c.panelCallback, {*c.panel, 0, event}), 0);
       EXPECT_FALSE(IsPanelVisible(*c.panel));
     }
     DisplayPanel(*c.panel);
-    c.panelCallback(*c.panel, EVENT_LEFT_CLICK, nullptr, 0, 0);
+    RunCallback(c.panelCallback, {*c.panel, 0, EVENT_LEFT_CLICK});
     EXPECT_TRUE(IsPanelVisible(*c.panel));
     HidePanel(*c.panel);
   }
 
   // Through the widgets: double click on the GF display, then close the big window.
   SetCtrlVal(parapanel, PARAPANEL_SOURCE, 2);
-  CBF_SelectSource(parapanel, PARAPANEL_SOURCE, EVENT_COMMIT, nullptr, 0, 0);
+  RunCallback("CBF_SelectSource", {parapanel, PARAPANEL_SOURCE, EVENT_COMMIT});
   QWidget* gf = widget(parapanel, PARAPANEL_GF)->findChild<QLineEdit*>();
   ASSERT_NE(gf, nullptr);
   QTest::mouseDClick(gf, Qt::LeftButton);
@@ -291,19 +292,19 @@ TEST_F(ScopeCallbacks, ClosingTheScopeStopsPollingAndReturnsToTheMainWindow) {
   EXPECT_TRUE(IsPanelVisible(mainpanel));
 
   poll = 1;
-  EXPECT_EQ(CBF_PARAP(parapanel, EVENT_RIGHT_CLICK, nullptr, 0, 0), 0);
+  EXPECT_EQ(RunCallback("CBF_PARAP", {parapanel, 0, EVENT_RIGHT_CLICK}), 0);
   EXPECT_EQ(poll, 1) << "only closing acts";
   poll = 0;
 }
 
 TEST_F(ScopeCallbacks, StopEndsPollingAndSourceHidesTheProfile) {
   poll = 1;
-  Commit(CBF_ButtonStop, PARAPANEL_STOP);
+  Commit("CBF_ButtonStop", PARAPANEL_STOP);
   EXPECT_EQ(poll, 0);
 
   SetCtrlAttribute(parapanel, PARAPANEL_GRAPHPROFILE, ATTR_VISIBLE, 1);
   SetCtrlVal(parapanel, PARAPANEL_SOURCE, 3);
-  Commit(CBF_SelectSource, PARAPANEL_SOURCE);
+  Commit("CBF_SelectSource", PARAPANEL_SOURCE);
   EXPECT_EQ(Visible(PARAPANEL_GRAPHPROFILE), 0);
   EXPECT_EQ(Visible(PARAPANEL_GRAPHRAW), 1);
   EXPECT_EQ(Visible(PARAPANEL_GRAPHNORM), 0);
@@ -322,24 +323,24 @@ TEST_F(ScopeCallbacks, ModeRingsApplyTheirRulesOnCommit) {
   // Power mode: DYN dims the power slide, STAT frees it.
   for (int pm : {1, 0}) {
     SetCtrlVal(parapanel, PARAPANEL_PMOD, pm);
-    Commit(CBF_EditPmode, PARAPANEL_PMOD);
+    Commit("CBF_EditPmode", PARAPANEL_PMOD);
     EXPECT_EQ(Dimmed(PARAPANEL_POWER), pm);
     EXPECT_EQ(pmod, pm);
   }
 
   // Evaluation mode GF and external teach on.
   SetCtrlVal(parapanel, PARAPANEL_EVALMODE, 1);
-  Commit(CBF_Evalmode, PARAPANEL_EVALMODE);
+  Commit("CBF_Evalmode", PARAPANEL_EVALMODE);
   EXPECT_EQ(IntVal(PARAPANEL_SOURCE), 2);
   EXPECT_EQ(ColumnLabel(3), "PP TOL");
   SetCtrlVal(parapanel, PARAPANEL_EXTTEACH, 1);
-  Commit(CBF_ExternTeach, PARAPANEL_EXTTEACH);
+  Commit("CBF_ExternTeach", PARAPANEL_EXTTEACH);
   EXPECT_EQ(ring->count(), 2);
 }
 
 TEST_F(ScopeCallbacks, SendKeepsTheButtonsDimmedHalfASecondGetRestoresAtOnce) {
   // With FILE as target no sensor is involved; the file dialog is cancelled.
-  Toggle(CBF_SelectFILE, PARAPANEL_FILE, 1);
+  Toggle("CBF_SelectFILE", PARAPANEL_FILE, 1);
   struct Sample {
     int send = -1, stop = -1;
   } during;
@@ -348,7 +349,7 @@ TEST_F(ScopeCallbacks, SendKeepsTheButtonsDimmedHalfASecondGetRestoresAtOnce) {
     during.stop = Dimmed(PARAPANEL_STOP);
   });
   double t0 = Timer();
-  Commit(CBF_ButtonSend, PARAPANEL_SEND);
+  Commit("CBF_ButtonSend", PARAPANEL_SEND);
   EXPECT_GE(Timer() - t0, 0.5);
   EXPECT_EQ(during.send, 1);
   EXPECT_EQ(during.stop, 0);
@@ -356,7 +357,7 @@ TEST_F(ScopeCallbacks, SendKeepsTheButtonsDimmedHalfASecondGetRestoresAtOnce) {
   ASSERT_EQ(dialogs().fileRequests.size(), 1u) << "SEND to FILE asks for a file";
 
   t0 = Timer();
-  Commit(CBF_ButtonGet, PARAPANEL_GET);
+  Commit("CBF_ButtonGet", PARAPANEL_GET);
   EXPECT_LT(Timer() - t0, 0.4);
   EXPECT_EQ(dialogs().fileRequests.size(), 2u) << "GET from FILE asks for a file";
   EXPECT_EQ(Dimmed(PARAPANEL_GET), 0);

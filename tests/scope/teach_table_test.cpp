@@ -21,7 +21,7 @@ class ScopeTeachTable : public AppFixture {
   }
 };
 
-void Commit(CtrlCallbackPtr cb, int control) { cb(parapanel, control, EVENT_COMMIT, nullptr, 0, 0); }
+void Commit(const char* callback, int control) { RunCallback(callback, {parapanel, control, EVENT_COMMIT}); }
 }  // namespace
 
 TEST_F(ScopeTeachTable, TeachWritesTheSelectedRowByModeAndAdvancesNo) {
@@ -46,7 +46,7 @@ TEST_F(ScopeTeachTable, TeachWritesTheSelectedRowByModeAndAdvancesNo) {
     SetCtrlVal(parapanel, PARAPANEL_TRIGGER, c.trigger);
     SetCtrlVal(parapanel, PARAPANEL_NO, c.no);
     SetCtrlVal(parapanel, PARAPANEL_INC, c.inc);
-    Commit(CBF_ButtonTeachDataTo, PARAPANEL_TEACHDATATO);
+    Commit("CBF_ButtonTeachDataTo", PARAPANEL_TEACHDATATO);
     for (int col = 1; col <= 4; ++col)
       EXPECT_DOUBLE_EQ(Cell(col, c.no + 1), c.expected[col - 1] < 0 ? 9.9 : c.expected[col - 1])
           << "column " << col;
@@ -67,7 +67,7 @@ TEST_F(ScopeTeachTable, ResetClearsEveryCellToZeroAndNoToZero) {
   for (int row = 1; row <= 31; ++row)
     for (int col = 1; col <= 4; ++col) SetCell(col, row, row + col);
   SetCtrlVal(parapanel, PARAPANEL_NO, 17);
-  Commit(CBF_ButtonResetTable, PARAPANEL_RESETTABLE);
+  Commit("CBF_ButtonResetTable", PARAPANEL_RESETTABLE);
   for (int row = 1; row <= 31; ++row)
     for (int col = 1; col <= 4; ++col) ASSERT_EQ(Cell(col, row), 0.0) << row << "," << col;
   EXPECT_EQ(IntVal(PARAPANEL_NO), 0);
@@ -75,16 +75,16 @@ TEST_F(ScopeTeachTable, ResetClearsEveryCellToZeroAndNoToZero) {
 
 TEST_F(ScopeTeachTable, MaxNoAndOutmodeEditsGiveTheNoticeFromTheControls) {
   struct Case {
-    CtrlCallbackPtr callback;
+    const char* callback;
     int maxno, outmode;
     bool notice, recoloured;
   };
   const Case cases[] = {
-      {CBF_EditMaxNo, 6, 1, false, true},
-      {CBF_EditMaxNo, 6, 2, true, true},
-      {CBF_EditMaxNo, 5, 3, false, true},
-      {CBF_EditDigitalOutmode, 10, 3, true, false},
-      {CBF_EditDigitalOutmode, 10, 1, false, false},
+      {"CBF_EditMaxNo", 6, 1, false, true},
+      {"CBF_EditMaxNo", 6, 2, true, true},
+      {"CBF_EditMaxNo", 5, 3, false, true},
+      {"CBF_EditDigitalOutmode", 10, 3, true, false},
+      {"CBF_EditDigitalOutmode", 10, 1, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "maxno " << c.maxno << " outmode " << c.outmode);
@@ -94,7 +94,7 @@ TEST_F(ScopeTeachTable, MaxNoAndOutmodeEditsGiveTheNoticeFromTheControls) {
     digitalout = c.outmode == 1 ? 2 : 1;  // stale; the edits read the control afresh
     SetCtrlVal(parapanel, PARAPANEL_MAXNO, c.maxno);
     SetCtrlVal(parapanel, PARAPANEL_DIGITALOUT, c.outmode);
-    c.callback(parapanel, PARAPANEL_MAXNO, EVENT_COMMIT, nullptr, 0, 0);
+    RunCallback(c.callback, {parapanel, PARAPANEL_MAXNO, EVENT_COMMIT});
     EXPECT_EQ(dialogs().countTitled("INFO!"), c.notice ? 1 : 0);
     EXPECT_EQ(maxno, c.maxno);
     EXPECT_EQ(digitalout, c.outmode);

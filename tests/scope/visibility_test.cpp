@@ -241,7 +241,7 @@ TEST_F(ScopeVisibility, AreaSwitchShowsParametersOrTeachTable) {
   for (int c : params) EXPECT_EQ(Visible(c), 0) << c;
 
   SetCtrlVal(parapanel, PARAPANEL_PARAVISIBLE, 1);
-  CBF_ParaVisible(parapanel, PARAPANEL_PARAVISIBLE, EVENT_COMMIT, nullptr, 0, 0);
+  RunCallback("CBF_ParaVisible", {parapanel, PARAPANEL_PARAVISIBLE, EVENT_COMMIT});
   for (int c : teach) EXPECT_EQ(Visible(c), 0) << c;
   for (int c : params) EXPECT_EQ(Visible(c), 1) << c;
 }

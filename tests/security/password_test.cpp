@@ -94,7 +94,7 @@ class Password : public AppFixture {
     return v;
   }
 
-  void Menu(int item) { CBF_MenuBarPassword(mainpanelmenubar, item, nullptr, mainpanel); }
+  void Menu(int item) { RunMenuItem("CBF_MenuBarPassword", mainpanelmenubar, item, mainpanel); }
 
   // The change panel: current password, new password twice, the switch, SAVE.
   void Change(const std::string& current, const std::string& fresh, const std::string& confirm, bool on) {

@@ -44,7 +44,7 @@ void AppFixture::SetUp() {
   dialogs_ = scripted.get();
   SetDialogProvider(std::move(scripted));
   if (!g_callbacksRegistered) {
-    vemo::RegisterAllCallbacks();
+    ASSERT_EQ(vemo::RegisterAllCallbacks(), "");
     g_callbacksRegistered = true;
   }
   ASSERT_TRUE(vemo::LoadAllPanels());

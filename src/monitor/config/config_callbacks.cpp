@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "monitor/config/config_menus.h"
 #include "monitor/config/config_panels.h"
-#include "monitor/config/connection_sets.h"
 #include "monitor/output_files.h"
 #include "monitor/sensor_controls.h"
 #include "platform/dialogs.h"
@@ -17,12 +15,6 @@
 namespace vemo {
 
 namespace {
-template <class Action>
-int OnCommit(int event, Action action) {
-  if (event == EVENT_COMMIT) action();
-  return 0;
-}
-
 // A name or parameter becomes part of a file name: warn about signs that cannot.
 bool WarnOfForbiddenSigns(int panel, int control) {
   std::string text;
@@ -38,124 +30,69 @@ void CloseWithReminder(int panel) {
                "configurations to file.");
   RemovePopup(panel);
 }
-}  // namespace
 
-int CBF_CbEnableSensor(int, int control, int event, void*, int, int) {
-  return OnCommit(event, [control] {
-    for (int n = 1; n <= kSensors; ++n)
-      if (ConfRowOf(n).enable == control) EnableSensor(n);
-  });
+void EnableSensorRow(const CallbackArgs& a) {
+  for (int n = 1; n <= kSensors; ++n)
+    if (ConfRowOf(n).enable == a.control) EnableSensor(n);
 }
 
-int CBF_StringInsNameSensors(int panel, int control, int event, void*, int, int) {
-  return OnCommit(event, [panel, control] {
-    if (!WarnOfForbiddenSigns(panel, control)) InsNameSensors();
-  });
+void NameTyped(const CallbackArgs& a) {
+  if (!WarnOfForbiddenSigns(a.panel, a.control)) InsNameSensors();
 }
 
 // Parameters 1 to 5 go into file names as typed; 6 to 10 hold the question asked at run
 // start, and only the answer goes into a file name (it is checked when given).
-int CBF_StringProdPara(int panel, int control, int event, void*, int, int) {
-  return OnCommit(event, [panel, control] {
-    for (int k = 1; k <= 5; ++k)
-      if (CtrlIdOf(("PRODPARACONFPANEL_PARAMETER" + std::to_string(k)).c_str()) == control)
-        WarnOfForbiddenSigns(panel, control);
-  });
+void ProdParaTyped(const CallbackArgs& a) {
+  for (int k = 1; k <= 5; ++k)
+    if (CtrlIdOf(("PRODPARACONFPANEL_PARAMETER" + std::to_string(k)).c_str()) == a.control)
+      WarnOfForbiddenSigns(a.panel, a.control);
 }
 
-int CBF_CbFixSetvalueSensors(int, int, int event, void*, int, int) {
-  return OnCommit(event, FixSetvalueSensors);
-}
-int CBF_CbFixTolSensors(int, int, int event, void*, int, int) {
-  return OnCommit(event, FixTolSensors);
-}
-int CBF_CbEnaResetSensors(int, int, int event, void*, int, int) {
-  return OnCommit(event, EnaResetSensors);
-}
-int CBF_EditSetvalueSensors(int, int, int event, void*, int, int) {
-  return OnCommit(event, SetvalueSensors);
-}
-int CBF_EditTolSensors(int, int, int event, void*, int, int) { return OnCommit(event, TolSensors); }
-int CBF_CbEnaProParas(int, int, int event, void*, int, int) { return OnCommit(event, EnaProParas); }
-int CBF_CbEnaOutPathMan(int, int, int event, void*, int, int) {
-  return OnCommit(event, EnaOutPathMan);
-}
-int CBF_CbEnaOutPathAuto(int, int, int event, void*, int, int) {
-  return OnCommit(event, EnaOutPathAuto);
-}
-int CBF_EditSelectDataRec(int, int, int event, void*, int, int) {
-  return OnCommit(event, EditSelectDataRec);
+void SelectOutputDirectory() {
+  // Start in the folder the field names when it exists, else in the program's folder.
+  std::string start;
+  GetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_DIRECTORY, &start);
+  if (!DirectoryExists(start)) start = proj_dir;
+  std::string chosen;
+  if (DirSelectPopup(start, "Select Directory", true, true, &chosen) > 0)
+    SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_DIRECTORY, chosen);
 }
 
-int CBF_ButtonSelOutDir(int, int, int event, void*, int, int) {
-  return OnCommit(event, [] {
-    // Start in the folder the field names when it exists, else in the program's folder.
-    std::string start;
-    GetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_DIRECTORY, &start);
-    if (!DirectoryExists(start)) start = proj_dir;
-    std::string chosen;
-    if (DirSelectPopup(start, "Select Directory", true, true, &chosen) > 0)
-      SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_DIRECTORY, chosen);
-  });
-}
+void CloseWithReminderOf(const CallbackArgs& a) { CloseWithReminder(a.panel); }
 
-int CBF_SENSCONFP(int panel, int event, void*, int, int) {
-  if (event == EVENT_CLOSE) CloseWithReminder(panel);
-  return 0;
-}
-int CBF_OUTPUTP(int panel, int event, void*, int, int) {
-  if (event == EVENT_CLOSE) CloseWithReminder(panel);
-  return 0;
-}
-int CBF_RECCONFP(int panel, int event, void*, int, int) {
-  if (event == EVENT_CLOSE) CloseWithReminder(panel);
-  return 0;
-}
-int CBF_PRODPARAP(int panel, int event, void*, int, int) {
-  if (event == EVENT_CLOSE) {
-    DisconnectTcpIp();
-    CloseWithReminder(panel);
-  }
-  return 0;
-}
+// The sensor rows' eight enable boxes share one action: the row is found from the control.
+const CallbackRow kRows[] = {
+    {"CBF_CbEnableSensor1", EVENT_COMMIT, EnableSensorRow},
+    {"CBF_CbEnableSensor2", EVENT_COMMIT, EnableSensorRow},
+    {"CBF_CbEnableSensor3", EVENT_COMMIT, EnableSensorRow},
+    {"CBF_CbEnableSensor4", EVENT_COMMIT, EnableSensorRow},
+    {"CBF_CbEnableSensor5", EVENT_COMMIT, EnableSensorRow},
+    {"CBF_CbEnableSensor6", EVENT_COMMIT, EnableSensorRow},
+    {"CBF_CbEnableSensor7", EVENT_COMMIT, EnableSensorRow},
+    {"CBF_CbEnableSensor8", EVENT_COMMIT, EnableSensorRow},
+    {"CBF_StringInsNameSensors", EVENT_COMMIT, NameTyped},
+    {"CBF_CbFixSetvalueSensors", EVENT_COMMIT, FixSetvalueSensors},
+    {"CBF_CbFixTolSensors", EVENT_COMMIT, FixTolSensors},
+    {"CBF_CbEnaResetSensors", EVENT_COMMIT, EnaResetSensors},
+    {"CBF_EditSetvalueSensors", EVENT_COMMIT, SetvalueSensors},
+    {"CBF_EditTolSensors", EVENT_COMMIT, TolSensors},
+    {"CBF_CbEnaProParas", EVENT_COMMIT, EnaProParas},
+    {"CBF_StringProdPara", EVENT_COMMIT, ProdParaTyped},
+    {"CBF_ButtonSelOutDir", EVENT_COMMIT, SelectOutputDirectory},
+    {"CBF_CbEnaOutPathMan", EVENT_COMMIT, EnaOutPathMan},
+    {"CBF_CbEnaOutPathAuto", EVENT_COMMIT, EnaOutPathAuto},
+    {"CBF_EditSelectDataRec", EVENT_COMMIT, EditSelectDataRec},
+    {"CBF_SENSCONFP", EVENT_CLOSE, CloseWithReminderOf},
+    {"CBF_OUTPUTP", EVENT_CLOSE, CloseWithReminderOf},
+    {"CBF_RECCONFP", EVENT_CLOSE, CloseWithReminderOf},
+    {"CBF_PRODPARAP", EVENT_CLOSE,
+     [](const CallbackArgs& a) {
+       DisconnectTcpIp();
+       CloseWithReminder(a.panel);
+     }},
+};
+}  // namespace
 
-void RegisterConfigurationCallbacks() {
-  for (int n = 1; n <= kSensors; ++n) {
-    const std::string nr = std::to_string(n);
-    RegisterCtrlCallback(("CBF_CbEnableSensor" + nr).c_str(), CBF_CbEnableSensor);
-    RegisterCtrlCallback(("CBF_ButtonSelComSens" + nr).c_str(), CBF_ButtonSelComSens);
-  }
-  const struct {
-    const char* name;
-    CtrlCallbackPtr fn;
-  } controls[] = {
-      {"CBF_StringInsNameSensors", CBF_StringInsNameSensors},
-      {"CBF_CbFixSetvalueSensors", CBF_CbFixSetvalueSensors},
-      {"CBF_CbFixTolSensors", CBF_CbFixTolSensors},
-      {"CBF_CbEnaResetSensors", CBF_CbEnaResetSensors},
-      {"CBF_EditSetvalueSensors", CBF_EditSetvalueSensors},
-      {"CBF_EditTolSensors", CBF_EditTolSensors},
-      {"CBF_CbEnaProParas", CBF_CbEnaProParas},
-      {"CBF_StringProdPara", CBF_StringProdPara},
-      {"CBF_ButtonSelOutDir", CBF_ButtonSelOutDir},
-      {"CBF_CbEnaOutPathMan", CBF_CbEnaOutPathMan},
-      {"CBF_CbEnaOutPathAuto", CBF_CbEnaOutPathAuto},
-      {"CBF_EditSelectDataRec", CBF_EditSelectDataRec},
-      {"CBF_EditConfComProtocol", CBF_EditConfComProtocol},
-      {"CBF_EditSelectConfComPort", CBF_EditSelectConfComPort},
-      {"CBF_StringConfIpAdress", CBF_StringConfIpAdress},
-      {"CBF_StringConfPortNumber", CBF_StringConfPortNumber},
-      {"CBF_ButtonConfTryToConnect", CBF_ButtonConfTryToConnect},
-      {"CBF_ButtonAssignConSetToSensor", CBF_ButtonAssignConSetToSensor},
-  };
-  for (const auto& c : controls) RegisterCtrlCallback(c.name, c.fn);
-  RegisterPanelCallback("CBF_SENSCONFP", CBF_SENSCONFP);
-  RegisterPanelCallback("CBF_PRODPARAP", CBF_PRODPARAP);
-  RegisterPanelCallback("CBF_OUTPUTP", CBF_OUTPUTP);
-  RegisterPanelCallback("CBF_RECCONFP", CBF_RECCONFP);
-  RegisterPanelCallback("CBF_COMCONFP", CBF_COMCONFP);
-  RegisterMenuCallback("CBF_MenuBarFile", CBF_MenuBarFile);
-  RegisterMenuCallback("CBF_MenuBarConfigure", CBF_MenuBarConfigure);
-}
+CallbackTable ConfigurationCallbackTable() { return {"configuration panels", kRows, {}}; }
 
 }  // namespace vemo

@@ -54,38 +54,39 @@ bool SaveReported() {
                                  "\nA file of that name keeps its old contents.");
   return false;
 }
+
+void LoadFromMenu() {
+  if (ChooseConfigurationFile(VAL_LOAD_BUTTON) && LoadReported()) {
+    InitConfigurationPanel();
+    ShowStatusMessage(mainpanel, "Configuration loaded from " + file_name, kStatusMessageSeconds);
+  }
+}
+
+void SaveFromMenu() {
+  if (ChooseConfigurationFile(VAL_SAVE_BUTTON) && SaveReported())
+    ShowStatusMessage(mainpanel, "Configuration saved to " + file_name, kStatusMessageSeconds);
+}
+
+void SaveAsStartup() {
+  file_name = StartupFilePath();
+  if (SaveReported()) MessagePopup("INFO!", "File has been saved as \nstartup configuration file.");
+}
+
+const CallbackRow kRows[] = {
+    {"CBF_MenuBarFile", EVENT_COMMIT, LoadFromMenu, MENUBAR_FILE_LOAD},
+    {"CBF_MenuBarFile", EVENT_COMMIT, SaveFromMenu, MENUBAR_FILE_SAVE},
+    {"CBF_MenuBarFile", EVENT_COMMIT, SaveAsStartup, MENUBAR_FILE_STARTUP},
+    {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { InstallPopup(sensconfpanel); }, MENUBAR_CONFIGURE_SENSORS},
+    {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { InstallPopup(prodparaconfpanel); },
+     MENUBAR_CONFIGURE_PRODPARA},
+    {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { InstallPopup(outputpathconfpanel); },
+     MENUBAR_CONFIGURE_OUTPUTPATH},
+    {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { InstallPopup(recordconfpanel); },
+     MENUBAR_CONFIGURE_RECORD},
+};
 }  // namespace
 
-void CBF_MenuBarFile(int, int menuItem, void*, int) {
-  switch (menuItem) {
-    case MENUBAR_FILE_LOAD:
-      if (ChooseConfigurationFile(VAL_LOAD_BUTTON) && LoadReported()) {
-        InitConfigurationPanel();
-        ShowStatusMessage(mainpanel, "Configuration loaded from " + file_name, kStatusMessageSeconds);
-      }
-      break;
-    case MENUBAR_FILE_SAVE:
-      if (ChooseConfigurationFile(VAL_SAVE_BUTTON) && SaveReported())
-        ShowStatusMessage(mainpanel, "Configuration saved to " + file_name, kStatusMessageSeconds);
-      break;
-    case MENUBAR_FILE_STARTUP:
-      file_name = StartupFilePath();
-      if (SaveReported())
-        MessagePopup("INFO!", "File has been saved as \nstartup configuration file.");
-      break;
-    default: break;
-  }
-}
-
-void CBF_MenuBarConfigure(int, int menuItem, void*, int) {
-  switch (menuItem) {
-    case MENUBAR_CONFIGURE_SENSORS: InstallPopup(sensconfpanel); break;
-    case MENUBAR_CONFIGURE_PRODPARA: InstallPopup(prodparaconfpanel); break;
-    case MENUBAR_CONFIGURE_OUTPUTPATH: InstallPopup(outputpathconfpanel); break;
-    case MENUBAR_CONFIGURE_RECORD: InstallPopup(recordconfpanel); break;
-    default: break;
-  }
-}
+CallbackTable ConfigurationMenuTable() { return {"configuration menus", kRows, {}}; }
 
 void LoadStartupConfiguration() {
   file_name = StartupFilePath();

@@ -1,10 +1,12 @@
 // The File and Configure menus, and the start-up configuration file.
 #pragma once
 
+#include "platform/callback_table.h"
+
 namespace vemo {
 
-void CBF_MenuBarFile(int menuBar, int menuItem, void*, int panel);
-void CBF_MenuBarConfigure(int menuBar, int menuItem, void*, int panel);
+// The File menu and the Configure menu's items of the configuration panels.
+CallbackTable ConfigurationMenuTable();
 
 // Loads "StartupFile.cfg" from the program's folder when it is there; a missing file is
 // skipped silently, one that cannot be read is reported. The caller then applies the

@@ -18,14 +18,6 @@ namespace vemo {
 
 namespace {
 std::string TitleOf(int n) { return "SENSOR " + std::to_string(n); }
-
-// Commit runs `action`; a right click shows the control's help.
-template <class Action>
-int Handle(int event, const char* help, Action action) {
-  if (event == EVENT_COMMIT) action();
-  else if (event == EVENT_RIGHT_CLICK) MessagePopup("INFO!", help);
-  return 0;
-}
 }  // namespace
 
 void InitConfConnectPanel() {
@@ -78,8 +70,10 @@ void AssignConSetToSensor() {
   }
 }
 
-int CBF_ButtonSelComSens(int, int control, int event, void*, int, int) {
-  if (event != EVENT_COMMIT) return 0;
+namespace {
+// The connection-set panel opens for the row whose button was pressed.
+void OpenConnectionSet(const CallbackArgs& a) {
+  const int control = a.control;
   for (int n = 1; n <= kSensors; ++n) {
     const SensorConfRowControls& r = ConfRowOf(n);
     if (r.selCom != control) continue;
@@ -99,49 +93,55 @@ int CBF_ButtonSelComSens(int, int control, int event, void*, int, int) {
     InitConfConnectPanel();
     InstallPopup(comconfpanel);
   }
-  return 0;
 }
 
-int CBF_EditConfComProtocol(int, int, int event, void*, int, int) {
-  return Handle(event, " Select RS232 or TCP/IP Interface. ", InitConfConnectPanel);
+void AddressTyped() {
+  GetCtrlVal(comconfpanel, COMCONFPANEL_IPADDRESS, &ipBuf);
+  UpdateIpHistory(comconfpanel, COMCONFPANEL_IPADDRESS, ipBuf);
 }
 
-int CBF_EditSelectConfComPort(int, int, int event, void*, int, int) {
-  return Handle(event, " Select a serial COM-PORT.", [] {});
+void TryButton() {
+  // Dimmed so that a test cannot be started again from inside its own wait.
+  SetCtrlAttribute(comconfpanel, COMCONFPANEL_TRY, ATTR_DIMMED, 1);
+  ConfTryToConnect();
+  SetCtrlAttribute(comconfpanel, COMCONFPANEL_TRY, ATTR_DIMMED, 0);
 }
 
-int CBF_StringConfIpAdress(int, int, int event, void*, int, int) {
-  return Handle(event, " Select a Server by name or IP address.", [] {
-    GetCtrlVal(comconfpanel, COMCONFPANEL_IPADDRESS, &ipBuf);
-    UpdateIpHistory(comconfpanel, COMCONFPANEL_IPADDRESS, ipBuf);
-  });
+void AssignButton() {
+  AssignConSetToSensor();
+  SetComProtSensors();
+  VisibleComProtSensors();
+  RemovePopup(comconfpanel);
 }
 
-int CBF_StringConfPortNumber(int, int, int event, void*, int, int) {
-  return Handle(event, " Select a port number.", [] {});
-}
+const CallbackRow kRows[] = {
+    {"CBF_ButtonSelComSens1", EVENT_COMMIT, OpenConnectionSet},
+    {"CBF_ButtonSelComSens2", EVENT_COMMIT, OpenConnectionSet},
+    {"CBF_ButtonSelComSens3", EVENT_COMMIT, OpenConnectionSet},
+    {"CBF_ButtonSelComSens4", EVENT_COMMIT, OpenConnectionSet},
+    {"CBF_ButtonSelComSens5", EVENT_COMMIT, OpenConnectionSet},
+    {"CBF_ButtonSelComSens6", EVENT_COMMIT, OpenConnectionSet},
+    {"CBF_ButtonSelComSens7", EVENT_COMMIT, OpenConnectionSet},
+    {"CBF_ButtonSelComSens8", EVENT_COMMIT, OpenConnectionSet},
+    {"CBF_EditConfComProtocol", EVENT_COMMIT, InitConfConnectPanel},
+    {"CBF_StringConfIpAdress", EVENT_COMMIT, AddressTyped},
+    {"CBF_ButtonConfTryToConnect", EVENT_COMMIT, TryButton},
+    {"CBF_ButtonAssignConSetToSensor", EVENT_COMMIT, AssignButton},
+    {"CBF_COMCONFP", EVENT_CLOSE, [] { RemovePopup(comconfpanel); }},
+};
 
-int CBF_ButtonConfTryToConnect(int, int, int event, void*, int, int) {
-  return Handle(event, " Try to connect sensor.", [] {
-    // Dimmed so that a test cannot be started again from inside its own wait.
-    SetCtrlAttribute(comconfpanel, COMCONFPANEL_TRY, ATTR_DIMMED, 1);
-    ConfTryToConnect();
-    SetCtrlAttribute(comconfpanel, COMCONFPANEL_TRY, ATTR_DIMMED, 0);
-  });
-}
+// clang-format off
+const HelpRow kHelp[] = {
+    {"CBF_EditConfComProtocol", " Select RS232 or TCP/IP Interface. "},
+    {"CBF_EditSelectConfComPort", " Select a serial COM-PORT."},
+    {"CBF_StringConfIpAdress", " Select a Server by name or IP address."},
+    {"CBF_StringConfPortNumber", " Select a port number."},
+    {"CBF_ButtonConfTryToConnect", " Try to connect sensor."},
+    {"CBF_ButtonAssignConSetToSensor", " Accept settings and close panel."},
+};
+// clang-format on
+}  // namespace
 
-int CBF_ButtonAssignConSetToSensor(int, int, int event, void*, int, int) {
-  return Handle(event, " Accept settings and close panel.", [] {
-    AssignConSetToSensor();
-    SetComProtSensors();
-    VisibleComProtSensors();
-    RemovePopup(comconfpanel);
-  });
-}
-
-int CBF_COMCONFP(int, int event, void*, int, int) {
-  if (event == EVENT_CLOSE) RemovePopup(comconfpanel);
-  return 0;
-}
+CallbackTable ConnectionSetCallbackTable() { return {"connection sets", kRows, kHelp}; }
 
 }  // namespace vemo

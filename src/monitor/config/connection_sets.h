@@ -2,6 +2,8 @@
 // scope's connection slot, its assignment to a sensor row, and the connection check.
 #pragma once
 
+#include "platform/callback_table.h"
+
 namespace vemo {
 
 // Shows the fields of the interface chosen on the connection-set panel.
@@ -14,13 +16,7 @@ void CheckConfComLine(int slot);
 // Copies the panel's set into the sensor row its title names ("SENSOR 1" … "SENSOR 8").
 void AssignConSetToSensor();
 
-int CBF_ButtonSelComSens(int panel, int control, int event, void*, int, int);
-int CBF_EditConfComProtocol(int panel, int control, int event, void*, int, int);
-int CBF_EditSelectConfComPort(int panel, int control, int event, void*, int, int);
-int CBF_StringConfIpAdress(int panel, int control, int event, void*, int, int);
-int CBF_StringConfPortNumber(int panel, int control, int event, void*, int, int);
-int CBF_ButtonConfTryToConnect(int panel, int control, int event, void*, int, int);
-int CBF_ButtonAssignConSetToSensor(int panel, int control, int event, void*, int, int);
-int CBF_COMCONFP(int panel, int event, void*, int, int);
+// What the sensor rows' connection buttons and the connection-set panel name, with help.
+CallbackTable ConnectionSetCallbackTable();
 
 }  // namespace vemo
