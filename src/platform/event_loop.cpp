@@ -37,7 +37,8 @@ int InitUserInterface(int argc, char** argv) {
   }
   static int s_argc = argc;
   // QApplication keeps the reference; it must outlive the call.
-  static QApplication* app = new QApplication(s_argc, argv);
+  static QApplication* const app = new QApplication(s_argc, argv);
+  (void)app;
   SetProgramIcon();
   return 0;
 }
