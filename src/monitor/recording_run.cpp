@@ -369,24 +369,25 @@ void StartFromMenu() {
   if (phase != Phase::Running) FinishRun();
 }
 
+// The menu of a paused run offers Continue, Stop and Print; that of a running one Pause and Stop.
+void ShowPaused(bool paused) {
+  Dim(MENUBAR_DATAREC_PAUSE, paused ? 1 : 0);
+  Dim(MENUBAR_DATAREC_CONTINUE, paused ? 0 : 1);
+  Dim(MENUBAR_DATAREC_STOP, 0);
+  Dim(MENUBAR_PRINT, paused ? 0 : 1);
+  recordPause = paused ? 1 : 0;
+}
+
 void PauseFromMenu() {
   if (phase != Phase::Running) return;
-  Dim(MENUBAR_DATAREC_PAUSE, 1);
-  Dim(MENUBAR_DATAREC_CONTINUE, 0);
-  Dim(MENUBAR_DATAREC_STOP, 0);
-  Dim(MENUBAR_PRINT, 0);
-  recordPause = 1;
+  ShowPaused(true);
   runClock.Pause(Timer());
   NotifyRunState(RunState::Paused);
 }
 
 void ContinueFromMenu() {
   if (phase != Phase::Running) return;
-  Dim(MENUBAR_DATAREC_PAUSE, 0);
-  Dim(MENUBAR_DATAREC_CONTINUE, 1);
-  Dim(MENUBAR_DATAREC_STOP, 0);
-  Dim(MENUBAR_PRINT, 1);
-  recordPause = 0;
+  ShowPaused(false);
   runClock.Continue(Timer());
   NotifyRunState(RunState::Continued);
   if (recordMode == 2) {
