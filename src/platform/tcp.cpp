@@ -59,11 +59,14 @@ void Retire(QObject* o) {
   o->deleteLater();
 }
 
+void StopBatching(unsigned h);
+
 void Drop(unsigned h) {
   auto it = g_convs.find(h);
   if (it == g_convs.end()) return;
   Conversation c = it->second;
   g_convs.erase(it);
+  StopBatching(h);
   Retire(c.readable);
   Retire(c.writable);
   Retire(c.limit);
@@ -81,32 +84,34 @@ int MapConnectError(int err) {
 }
 
 // ---- reading in batches ----------------------------------------------------
-// Conversations whose data has arrived and waits for the next batch; one timer serves them
-// all, so eight fast sensors wake the program once per batch, not once per frame each.
-std::set<unsigned> g_waiting;
+// Conversations that read in batches: one repeating timer turns to each of them, so eight
+// fast sensors wake the program once per batch, not once per frame each. Their readiness
+// is not watched meanwhile: every switch of a notifier costs the event loop a wake-up.
+std::set<unsigned> g_batched;
 QPointer<QTimer> g_batchTimer;
 
 void HandleReadable(unsigned h, bool batchDue);
 
 void RunBatch() {
-  const std::set<unsigned> due = std::move(g_waiting);
-  g_waiting.clear();
-  for (unsigned h : due) {
-    HandleReadable(h, true);
-    if (Conversation* c = Find(h); c && !c->ended) c->readable->setEnabled(true);
-  }
+  const std::set<unsigned> due = g_batched;  // a callback may end or open conversations
+  for (unsigned h : due) HandleReadable(h, true);
 }
 
-void AwaitBatch(unsigned h, Conversation& c) {
-  c.readable->setEnabled(false);
-  g_waiting.insert(h);
+void StartBatching(unsigned h, Conversation& c) {
+  if (c.readable) c.readable->setEnabled(false);
+  g_batched.insert(h);
+  const int ms = std::max(1, int(c.batchSeconds * 1000));
   if (!g_batchTimer) {
     g_batchTimer = new QTimer(QCoreApplication::instance());
-    g_batchTimer->setSingleShot(true);
     g_batchTimer->setTimerType(Qt::PreciseTimer);
     QObject::connect(g_batchTimer, &QTimer::timeout, g_batchTimer, RunBatch);
   }
-  if (!g_batchTimer->isActive()) g_batchTimer->start(std::max(1, int(c.batchSeconds * 1000)));
+  if (!g_batchTimer->isActive() || g_batchTimer->interval() > ms) g_batchTimer->start(ms);
+}
+
+void StopBatching(unsigned h) {
+  g_batched.erase(h);
+  if (g_batched.empty() && g_batchTimer) g_batchTimer->stop();
 }
 
 // ---- events ------------------------------------------------------------------
@@ -134,12 +139,8 @@ bool PeerGone(int fd) {
 
 void HandleReadable(unsigned h, bool batchDue) {
   Conversation* c = Find(h);
-  if (!c || c->ended) return;
-  if (c->batchSeconds > 0 && !batchDue) {
-    // Let more arrive: the batch timer hands it over with the others.
-    AwaitBatch(h, *c);
-    return;
-  }
+  if (!c || c->ended || !c->connected) return;
+  if (c->batchSeconds > 0 && !batchDue) return;  // the batch timer hands it over with the others
   c->tookData = false;
   if (c->callback) c->callback(h, TCP_DATAREADY, 0, c->data);
   c = Find(h);
@@ -183,7 +184,7 @@ void HandleWritable(unsigned h) {
   c->connected = true;
   c->limit->stop();
   c->writable->setEnabled(false);
-  c->readable->setEnabled(true);
+  c->readable->setEnabled(c->batchSeconds == 0);
   if (c->callback) c->callback(h, TCP_CONNECTED, 0, c->data);
 }
 
@@ -299,7 +300,6 @@ int ConnectToTCPServer(unsigned* handle, int port, const char* server, TcpCallba
 
 int DisconnectFromTCPServer(unsigned handle) {
   if (!Find(handle)) return kTcpInvalidParameter;
-  g_waiting.erase(handle);
   Drop(handle);
   return 0;
 }
@@ -315,7 +315,12 @@ int SetTCPReadBatching(unsigned handle, double seconds) {
   Conversation* c = Find(handle);
   if (!c) return kTcpInvalidParameter;
   c->batchSeconds = seconds > 0 ? seconds : 0;
-  if (c->batchSeconds == 0 && g_waiting.erase(handle) && c->readable) c->readable->setEnabled(true);
+  if (c->batchSeconds > 0) {
+    StartBatching(handle, *c);
+  } else if (g_batched.count(handle)) {
+    StopBatching(handle);
+    if (c->readable && c->connected && !c->ended) c->readable->setEnabled(true);
+  }
   return 0;
 }
 
