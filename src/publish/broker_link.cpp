@@ -15,7 +15,9 @@ namespace vemo {
 
 namespace {
 constexpr int kKeepAliveSeconds = 30;
-constexpr double kTickSeconds = 0.02;
+// Messages wait at most this long to leave: every turn wakes the broker and its subscribers,
+// and a dashboard does not need them sooner.
+constexpr double kTickSeconds = 0.05;
 constexpr double kConnectTimeout = 10;
 // A ping the broker leaves unanswered this long means the connection is gone.
 constexpr double kPingTimeout = kKeepAliveSeconds / 2.0;
