@@ -197,13 +197,14 @@ void ScopeAndCalibration() {
 
 // A triggered recording of two sensors, 20 values a second, paused for a while; the set
 // value and tolerance asked as product parameters 6 and 7, so the files' headers hold
-// them. Then the viewer over the two files.
+// them; Line 1 drifts upwards. Then the viewer over the two files, and Line 1's control chart.
 bool RecordingInTheViewer(const std::string& dir) {
   vemo_sim::Simulator sim;
   for (int i = 0; i < 2; ++i) {
     vemo_sim::SensorOptions o;
     o.gfLevel = i == 0 ? 85.4 : 84.1;
     o.gfNoise = i == 0 ? 0.9 : 1.5;
+    o.gfDriftPerMinute = i == 0 ? 4 : 0;  // Line 1 creeps up: its control chart shows the rules
     o.triggerRateHz = 20;
     o.seed = std::uint32_t(7 + i);
     vemo_sim::Sensor& s = sim.addTcp(o);
@@ -241,6 +242,9 @@ bool RecordingInTheViewer(const std::string& dir) {
   v->ShowColumn(viewer::Column::Pp, true);
   v->RedrawNow();
   Shot(v, "viewer");
+  v->ShowControlChart();
+  v->RedrawNow();
+  Shot(v, "viewer-control-chart");
   v->close();
   return true;
 }
