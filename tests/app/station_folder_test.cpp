@@ -100,6 +100,29 @@ TEST_F(StationFolder, TheStartupFileBesideTheProgramIsOfferedToANewStation) {
     EXPECT_EQ(FileBytes(own), c.copied ? settings : "");
     EXPECT_EQ(FileBytes(beside), settings) << "copied, not moved";
   }
+  // The COM ports' devices beside the program go with it, but never over the station's own.
+  const std::string ports = "COM1 = /dev/ttyUSB0\n";
+  const std::string portsBeside = programDir() + "/ComPorts.ini", portsOwn = stationDir() + "/ComPorts.ini";
+  ASSERT_TRUE(WriteBytes(portsBeside, ports));
+  for (const bool stationHasOwn : {false, true}) {
+    SCOPED_TRACE(stationHasOwn ? "the station has its own ComPorts.ini" : "the station has none");
+    QFile::remove(QString::fromStdString(own));
+    QFile::remove(QString::fromStdString(portsOwn));
+    if (stationHasOwn) {
+      ASSERT_TRUE(WriteBytes(portsOwn, "COM1 = /dev/ttyS4\n"));
+    }
+    dialogs().shown.clear();
+    dialogs().chooseAnswers = {};
+    EXPECT_TRUE(OfferStartupFileBesideProgram(programDir(), stationDir()));
+    ASSERT_EQ(dialogs().shown.size(), 1u);
+    EXPECT_EQ(dialogs().shown[0].text.find(portsBeside) != std::string::npos, !stationHasOwn)
+        << dialogs().shown[0].text;
+    EXPECT_EQ(FileBytes(portsOwn), stationHasOwn ? "COM1 = /dev/ttyS4\n" : ports);
+    EXPECT_EQ(FileBytes(portsBeside), ports);
+  }
+  QFile::remove(QString::fromStdString(portsBeside));
+  QFile::remove(QString::fromStdString(portsOwn));
+
   // No file beside the program, or the program's folder is the station: no question.
   dialogs().shown.clear();
   QFile::remove(QString::fromStdString(own));

@@ -12,6 +12,8 @@ const char* const kSection = "Start-up file";
 const char* const kDeclinedKey = "Declined";
 constexpr long kMaxStartupFileBytes = 1 << 20;
 enum Answer { kCopy = 0, kWithout = 1 };
+// The COM ports' devices the start-up file's RS-232 sensors are found by.
+const char* const kPortMapName = "ComPorts.ini";
 
 struct IniDoc {
   IniText ini = Ini_New(0);
@@ -36,13 +38,21 @@ void RememberDeclined(const std::string& stationDir, const std::string& offered)
                                    ";\nthe question will be asked again at the next start.");
 }
 
-bool CopyStartupFile(const std::string& from, const std::string& to) {
+bool CopyFile(const std::string& what, const std::string& from, const std::string& to) {
   std::string bytes;
   if (ReadRegularFile(from, kMaxStartupFileBytes, &bytes) == 0 && WriteWholeFile(to, bytes) == 0)
     return true;
-  MessagePopup("ATTENTION!", "The start-up file\n" + from + "\ncould not be copied to\n" + to +
+  MessagePopup("ATTENTION!", "The " + what + "\n" + from + "\ncould not be copied to\n" + to +
                                  "\nThe station starts without it.");
   return false;
+}
+
+// A port map beside the program goes with its start-up file, unless the station has its own.
+std::string PortMapToCopy(const std::string& programDir, const std::string& stationDir) {
+  const std::string beside = MakePathname(programDir, kPortMapName);
+  if (GetFileInfo(beside, nullptr) != 1 || GetFileInfo(MakePathname(stationDir, kPortMapName), nullptr) == 1)
+    return "";
+  return beside;
 }
 }  // namespace
 
@@ -52,12 +62,18 @@ bool OfferStartupFileBesideProgram(const std::string& programDir, const std::str
   const std::string own = MakePathname(stationDir, kStartupFileName);
   if (GetFileInfo(own, nullptr) == 1 || GetFileInfo(offered, nullptr) != 1) return false;
   if (Declined(stationDir) == offered) return false;
+  const std::string portMap = PortMapToCopy(programDir, stationDir);
   const std::string question =
       "This station keeps its settings and files in\n" + stationDir +
       "\nand has no start-up file yet.\n\nA start-up file lies beside the program:\n" + offered +
-      "\n\nCopy it into the station folder and use it? The file beside the program stays as it is.";
+      (portMap.empty() ? "" : "\nwith the COM ports' devices in\n" + portMap) +
+      "\n\nCopy " + (portMap.empty() ? "it" : "them") +
+      " into the station folder and use " + (portMap.empty() ? "it" : "them") +
+      "? What lies beside the program stays as it is.";
   switch (ChoosePopup("Start-up file", question, {"Copy and use it", "Start without it"}, kCopy)) {
-    case kCopy: return CopyStartupFile(offered, own);
+    case kCopy:
+      if (!portMap.empty()) CopyFile("COM port file", portMap, MakePathname(stationDir, kPortMapName));
+      return CopyFile("start-up file", offered, own);
     case kWithout: RememberDeclined(stationDir, offered); return false;
     default: return false;  // closed without an answer: asked again next time
   }
