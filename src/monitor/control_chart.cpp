@@ -57,6 +57,7 @@ std::vector<RuleBreach> FindRuleBreaches(const double* values, int count, const 
   RuleWatcher watcher;
   for (int i = 0; i < count; ++i) {
     const unsigned fired = watcher.Add(values[i], limits, rules);
+    if (fired == 0) continue;
     for (int rule = 1; rule <= kRules; ++rule)
       if (fired & RuleBit(rule)) breaches.push_back({i, rule});
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/number_text.h"
+#include "viewer/large_array.h"
 
 namespace vemo::viewer {
 
@@ -45,7 +46,9 @@ std::vector<Breach> GroupBreaches(const std::vector<RuleBreach>& marks) {
 }
 
 std::vector<double> MovingRanges(const std::vector<double>& values) {
-  std::vector<double> mr(values.size(), 0.0);
+  std::vector<double> mr;
+  ReserveLarge(mr, values.size());
+  mr.resize(values.size(), 0.0);
   for (std::size_t i = 1; i < values.size(); ++i) mr[i] = std::fabs(values[i] - values[i - 1]);
   return mr;
 }

@@ -39,11 +39,11 @@ std::vector<Segment> Decimate(const Recording& r, const std::vector<double>& val
   std::size_t i = from;
   while (i < to) {
     // One slice, which also ends at a gap.
-    const double slice = width > 0 ? std::floor((t[i] - t0) / width) : 0;
+    // Compared with the slice's end rather than divided per line: a floor per line cost
+    // more than all the rest on millions of lines.
+    const double sliceEnd = width > 0 ? t0 + (std::floor((t[i] - t0) / width) + 1) * width : INFINITY;
     std::size_t j = i + 1;
-    while (j < to && t[j] - t[j - 1] <= gap &&
-           (width <= 0 || std::floor((t[j] - t0) / width) == slice))
-      ++j;
+    while (j < to && t[j] - t[j - 1] <= gap && t[j] < sliceEnd) ++j;
     if (!current.empty() && t[i] - current.back().t > gap) close();
     if (j - i <= 4) {
       for (std::size_t k = i; k < j; ++k) current.push_back({t[k], values[k]});

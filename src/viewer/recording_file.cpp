@@ -1,6 +1,7 @@
 #include "viewer/recording_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <charconv>
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "platform/number_text.h"
 #include "viewer/clock_changes.h"
+#include "viewer/large_array.h"
 
 namespace vemo::viewer {
 
@@ -76,20 +78,49 @@ bool Digits(std::string_view s, std::size_t at, int digits, int* out) {
   return true;
 }
 
-// MM-DD-YYYY and HH:MM:SS, as the recorder writes them.
-bool Stamp(std::string_view date, std::string_view time, std::int64_t* seconds) {
-  int mo, d, y, h, mi, s;
+// MM-DD-YYYY, as the recorder writes it: the seconds of its midnight.
+bool Midnight(std::string_view date, std::int64_t* seconds) {
+  int mo, d, y;
   if (date.size() != 10 || date[2] != '-' || date[5] != '-' || !Digits(date, 0, 2, &mo) ||
       !Digits(date, 3, 2, &d) || !Digits(date, 6, 4, &y))
     return false;
-  if (time.size() != 8 || time[2] != ':' || time[5] != ':' || !Digits(time, 0, 2, &h) ||
-      !Digits(time, 3, 2, &mi) || !Digits(time, 6, 2, &s))
-    return false;
   static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (mo < 1 || mo > 12 || d < 1 || d > kDays[mo - 1] || h > 23 || mi > 59 || s > 60) return false;
-  *seconds = CivilSeconds(y, mo, d, h, mi, s);
+  if (mo < 1 || mo > 12 || d < 1 || d > kDays[mo - 1]) return false;
+  *seconds = CivilSeconds(y, mo, d, 0, 0, 0);
   return true;
 }
+
+// HH:MM:SS: the seconds since midnight (a leap second allowed).
+bool TimeOfDay(std::string_view time, int* seconds) {
+  int h, mi, s;
+  if (time.size() != 8 || time[2] != ':' || time[5] != ':' || !Digits(time, 0, 2, &h) ||
+      !Digits(time, 3, 2, &mi) || !Digits(time, 6, 2, &s) || h > 23 || mi > 59 || s > 60)
+    return false;
+  *seconds = h * 3600 + mi * 60 + s;
+  return true;
+}
+
+// The stamps of a file, most of which share their date with the line before: that day's
+// midnight is kept.
+class StampReader {
+ public:
+  bool Read(std::string_view date, std::string_view time, std::int64_t* seconds) {
+    if (!known_ || date != std::string_view(lastDate_.data(), lastDate_.size())) {
+      if (!Midnight(date, &midnight_)) return known_ = false;
+      std::copy(date.begin(), date.end(), lastDate_.begin());
+      known_ = true;
+    }
+    int sinceMidnight;
+    if (!TimeOfDay(time, &sinceMidnight)) return false;
+    *seconds = midnight_ + sinceMidnight;
+    return true;
+  }
+
+ private:
+  bool known_ = false;
+  std::array<char, 10> lastDate_{};  // MM-DD-YYYY of the last date read
+  std::int64_t midnight_ = 0;
+};
 
 // Feeds lines one by one; the header first, then the data.
 class Parser {
@@ -118,8 +149,8 @@ class Parser {
   // Room for about `lines` data lines, so that millions of lines are not copied while
   // the arrays grow (untouched room costs no memory).
   void Reserve(std::size_t lines) {
-    r_.time.reserve(lines);
-    for (auto& v : r_.values) v.reserve(lines);
+    ReserveLarge(r_.time, lines);
+    for (auto& v : r_.values) ReserveLarge(v, lines);
   }
   const std::string& error() const { return error_; }
   Recording Take() { return std::move(r_); }
@@ -192,18 +223,19 @@ class Parser {
     std::string_view fields[2 + kColumnKinds + 1];
     std::size_t count = 0, start = 0;
     const std::size_t want = 2 + r_.columns.size();
-    for (;;) {
-      const std::size_t tab = line.find('\t', start);
+    // A loop of our own: the fields are a few bytes long, too short for a library search.
+    for (std::size_t at = 0;; ++at) {
+      if (at < line.size() && line[at] != '\t') continue;
       if (count == std::size(fields)) return Skip("more fields than the column line names");
-      fields[count++] = line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
-      if (tab == std::string_view::npos) break;
-      start = tab + 1;
+      fields[count++] = line.substr(start, at - start);
+      if (at == line.size()) break;
+      start = at + 1;
     }
     if (count == want + 1 && fields[want].empty()) --count;
     if (count != want)
       return Skip(std::to_string(count) + " fields where the column line names " + std::to_string(want));
     std::int64_t seconds;
-    if (!Stamp(fields[0], fields[1], &seconds))
+    if (!stamps_.Read(fields[0], fields[1], &seconds))
       return Skip("date and time " + Quoted(std::string(fields[0]) + " " + std::string(fields[1])) +
                   " are not MM-DD-YYYY HH:MM:SS");
     double v[kColumnKinds];
@@ -235,6 +267,7 @@ class Parser {
   }
 
   Recording r_;
+  StampReader stamps_;
   std::size_t number_ = 0;
   std::size_t lastKept_ = 0;  // line number of the last data line kept
   bool columnsSeen_ = false;
