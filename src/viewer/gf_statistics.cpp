@@ -105,9 +105,18 @@ std::vector<double> RoundSteps(double largest, double smallest) {
   return steps;
 }
 
+// The nearest whole number without the library call that std::round is on a build for every
+// x86-64 (which has no rounding instruction): adding and taking away 2^52 leaves no fraction.
+// A tie goes to the even neighbour, not away from zero; neither use below meets a tie.
+double NearestWhole(double x) {
+  constexpr double kNoFraction = 4503599627370496.0;  // 2^52: larger doubles are whole
+  if (!(std::fabs(x) < kNoFraction)) return x;
+  return x >= 0 ? (x + kNoFraction) - kNoFraction : (x - kNoFraction) + kNoFraction;
+}
+
 bool WholeMultiple(double v, double step) {
   const double q = v / step;
-  return std::fabs(q - std::round(q)) < 1e-6;
+  return std::fabs(q - NearestWhole(q)) < 1e-6;
 }
 }  // namespace
 
@@ -150,7 +159,7 @@ Histogram MakeHistogram(const std::vector<double>& values, std::size_t from, std
     h.start = (first - 0.5) * resolution;
     h.counts.assign(std::size_t(std::ceil(steps / perBin)), 0);
     for (std::size_t i = from; i < to; ++i) {
-      const double k = std::floor((std::round(values[i] / resolution) - first) / perBin);
+      const double k = std::floor((NearestWhole(values[i] / resolution) - first) / perBin);
       if (k >= 0 && k < double(h.counts.size())) ++h.counts[std::size_t(k)];
     }
     return h;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -275,6 +276,9 @@ class Parser {
 };
 
 ReadResult Refused(const std::string& error) { return {std::nullopt, error}; }
+ReadResult ZeroByte(const Parser& p) {
+  return Refused("line " + std::to_string(p.lines() + 1) + ": holds a zero byte: not a text file");
+}
 ReadResult Done(Parser& p) {
   if (!p.Finish()) return Refused(p.error());
   return {p.Take(), {}};
@@ -347,12 +351,12 @@ ReadResult ReadRecording(const std::string& path, const Progress& progress) {
     if (got == 0) break;
     read += double(got);
     buffer.append(chunk.data(), got);
+    // Text holds no zero byte: a buffer without one needs no look at every line.
+    const bool zeroes = std::memchr(buffer.data(), 0, buffer.size()) != nullptr;
     std::size_t start = 0;
     for (std::size_t end; (end = buffer.find('\n', start)) != std::string::npos; start = end + 1) {
       const std::string_view line(buffer.data() + start, end - start);
-      if (line.find('\0') != std::string_view::npos) {
-        return Refused("line " + std::to_string(p.lines() + 1) + ": holds a zero byte: not a text file");
-      }
+      if (zeroes && line.find('\0') != std::string_view::npos) return ZeroByte(p);
       if (!p.Line(line)) return Refused(p.error());
       // The event loop runs only inside the progress calls: one every 64 Ki lines.
       if (progress && p.lines() % kProgressEvery == 0 &&
@@ -369,6 +373,7 @@ ReadResult ReadRecording(const std::string& path, const Progress& progress) {
     if (progress && !progress(read / total)) return Refused("cancelled");
   }
   if (std::ferror(file.get())) return Refused("the file cannot be read to its end");
+  if (buffer.find('\0') != std::string::npos) return ZeroByte(p);
   if (!buffer.empty() && !p.Line(buffer)) return Refused(p.error());
   return Done(p);
 }

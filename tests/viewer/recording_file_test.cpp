@@ -200,6 +200,22 @@ TEST_F(RecorderFiles, ABinaryOrMissingFileIsRefused) {
   EXPECT_EQ(ReadRecording(path("missing.dat")).error, "the file cannot be opened");
   const std::string binary = std::string(kHead) + "Date\tTime\tGF\t\r\n" + std::string("\x01\x00\x02\r\n", 5);
   EXPECT_EQ(ReadRecording(Write(path("binary.dat"), binary)).error, "line 4: holds a zero byte: not a text file");
+  // The zero byte wherever it lies: in the last line without its line end, or in a line that
+  // the reading's 1 MiB pieces cut, before or after the cut.
+  const std::string head = std::string(kHead) + "Date\tTime\tGF\t\r\n";
+  const std::string good = "01-02-2026\t10:00:00\t92.500000\t\r\n";
+  std::string filler = head;
+  while (filler.size() + good.size() < (1u << 20) - 10) filler += good;
+  const std::size_t lineOfCut = std::count(filler.begin(), filler.end(), '\n') + 1;
+  const std::string cut = "line " + std::to_string(lineOfCut) + ": holds a zero byte: not a text file";
+  const struct {
+    std::string text, error;
+  } zeroes[] = {
+      {head + good + std::string("01-02-2026\t10:00:01\t9\0", 22), "line 5: holds a zero byte: not a text file"},
+      {filler + std::string("01-02-2\0", 8) + "026\t10:00:01\t92.5\t\r\n" + good, cut},
+      {filler + "01-02-2026\t10:00:01\t92.5" + std::string("\0\t\r\n", 4) + good, cut},
+  };
+  for (const auto& z : zeroes) EXPECT_EQ(ReadRecording(Write(path("zero.dat"), z.text)).error, z.error);
   EXPECT_EQ(ReadRecording(Write(path("long.dat"), std::string(200000, 'x'))).error.substr(0, 30),
             "line 1: longer than 64 KiB: no");
   // A picture chosen by mistake: its message shows the text in it, not its raw bytes.
