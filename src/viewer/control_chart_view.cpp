@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLegendMarker>
 #include <QLocale>
 #include <QLineSeries>
 #include <QMenu>
@@ -21,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "viewer/chart_series.h"
 #include "viewer/clock_changes.h"
 #include "viewer/decimate.h"
 #include "viewer/viewer_window.h"
@@ -37,19 +37,11 @@ constexpr std::size_t kMostMarks = 3000;
 constexpr int kNarrowAxisLabels = 4;
 const QColor kBreachColor(220, 0, 0);
 
-void Attach(QAbstractSeries* s, QAbstractAxis* x, QAbstractAxis* y) {
-  s->attachAxis(x);
-  s->attachAxis(y);
-}
-
 // A level across the shown range.
 void Level(QChart* chart, double v, double t0, double t1, const QPen& pen, const QString& name,
            QAbstractAxis* x, QAbstractAxis* y) {
-  auto* s = new QLineSeries;
-  s->setPen(pen);
-  s->setName(name);
+  QLineSeries* s = AddLine(chart, pen, name);
   s->append({QPointF(t0, v), QPointF(t1, v)});
-  chart->addSeries(s);
   Attach(s, x, y);
 }
 
@@ -57,24 +49,11 @@ void Level(QChart* chart, double v, double t0, double t1, const QPen& pen, const
 void Trace(QChart* chart, const Recording& r, const std::vector<double>& values, double t0, double t1,
            double gap, const QColor& color, const QString& name, QAbstractAxis* x, QAbstractAxis* y,
            double* lo, double* hi) {
-  bool first = true;
-  for (const Segment& seg : Decimate(r, values, t0, t1, kScreenBuckets, gap)) {
-    QList<QPointF> points;
-    points.reserve(qsizetype(seg.size()));
-    for (const Point& p : seg) {
-      points.append(QPointF(p.t, p.v));
+  const std::vector<Segment> segments = Decimate(r, values, t0, t1, kScreenBuckets, gap);
+  for (const Segment& seg : segments)
+    for (const Point& p : seg)
       if (p.t >= t0 && p.t <= t1) *lo = std::min(*lo, p.v), *hi = std::max(*hi, p.v);
-    }
-    auto* s = new QLineSeries;
-    s->setPen(QPen(color, 1.2));
-    s->setName(name);
-    s->replace(points);
-    chart->addSeries(s);
-    Attach(s, x, y);
-    if (!first)
-      for (QLegendMarker* m : chart->legend()->markers(s)) m->setVisible(false);
-    first = false;
-  }
+  AddSegments(chart, segments, QPen(color, 1.2), name, x, y);
 }
 
 // Marks at the given lines, at most about one per slice of the time axis when they are many.
@@ -321,7 +300,7 @@ void ControlChartView::DrawIndividuals(const Recording& r, const std::vector<dou
     Level(iChart_, l.centre, t0_, t1_, QPen(QColor(0, 120, 0), 1.2), QStringLiteral("x\u0304"), iX_, iY_);
     Level(iChart_, l.upper, t0_, t1_, QPen(kBreachColor, 1.2, Qt::DashLine), QStringLiteral("UCL, LCL"), iX_, iY_);
     Level(iChart_, l.lower, t0_, t1_, QPen(kBreachColor, 1.2, Qt::DashLine), QStringLiteral("LCL"), iX_, iY_);
-    for (QLegendMarker* m : iChart_->legend()->markers(iChart_->series().back())) m->setVisible(false);
+    HideLegend(iChart_, iChart_->series().back());
     lo = std::min(lo, l.lower);
     hi = std::max(hi, l.upper);
   }

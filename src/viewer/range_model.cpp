@@ -127,15 +127,16 @@ TimeChartData RangeModel::TimeChart() const {
 HistogramData RangeModel::HistogramChart() const {
   HistogramData d;
   double lo = INFINITY, hi = -INFINITY;
+  // Each file's shown lines and their statistics, for the extent and then the curves.
   std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  std::vector<Statistics> shown;
   for (const Recording& r : recordings_) {
     ranges.push_back(IndexRange(r, t0_, t1_));
     const std::vector<double>* gf = r.Of(Column::Gf);
-    if (!gf) continue;
-    const Statistics s = ComputeStatistics(*gf, ranges.back().first, ranges.back().second, {});
-    if (s.count == 0) continue;
-    Widen(s.min, &lo, &hi);
-    Widen(s.max, &lo, &hi);
+    shown.push_back(gf ? ComputeStatistics(*gf, ranges.back().first, ranges.back().second, {}) : Statistics{});
+    if (shown.back().count == 0) continue;
+    Widen(shown.back().min, &lo, &hi);
+    Widen(shown.back().max, &lo, &hi);
   }
   if (!std::isfinite(lo)) return d;
   d.empty = false;
@@ -153,7 +154,7 @@ HistogramData RangeModel::HistogramChart() const {
     FileHistogram f{i, MakeHistogram(*gf, from, to, lo, hi, kHistogramBins, resolution), {}};
     const Histogram& h = f.bins;
     for (std::size_t n : h.counts) top = std::max(top, double(n));
-    const Statistics s = ComputeStatistics(*gf, from, to, {});
+    const Statistics& s = shown[i];
     if (s.stdDev > 0) {
       for (int k = 0; k <= 200; ++k) {
         const double v = h.start + (h.width * double(h.counts.size())) * k / 200.0;

@@ -2,30 +2,16 @@
 #include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QChart>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QValueAxis>
 #include <cmath>
 
+#include "viewer/chart_series.h"
 #include "viewer/viewer_window.h"
 
 namespace vemo::viewer {
 
 namespace {
-QLineSeries* Line(QChart* chart, const QPen& pen, const QString& name) {
-  auto* s = new QLineSeries;
-  s->setPen(pen);
-  s->setName(name);
-  chart->addSeries(s);
-  return s;
-}
-void Attach(QAbstractSeries* s, QAbstractAxis* x, QAbstractAxis* y) {
-  s->attachAxis(x);
-  s->attachAxis(y);
-}
-void HideLegend(QChart* chart, QAbstractSeries* s) {
-  for (QLegendMarker* m : chart->legend()->markers(s)) m->setVisible(false);
-}
 QString ColumnTitle(Column c) { return QStringLiteral("%1 [%2]").arg(ColumnName(c), ColumnUnit(c)); }
 
 // Limits over [a, b] of the time axis: the band with its set value for two-sided limits,
@@ -46,13 +32,13 @@ void DrawLimits(QChart* chart, const Limits& l, const QColor& color, const QStri
     chart->addSeries(band);
     Attach(band, x, y);
     const double setValue = (l.upper + l.lower) / 2;
-    QLineSeries* s = Line(chart, QPen(owner.isEmpty() ? QColor(0, 120, 0) : color, 1.2, Qt::DashDotLine),
+    QLineSeries* s = AddLine(chart, QPen(owner.isEmpty() ? QColor(0, 120, 0) : color, 1.2, Qt::DashDotLine),
                           owner + QStringLiteral("Set value"));
     s->append({QPointF(a, setValue), QPointF(b, setValue)});
     Attach(s, x, y);
   } else {
     const double limit = std::isfinite(l.upper) ? l.upper : l.lower;
-    QLineSeries* s = Line(chart, limitPen, owner + QStringLiteral("Limit"));
+    QLineSeries* s = AddLine(chart, limitPen, owner + QStringLiteral("Limit"));
     s->append({QPointF(a, limit), QPointF(b, limit)});
     Attach(s, x, y);
   }
@@ -93,17 +79,7 @@ void ViewerWindow::DrawTimeChart() {
     if (!gf) pen.setStyle(k % 2 ? Qt::DashLine : Qt::DotLine);
     const QString name = QStringLiteral("%1 %2").arg(QString::fromStdString(recordings[line.file].sensorName),
                                                      ColumnName(line.column));
-    bool first = true;
-    for (const Segment& seg : line.segments) {
-      QList<QPointF> points;
-      points.reserve(qsizetype(seg.size()));
-      for (const Point& p : seg) points.append(QPointF(p.t, p.v));
-      QLineSeries* s = Line(timeChart_, pen, name);
-      s->replace(points);
-      Attach(s, xAxis_, gf ? yGf_ : yOther_);
-      if (!first) HideLegend(timeChart_, s);
-      first = false;
-    }
+    AddSegments(timeChart_, line.segments, pen, name, xAxis_, gf ? yGf_ : yOther_);
   }
   // The tolerance band and the set value over the whole axis when the files share their
   // limits; else each file's limits as lines in its colour.
@@ -156,14 +132,14 @@ void ViewerWindow::DrawHistogram() {
     histChart_->addSeries(bars);
     Attach(bars, x, y);
     if (f.normal.empty()) continue;
-    QLineSeries* curve = Line(histChart_, QPen(FileColor(f.file), 2), QStringLiteral("Normal"));
+    QLineSeries* curve = AddLine(histChart_, QPen(FileColor(f.file), 2), QStringLiteral("Normal"));
     for (const CurvePoint& p : f.normal) curve->append(p.x, p.y);
     Attach(curve, x, y);
   }
   for (const LimitsDrawn& l : d.limits)
     for (double v : {l.limits.lower, l.limits.upper}) {
       if (!std::isfinite(v)) continue;
-      QLineSeries* s = Line(histChart_, QPen(d.sharedLimits ? QColor(200, 0, 0) : FileColor(l.file), 1.5, Qt::DashLine),
+      QLineSeries* s = AddLine(histChart_, QPen(d.sharedLimits ? QColor(200, 0, 0) : FileColor(l.file), 1.5, Qt::DashLine),
                             QStringLiteral("Limit"));
       s->append({QPointF(v, 0), QPointF(v, d.yTop)});
       Attach(s, x, y);
