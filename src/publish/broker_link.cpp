@@ -169,6 +169,9 @@ bool BrokerLink::ReadIn() {
 }
 
 void BrokerLink::Drain() {
+  // The last batch is not all written: the broker is slower than the sensors. The messages
+  // wait in the outbox, whose bound counts what does not fit, not in an ever longer buffer.
+  if (outSent_ < out_.size()) return;
   const int qos = settings_.qos;
   while (!outbox_.Empty() && (qos == 0 || int(unconfirmed_.size()) < kWindow)) {
     const Outgoing& m = outbox_.Front();
@@ -213,7 +216,10 @@ bool BrokerLink::Flush() {
 }
 
 void BrokerLink::WatchWrites() {
-  if (watch_) SetSocketWatchWritable(watch_, outSent_ < out_.size() || (stream_ && stream_->WantsWrite()));
+  // A write that waits for the broker's data is tried again after the timer's next read;
+  // watching for room meanwhile would wake the program without end on a writable socket.
+  const bool pending = outSent_ < out_.size() && !(stream_ && stream_->WriteWantsRead());
+  if (watch_) SetSocketWatchWritable(watch_, pending || (stream_ && stream_->WantsWrite()));
 }
 
 // The socket's readiness drives connecting; once connected, only a write the socket could

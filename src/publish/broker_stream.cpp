@@ -163,8 +163,10 @@ long BrokerStream::Send(const char* data, std::size_t n, std::string* why) {
     return -1;
   }
   const int rc = SSL_write(ssl_, data, int(std::min<std::size_t>(n, 1 << 30)));
+  writeWantsRead_ = false;
   if (rc > 0) return rc;
   const int e = SSL_get_error(ssl_, rc);
+  writeWantsRead_ = e == SSL_ERROR_WANT_READ;
   if (e == SSL_ERROR_WANT_WRITE || e == SSL_ERROR_WANT_READ) return 0;
   *why = TlsError("TLS write failed");
   return -1;

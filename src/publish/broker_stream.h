@@ -32,6 +32,9 @@ class BrokerStream {
   int Socket() const { return fd_; }
   // True while the stream waits for room to write (connecting, or TLS needing to write).
   bool WantsWrite() const { return wantsWrite_; }
+  // True while a TLS write waits for the broker's data (a renegotiation): the socket's room
+  // will not help it, the next read will.
+  bool WriteWantsRead() const { return writeWantsRead_; }
 
   // Writes what the socket takes now of [data, data + n): the number of bytes taken (0 when
   // it is full), or -1 with *why when the connection broke.
@@ -49,6 +52,7 @@ class BrokerStream {
   SSL* ssl_ = nullptr;
   bool tcpUp_ = false;
   bool wantsWrite_ = false;
+  bool writeWantsRead_ = false;
 };
 
 }  // namespace vemo

@@ -122,7 +122,6 @@ Parse NextPacket(std::string_view in, std::size_t* offset, Packet* packet) {
   }
   if (in.size() - at < length) return Parse::NeedMore;
   packet->type = first >> 4;
-  packet->flags = first & 0x0F;
   packet->body = in.substr(at, length);
   *offset = at + length;
   return Parse::Packet;

@@ -34,11 +34,10 @@ void AppendConnect(std::string& out, const Connect& c);
 void AppendPingRequest(std::string& out);
 void AppendDisconnect(std::string& out);
 
-enum class Type : std::uint8_t { ConnAck = 2, PubAck = 4, PingResp = 13 };
+enum class Type : std::uint8_t { ConnAck = 2, PubAck = 4 };
 
 struct Packet {
   std::uint8_t type = 0;   // the high nibble of the first byte
-  std::uint8_t flags = 0;  // the low nibble
   std::string_view body;   // points into the buffer given to NextPacket
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/files.h"
 #include "platform/ini.h"
+#include "publish/messages.h"
 
 namespace vemo {
 
@@ -130,6 +131,11 @@ std::string ValidatePublishSettings(const PublishSettings& s) {
   if (s.EffectivePrefix().back() == '/') return "The topic prefix may not end with /.";
   if (s.enabled && s.host.empty()) return "Publishing needs the broker's host.";
   if (s.password.size() && s.userName.empty()) return "A password needs a user name.";
+  // The connection states each of these with a 16-bit length.
+  constexpr std::size_t kLongestField = 65535;
+  if (s.EffectiveClientId().size() > kLongestField || s.userName.size() > kLongestField ||
+      s.password.size() > kLongestField || StatusTopic(s.EffectivePrefix()).size() > kLongestField)
+    return "The client ID, user name, password and topic prefix may hold at most 65535 bytes each.";
   if (s.tls && s.caFile.empty()) return "TLS needs the CA file that signed the broker's certificate.";
   if (s.tls && GetFileInfo(s.caFile, nullptr) != 1) return "The CA file " + s.caFile + " does not exist.";
   return "";

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
 #include "publish/broker_link.h"
 #include "publish/publish_session.h"
@@ -176,5 +177,48 @@ TEST(BrokerLinkPeer, AnAnswerNoBrokerGivesIsNamedAndTheMessagesWait) {
     EXPECT_EQ(link.CurrentStatus().dropped, 0);
     ::close(peer);
   }
+  ::close(listener);
+}
+
+// A broker that stops reading: QoS 0 messages wait in the bounded outbox and the ones that
+// do not fit are counted as dropped, instead of piling up unbounded in the link's buffer.
+TEST(BrokerLinkPeer, ABrokerThatStopsReadingFillsTheOutboxNotMemory) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+  PublishSettings settings = To(ntohs(a.sin_port));
+  settings.qos = 0;
+  constexpr std::size_t kCapacity = 1000;
+  BrokerLink link(settings, kCapacity);
+  int peer = -1;
+  ASSERT_TRUE(Pump([&] {
+    pollfd p{listener, POLLIN, 0};
+    if (peer < 0 && ::poll(&p, 1, 0) == 1) peer = ::accept(listener, nullptr, nullptr);
+    return peer >= 0;
+  }));
+  char connect[256];
+  ssize_t got = 0;
+  ASSERT_TRUE(Pump([&] { return got > 0 || (got = ::recv(peer, connect, sizeof connect, MSG_DONTWAIT)) > 0; }));
+  ASSERT_EQ(::send(peer, "\x20\x02\x00\x00", 4, 0), 4);
+  ASSERT_TRUE(Pump([&] { return link.CurrentStatus().state == BrokerLink::State::Connected; }));
+
+  // 1 KiB messages, far more than the socket's buffers hold, a few hundred per turn.
+  const std::string payload(1024, 'x');
+  long published = 0;
+  for (int round = 0; round < 200 && link.CurrentStatus().dropped == 0; ++round) {
+    for (int i = 0; i < 500; ++i, ++published) link.Publish("vemo/linkTest/flood", payload, false);
+    const double until = Timer() + 0.06;
+    Pump([&] { return Timer() >= until; });
+  }
+  const BrokerLink::Status s = link.CurrentStatus();
+  EXPECT_GT(s.dropped, 0) << published << " published, " << s.delivered << " written";
+  EXPECT_EQ(s.queued, kCapacity);
+  EXPECT_EQ(s.state, BrokerLink::State::Connected);
+  ::close(peer);
   ::close(listener);
 }

@@ -15,6 +15,7 @@
 #include "platform/ui_runtime.h"
 #include "publish/json_object.h"
 #include "publish/publish_panel.h"
+#include "publish/publish_settings.h"
 #include "publish/publisher.h"
 #include "support/app_fixture.h"
 #include "ui/controls.h"
@@ -317,4 +318,26 @@ TEST(JsonObject, TextsAreEscapedAndNumbersReadBackExactly) {
   EXPECT_EQ(JsonObject().Add("x", 0.1 + 0.2).Text(), R"({"x":0.30000000000000004})");
   EXPECT_EQ(JsonObject().Add("mean", std::nan("")).Text(), R"({"mean":null})");
   EXPECT_EQ(JsonObject().Add("o", JsonObject().Add("a", "b")).Text(), R"({"o":{"a":"b"}})");
+}
+
+// The connection states the client ID, user name, password and topics with 16-bit lengths:
+// a longer one (only a hand-edited file can hold it) is refused before it garbles a packet.
+TEST(PublishSettingsCheck, AFieldLongerThanTheConnectionCanStateIsRefused) {
+  PublishSettings s;
+  s.host = "broker";
+  s.station = "line";
+  ASSERT_EQ(ValidatePublishSettings(s), "");
+  const std::string tooLong(65536, 'a');
+  for (std::string PublishSettings::*field :
+       {&PublishSettings::clientId, &PublishSettings::userName, &PublishSettings::topicPrefix}) {
+    PublishSettings t = s;
+    t.*field = tooLong;
+    EXPECT_EQ(ValidatePublishSettings(t),
+              "The client ID, user name, password and topic prefix may hold at most 65535 bytes each.");
+    t.*field = std::string(100, 'a');
+    EXPECT_EQ(ValidatePublishSettings(t), "");
+  }
+  s.userName = "u";
+  s.password = tooLong;
+  EXPECT_NE(ValidatePublishSettings(s), "");
 }
