@@ -256,7 +256,10 @@ int main(int argc, char** argv) {
   QDir().mkpath(g_outDir);
   InitUserInterface(argc, argv);  // the program's icon
   SetDialogProvider(std::make_unique<ScriptedDialogs>());
-  RegisterAllCallbacks();
+  if (const std::string problem = RegisterAllCallbacks(); !problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return 1;
+  }
   if (!LoadAllPanels()) return 1;
   InitAll();
   SetPanelPos(sens1234panel, 22, 0);

@@ -18,6 +18,7 @@
 #include "monitor/recording_run.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/serial.h"
 #include "platform/station.h"
 #include "platform/station_lock.h"
 #include "platform/command_args.h"
@@ -95,7 +96,7 @@ void InitAll() {
   poll = 0;
   proj_dir = GetProjectDir();
   // The program's own settings are never offered as a file to save over.
-  for (const char* own : {"ComPorts.ini", kPublishIniName, kInstallationFileName, kPasswordFileName,
+  for (const char* own : {kPortMapFileName, kPublishIniName, kInstallationFileName, kPasswordFileName,
                           kStartupOfferFileName})
     KeepOutOfFileDialogs(own);
   SetCtrlVal(parapanel, PARAPANEL_STATUS, "NO CONNECTION SELECTED");

@@ -2,15 +2,12 @@
 // comes from the help table.
 #include "calib/calib_callbacks.h"
 
-#include <string>
-
 #include "calib/calib_grid.h"
 #include "calib/calib_help_texts.h"
 #include "calib/calib_hooks.h"
 #include "calib/other_system.h"
 #include "calib/reference_calibration.h"
 #include "calib/scale_axis.h"
-#include "platform/dialogs.h"
 #include "platform/ui_runtime.h"
 #include "sensor/command_exchanges.h"
 #include "sensor/parameter_block.h"
@@ -43,9 +40,6 @@ const CallbackRow kRows[] = {
     {"CBF_SCALEAXISP", EVENT_CLOSE, [] { HidePanel(scaleaxispanel); }},
 };
 
-}  // namespace
-
-namespace {
 // The calibration's buttons that start an exchange follow the scope's.
 void DimCalibExchangeButtons(int dimmed) {
   for (int c : {CALIBPANEL_START, CALIBPANEL_CLOSE, CALIBPANEL_TOOTHERSYSTEM})

@@ -371,15 +371,13 @@ void StartFromMenu() {
 
 // The menu of a paused run offers Continue, Stop and Print; that of a running one Pause and Stop.
 void ShowPaused(bool paused) {
-  Dim(MENUBAR_DATAREC_PAUSE, paused ? 1 : 0);
-  Dim(MENUBAR_DATAREC_CONTINUE, paused ? 0 : 1);
-  Dim(MENUBAR_DATAREC_STOP, 0);
+  RunItems(1, paused ? 1 : 0, paused ? 0 : 1, 0);
   Dim(MENUBAR_PRINT, paused ? 0 : 1);
-  recordPause = paused ? 1 : 0;
 }
 
 void PauseFromMenu() {
   if (phase != Phase::Running) return;
+  recordPause = 1;
   ShowPaused(true);
   runClock.Pause(Timer());
   NotifyRunState(RunState::Paused);
@@ -387,6 +385,7 @@ void PauseFromMenu() {
 
 void ContinueFromMenu() {
   if (phase != Phase::Running) return;
+  recordPause = 0;
   ShowPaused(false);
   runClock.Continue(Timer());
   NotifyRunState(RunState::Continued);

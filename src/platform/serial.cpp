@@ -25,7 +25,7 @@ constexpr long kPortMapMaxBytes = 64 * 1024;
 std::map<int, std::string> ReadPortMap() {
   std::map<int, std::string> map;
   std::string text;
-  if (ReadRegularFile(MakePathname(GetProjectDir(), "ComPorts.ini"), kPortMapMaxBytes, &text) != 0)
+  if (ReadRegularFile(MakePathname(GetProjectDir(), kPortMapFileName), kPortMapMaxBytes, &text) != 0)
     return map;
   for (const QByteArray& raw : QByteArray::fromStdString(text).split('\n')) {
     const QString line = QString::fromUtf8(raw).trimmed();

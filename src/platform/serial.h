@@ -4,6 +4,9 @@
 
 #include <string>
 
+// The file in the station folder that maps COM port numbers to serial devices.
+constexpr const char* kPortMapFileName = "ComPorts.ini";
+
 // Result codes of the serial operations.
 enum {
   kComUnknownSystemError = -1,

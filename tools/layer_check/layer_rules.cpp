@@ -47,6 +47,7 @@ const std::vector<std::string> kToolkitFiles = {
     "viewer/viewer_window_*.cpp",  // the window's parts: its charts, table, exports
     "viewer/*_view.*",
     "viewer/*_dialog.*",
+    "viewer/chart_series.*",  // the series both charting windows draw with
 };
 
 // Declares the panel handles; `// owner: <folder>` before a declaration names the folder

@@ -5,7 +5,6 @@
 
 #include "monitor/config/config_panels.h"
 #include "monitor/sensor_controls.h"
-#include "platform/dialogs.h"
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
 #include "sensor/frame_codec.h"

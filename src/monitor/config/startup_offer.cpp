@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ini.h"
+#include "platform/serial.h"
 #include "platform/whole_file.h"
 
 namespace vemo {
@@ -13,7 +14,6 @@ const char* const kDeclinedKey = "Declined";
 constexpr long kMaxStartupFileBytes = 1 << 20;
 enum Answer { kCopy = 0, kWithout = 1 };
 // The COM ports' devices the start-up file's RS-232 sensors are found by.
-const char* const kPortMapName = "ComPorts.ini";
 
 struct IniDoc {
   IniText ini = Ini_New(0);
@@ -49,8 +49,8 @@ bool CopyFile(const std::string& what, const std::string& from, const std::strin
 
 // A port map beside the program goes with its start-up file, unless the station has its own.
 std::string PortMapToCopy(const std::string& programDir, const std::string& stationDir) {
-  const std::string beside = MakePathname(programDir, kPortMapName);
-  if (GetFileInfo(beside, nullptr) != 1 || GetFileInfo(MakePathname(stationDir, kPortMapName), nullptr) == 1)
+  const std::string beside = MakePathname(programDir, kPortMapFileName);
+  if (GetFileInfo(beside, nullptr) != 1 || GetFileInfo(MakePathname(stationDir, kPortMapFileName), nullptr) == 1)
     return "";
   return beside;
 }
@@ -72,7 +72,7 @@ bool OfferStartupFileBesideProgram(const std::string& programDir, const std::str
       "? What lies beside the program stays as it is.";
   switch (ChoosePopup("Start-up file", question, {"Copy and use it", "Start without it"}, kCopy)) {
     case kCopy:
-      if (!portMap.empty()) CopyFile("COM port file", portMap, MakePathname(stationDir, kPortMapName));
+      if (!portMap.empty()) CopyFile("COM port file", portMap, MakePathname(stationDir, kPortMapFileName));
       return CopyFile("start-up file", offered, own);
     case kWithout: RememberDeclined(stationDir, offered); return false;
     default: return false;  // closed without an answer: asked again next time
