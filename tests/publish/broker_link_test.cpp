@@ -60,6 +60,20 @@ PublishSettings To(int port) {
   return s;
 }
 
+// A peer's listening socket on a free loopback port; -1 when none could be made.
+int Listen(int* port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+    return -1;
+  *port = ntohs(a.sin_port);
+  return fd;
+}
+
 bool Pump(const std::function<bool()>& done, double seconds = 10) { return PublishSession::PumpUntil(done, seconds); }
 }  // namespace
 
@@ -137,14 +151,9 @@ TEST(BrokerLinkLogIn, TheRightPasswordConnectsAndAWrongOneIsNamedAsTheBrokersRef
 }
 
 TEST(BrokerLinkPeer, AnAnswerNoBrokerGivesIsNamedAndTheMessagesWait) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(::listen(listener, 4), 0);
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+  int port = 0;
+  const int listener = Listen(&port);
+  ASSERT_GE(listener, 0);
 
   const struct {
     std::string answer;
@@ -157,7 +166,7 @@ TEST(BrokerLinkPeer, AnAnswerNoBrokerGivesIsNamedAndTheMessagesWait) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.detail);
-    BrokerLink link(To(ntohs(a.sin_port)));
+    BrokerLink link(To(port));
     link.Publish("vemo/linkTest/peer", "kept", false);
     int peer = -1;
     ASSERT_TRUE(Pump([&] {
@@ -183,15 +192,10 @@ TEST(BrokerLinkPeer, AnAnswerNoBrokerGivesIsNamedAndTheMessagesWait) {
 // A broker that stops reading: QoS 0 messages wait in the bounded outbox and the ones that
 // do not fit are counted as dropped, instead of piling up unbounded in the link's buffer.
 TEST(BrokerLinkPeer, ABrokerThatStopsReadingFillsTheOutboxNotMemory) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(::listen(listener, 1), 0);
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
-  PublishSettings settings = To(ntohs(a.sin_port));
+  int port = 0;
+  const int listener = Listen(&port);
+  ASSERT_GE(listener, 0);
+  PublishSettings settings = To(port);
   settings.qos = 0;
   constexpr std::size_t kCapacity = 1000;
   BrokerLink link(settings, kCapacity);
