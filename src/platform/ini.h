@@ -20,6 +20,8 @@ int Ini_ReadFromText(IniText ini, const std::string& text);
 // Writes a temporary file next to the target, then renames it over the target; on failure
 // the target keeps its old contents.
 int Ini_WriteToFile(IniText ini, const std::string& path);
+// The same for a document that holds a secret: the file is 0600 from its creation.
+int Ini_WritePrivateFile(IniText ini, const std::string& path);
 // Names: a section name without line ends; a key without line ends or "=", not empty, not
 // starting with ";" or "[" and not ending in " Line<number>" (the piece keys of long values).
 int Ini_PutInt(IniText ini, const std::string& section, const std::string& key, long value);

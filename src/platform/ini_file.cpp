@@ -57,3 +57,8 @@ int Ini_WriteToFile(IniText ini, const std::string& path) {
   if (!ini) return kIniBadArgument;
   return WriteWholeFile(path, Ini_ToText(ini)) == 0 ? 0 : kIniCannotWrite;
 }
+
+int Ini_WritePrivateFile(IniText ini, const std::string& path) {
+  if (!ini) return kIniBadArgument;
+  return WriteWholeFile(path, Ini_ToText(ini), FileAccess::Private) == 0 ? 0 : kIniCannotWrite;
+}

@@ -99,7 +99,7 @@ bool ReadPasswordFile(const std::string& path, PasswordFileContents* contents) {
 }
 
 int WritePasswordFile(const std::string& path, const std::string& password, const std::string& enable) {
-  return WriteWholeFile(path, PasswordFileText(password, enable));
+  return WriteWholeFile(path, PasswordFileText(password, enable), FileAccess::Private);
 }
 
 }  // namespace vemo
