@@ -30,7 +30,7 @@ viewer::StationKnowledge StationKnowledgeNow() {
 void CloseProgram() {
   StopRecording();
   poll = 0;
-  DisconnectTcpIp();
+  CloseAllLinks();
   QuitUserInterface(0);
 }
 
@@ -59,6 +59,8 @@ void ShowGuide() {
 
 const CallbackRow kRows[] = {
     {"CBF_P", EVENT_CLOSE, CloseMainWindow},
+    // File -> Exit: as the window's close box, available during a run too.
+    {"CBF_MenuBarExit", EVENT_COMMIT, CloseMainWindow, MENUBAR_FILE_EXIT},
     {"CBF_MenuBarVemoScope", EVENT_COMMIT, OpenScope, MENUBAR_TOOLS_SCOPE},
     {"CBF_MenuBarViewData", EVENT_COMMIT,
      [] {

@@ -7,6 +7,7 @@
 #include "app/branding.h"
 #include "app/command_line.h"
 #include "app/menu_bar.h"
+#include "app/shutdown.h"
 #include "app/status_bar.h"
 #include "calib/calib_hooks.h"
 #include "scope/scope_hooks.h"
@@ -175,8 +176,7 @@ int WinMain(int argc, char** argv) {
   DisplayPanel(sens1234panel);
   HidePanel(sens5678panel);
   RunUserInterface();
-  StopPublishing();
-  CloseDataFiles();
+  ShutDownStation();
   DiscardPanel(mainpanel);
   return 0;
 }

@@ -101,6 +101,10 @@ bool WriteDataToFile(int n, const Sample& s) {
   return ok;
 }
 
+void SyncDataFiles() {
+  for (DataFile& f : files) f.file.sync();
+}
+
 void CloseDataFiles() {
   for (DataFile& f : files) f.file.close();
   runFilesOpen = false;

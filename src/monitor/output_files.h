@@ -36,6 +36,8 @@ int WriteFileHeaders(std::string* failure = nullptr);
 bool WriteDataToFile(int n, const Sample& s);
 // Closes the data files: at the end of a run and at the end of the program.
 void CloseDataFiles();
+// Hands what was written to the disk now (a pause); the files stay open.
+void SyncDataFiles();
 // One data line of a sample: date, time, the switched-on columns, CR LF. The text is kept
 // in a buffer that the next call reuses.
 const std::string& DataLine(const Sample& s);

@@ -379,6 +379,7 @@ void PauseFromMenu() {
   if (phase != Phase::Running) return;
   recordPause = 1;
   ShowPaused(true);
+  SyncDataFiles();  // a paused line may be switched off: what it recorded is on the disk
   runClock.Pause(Timer());
   NotifyRunState(RunState::Paused);
 }

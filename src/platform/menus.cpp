@@ -69,10 +69,43 @@ int RegisterMenuBar(QMenuBar* bar, int panel) {
   return handle;
 }
 
+namespace {
+// An item marked "staysAvailable" in the panel file (File -> Exit) can be chosen whatever
+// dims its menu: such a menu is dimmed by dimming its other items, and only those it dimmed
+// come back when it is un-dimmed.
+constexpr const char* kStaysAvailable = "staysAvailable";
+constexpr const char* kDimmedByMenu = "dimmedByMenu";
+constexpr const char* kMenuDimmed = "menuDimmed";
+
+bool HasItemThatStaysAvailable(const QMenu* menu) {
+  for (const QAction* a : menu->actions())
+    if (a->property(kStaysAvailable).toBool()) return true;
+  return false;
+}
+
+void DimItemsOf(QMenu* menu, bool dimmed) {
+  menu->setProperty(kMenuDimmed, dimmed);
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator() || a->property(kStaysAvailable).toBool()) continue;
+    if (dimmed && a->isEnabled()) {
+      a->setEnabled(false);
+      a->setProperty(kDimmedByMenu, true);
+    } else if (!dimmed && a->property(kDimmedByMenu).toBool()) {
+      a->setEnabled(true);
+      a->setProperty(kDimmedByMenu, false);
+    }
+  }
+}
+}  // namespace
+
 int SetMenuBarAttribute(int menuBar, int menuOrItem, int attribute, int value) {
   QAction* a = MenuAction(menuBar, menuOrItem);
   if (!a) return kUiBadControl;
   if (attribute != ATTR_DIMMED) return kUiBadValue;
+  if (QMenu* menu = a->menu(); menu && HasItemThatStaysAvailable(menu)) {
+    DimItemsOf(menu, value != 0);
+    return 0;
+  }
   a->setEnabled(!value);
   return 0;
 }
@@ -81,6 +114,10 @@ int GetMenuBarAttribute(int menuBar, int menuOrItem, int attribute, int* value) 
   QAction* a = MenuAction(menuBar, menuOrItem);
   if (!a) return kUiBadControl;
   if (attribute != ATTR_DIMMED) return kUiBadValue;
+  if (QMenu* menu = a->menu(); menu && HasItemThatStaysAvailable(menu)) {
+    *value = menu->property(kMenuDimmed).toBool() ? 1 : 0;
+    return 0;
+  }
   *value = a->isEnabled() ? 0 : 1;
   return 0;
 }

@@ -6,7 +6,45 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <set>
+
+#include "platform/file_sync.h"
 #include "platform/files.h"
+#include "platform/ui_runtime.h"
+
+namespace {
+// A file written is synced at most this long after: half a second of waiting, the rest for
+// the disk.
+constexpr double kSyncAfterSeconds = 0.5;
+
+// Never destroyed: files of static storage close after it would have gone.
+std::set<RecordFile*>& OpenFiles() {
+  static auto* const files = new std::set<RecordFile*>;
+  return *files;
+}
+bool syncPosted = false;
+
+void SyncSoon() {
+  if (syncPosted) return;
+  syncPosted = true;
+  PostDelayedCall(
+      [] {
+        syncPosted = false;
+        SyncWrittenRecordFiles();
+      },
+      kSyncAfterSeconds);
+}
+}  // namespace
+
+void SyncWrittenRecordFiles() {
+  for (RecordFile* f : OpenFiles()) f->sync();
+}
+
+void RecordFile::sync() {
+  if (fd_ < 0 || !unsynced_) return;
+  unsynced_ = false;
+  QueueFileSync(fd_);
+}
 
 bool RecordFile::fail(const std::string& why) {
   failure_ = why;
@@ -44,6 +82,7 @@ RecordFile::OpenResult RecordFile::open(const std::string& path) {
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
+  OpenFiles().insert(this);
   created_ = created;
   size_ = long(st.st_size);
   cutPending_ = false;
@@ -54,6 +93,8 @@ bool RecordFile::empty() {
   if (fd_ < 0) return fail("Not open");
   if (::ftruncate(fd_, 0) != 0) return failWithErrno();
   size_ = 0;
+  unsynced_ = true;
+  SyncSoon();
   cutPending_ = false;
   return true;
 }
@@ -73,6 +114,8 @@ bool RecordFile::append(std::string_view bytes) {
   while (n < 0 && errno == EINTR);
   if (n == ssize_t(bytes.size())) {
     size_ += long(n);
+    unsynced_ = true;
+    SyncSoon();
     return true;
   }
   // A failed write may still have put bytes in (a short write at a full disk, an I/O error
@@ -95,8 +138,12 @@ bool RecordFile::stillAtItsPath() {
 void RecordFile::close(bool discard) {
   if (fd_ < 0) return;
   if (discard && created_) ::unlink(path_.c_str());  // still under our lock
-  ::close(fd_);
+  OpenFiles().erase(this);
+  // The lock goes now: a new run may open the file at once, while its last sync still runs.
+  ::flock(fd_, LOCK_UN);
+  QueueFileSyncAndClose(fd_);
   fd_ = -1;
+  unsynced_ = false;
   created_ = false;
   cutPending_ = false;
 }

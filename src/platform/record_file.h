@@ -1,12 +1,18 @@
 // A data file held open for a whole recording run. Each line goes in with one write on
 // the open descriptor: no buffer of ours holds it, so once written it is in the kernel
-// and survives a crash of the program. A line that went in only partly (full disk) is
+// and survives a crash of the program. Within a second of a write the file is synced to
+// the disk (on the sync thread, never per line), so a power cut costs at most that second;
+// close() syncs it a last time before the descriptor goes. A line that went in only partly (full disk) is
 // taken back, so the file only ever ends after a whole line. An exclusive lock keeps a
 // second recorder out of the file for as long as it is open.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+class RecordFile;
+// Hands every open file written since its last sync to the sync thread (the timer's call).
+void SyncWrittenRecordFiles();
 
 class RecordFile {
  public:
@@ -28,7 +34,10 @@ class RecordFile {
   // True while the path still names the open file: its folder is there and the file has
   // not been replaced. Learns the file's length anew (another program may have cut it).
   bool stillAtItsPath();
-  // Closes; a file that open() created is deleted first when `discard` is set.
+  // Syncs what was written now, without waiting for it (a pause of the run).
+  void sync();
+  // Closes: the lock goes at once, the descriptor after its last sync. A file that open()
+  // created is deleted first when `discard` is set.
   void close(bool discard = false);
 
   bool isOpen() const { return fd_ >= 0; }
@@ -48,5 +57,8 @@ class RecordFile {
   long size_ = 0;
   bool created_ = false;
   bool cutPending_ = false;
+  bool unsynced_ = false;  // written since the last sync was asked for
   std::string failure_;
+
+  friend void SyncWrittenRecordFiles();
 };

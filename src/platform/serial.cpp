@@ -15,7 +15,8 @@ struct Port {
   ComCallbackPtr callback = nullptr;
   void* callbackData = nullptr;
 };
-std::map<int, Port> g_ports;
+// Never destroyed: the ports are closed by CloseAllComPorts while the run-time still runs.
+std::map<int, Port>& g_ports = *new std::map<int, Port>;
 constexpr int kHeldQueues = 4;  // bytes held for a port: this many input queues
 
 // ComPorts.ini: "COMn = device" lines; blank lines, ';' comments and [sections] ignored.
@@ -121,6 +122,15 @@ int CloseCom(int port) {
   it->second.device.release()->deleteLater();
   g_ports.erase(it);
   return 0;
+}
+
+void CloseAllComPorts() {
+  for (auto& [port, p] : g_ports)
+    if (p.device) {
+      p.device->disconnect();
+      p.device->close();
+    }
+  g_ports.clear();  // no signal of theirs is running: deleted at once
 }
 
 int ComWrt(int port, const void* data, int count) {

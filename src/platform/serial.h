@@ -23,6 +23,8 @@ enum { COM_NO_PARITY = 0 };
 int OpenComConfig(int port, const std::string& deviceName, long baud, int parity, int dataBits,
                   int stopBits, int inputQueueSize, int outputQueueSize);
 int CloseCom(int port);
+// Closes every port (the program's end); not from inside one of a port's callbacks.
+void CloseAllComPorts();
 int ComWrt(int port, const void* data, int count);  // bytes written or a negative code
 int ComRd(int port, void* data, int count);         // bytes read or a negative code
 int GetInQLen(int port);                            // bytes waiting or a negative code

@@ -12,7 +12,14 @@
 namespace vemo {
 
 LinkTimes linkTimes;
-Link links[kLinkSlots];
+std::array<Link, kLinkSlots>& links = *new std::array<Link, kLinkSlots>;
+
+void CloseAllLinks() {
+  for (Link& link : links) {
+    link.setRetry(false);
+    link.close();
+  }
+}
 
 namespace {
 LinkLostHook lostHooks[kLinkSlots] = {};
@@ -65,7 +72,7 @@ void SetLinkReturnHook(int slot, LinkReturnHook hook) {
   if (IsSlot(slot)) returnHooks[slot] = hook;
 }
 
-int Link::slot() const { return int(this - links); }
+int Link::slot() const { return int(this - links.data()); }
 
 void Link::forget() {
   device_.reset();

@@ -4,6 +4,7 @@
 // device that goes away is reported once through the slot's lost hook.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "sensor/answer_framer.h"
@@ -88,7 +89,12 @@ class Link {
   int retryToken_ = 0;  // a scheduled try counts only while this is unchanged
 };
 
-extern Link links[kLinkSlots];
+// Never destroyed: a link's device reaches the ports and conversations of the run-time,
+// whose state may be gone when the program's statics are. CloseAllLinks ends them first.
+extern std::array<Link, kLinkSlots>& links;
+
+// Ends every link and its tries (the program's end): no device event comes afterwards.
+void CloseAllLinks();
 
 // Called once when slot's device goes away (a TCP conversation closed by the sensor, a
 // serial device removed). One hook per slot, registered at start by whoever shows it.

@@ -22,8 +22,8 @@ void ComEvent(int, int event, void* data) {
 
 class SerialDevice;
 // A port has one reader: the device that opened it last. One that held it before has lost
-// it and stays quiet.
-std::map<int, const SerialDevice*> readers;
+// it and stays quiet. Never destroyed: a device may outlive the statics of this file.
+std::map<int, const SerialDevice*>& readers = *new std::map<int, const SerialDevice*>;
 
 class SerialDevice : public LinkDevice {
  public:
