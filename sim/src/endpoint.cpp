@@ -68,6 +68,12 @@ bool Endpoint::ignored(const Frame& f) const {
 void Endpoint::forgetPeer() {
   scanner_.reset();
   out_.clear();
+  burst_.clear();
+  {
+    std::lock_guard lock(state_->m);
+    state_->answers -= state_->held;
+    state_->held = 0;
+  }
   sendTimer_.stop();
   framesThisPeer_ = 0;
   closing_ = false;
@@ -93,6 +99,14 @@ void Endpoint::queueAnswer(const Frame& f, bool isData) {
   }
   QByteArray bytes(std::max(0, faults.garbageBytes), kGarbageByte);
   bytes.append(reinterpret_cast<const char*>(f.data()), static_cast<qsizetype>(f.size()));
+  if (faults.burstAnswers > 0 && isData) {
+    burst_.append(bytes);
+    std::lock_guard lock(state_->m);
+    if (int(++state_->held) < faults.burstAnswers) return;
+    state_->held = 0;
+    bytes = std::move(burst_);
+    burst_.clear();
+  }
 
   const qint64 now = clock_.elapsed();
   qint64 due = std::max(now + std::max(0, latency) + std::max(0, faults.lateAnswerMs), lastDueMs_);

@@ -56,6 +56,7 @@ class Endpoint : public QObject {
   QElapsedTimer clock_;
   std::deque<Chunk> out_;
   qint64 lastDueMs_ = 0;
+  QByteArray burst_;  // answers held for the next burst
   QTimer sendTimer_;
   QTimer autoTimer_;
   double nextAutoMs_ = 0;

@@ -43,6 +43,7 @@ const char kUsage[] =
     "  --silence-after N   stop answering after N answers\n"
     "  --split BYTES       write answers in pieces of BYTES bytes\n"
     "  --split-pause MS    pause between pieces (default 0)\n"
+    "  --burst N           hold answers and write them N at a time in one write\n"
     "  --late MS           hold every answer back MS milliseconds\n"
     "  --wrong-echo        echoes of write orders carry a changed word\n"
     "  --garbage N         N junk bytes before every answer\n"
@@ -141,6 +142,8 @@ std::vector<SensorArg> parse(int argc, char** argv) {
       f.silenceAfterAnswers = static_cast<int>(toLong(opt, value(), 0, 1000000000));
     } else if (opt == "--split") {
       f.splitPieceBytes = static_cast<int>(toLong(opt, value(), 1, 1000));
+    } else if (opt == "--burst") {
+      f.burstAnswers = static_cast<int>(toLong(opt, value(), 1, 100000));
     } else if (opt == "--split-pause") {
       f.splitPauseMs = static_cast<int>(toLong(opt, value(), 0, 600000));
     } else if (opt == "--late") {

@@ -51,6 +51,7 @@ class SensorState {
   std::optional<CalibConfirm> confirm;
   std::optional<Frame> lastData;
   std::size_t answers = 0;
+  std::size_t held = 0;  // of those, held back for a burst
   int answersSinceFaults = 0;
   bool autosend = false;
   bool client = false;

@@ -134,7 +134,7 @@ std::vector<std::uint16_t> Sensor::profile() const {
 
 std::size_t Sensor::answersSent() const {
   std::lock_guard lock(state_->m);
-  return state_->answers;
+  return state_->answers - state_->held;
 }
 
 bool Sensor::autosendActive() const {

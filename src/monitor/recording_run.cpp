@@ -329,7 +329,7 @@ void StopRecording() {
   }
   if (phase != Phase::Running) return;
   // What the links hold is theirs to keep: taken in before the conversations close.
-  for (int n = 1; n <= kSensors; ++n) links[n].intake();
+  for (int n = 1; n <= kSensors; ++n) links[n].drain();
   ++tickToken;
   WatchSensors(false);
   DisconnectTcpIp();
@@ -377,9 +377,15 @@ void ShowPaused(bool paused) {
 
 void PauseFromMenu() {
   if (phase != Phase::Running) return;
+  // What came before Pause is recorded before the files are synced: a paused line may be
+  // switched off.
+  if (recordMode == 2) {
+    for (int n = 1; n <= kSensors; ++n) links[n].drain();
+    DrainAll();
+  }
   recordPause = 1;
   ShowPaused(true);
-  SyncDataFiles();  // a paused line may be switched off: what it recorded is on the disk
+  SyncDataFiles();
   runClock.Pause(Timer());
   NotifyRunState(RunState::Paused);
 }

@@ -155,6 +155,17 @@ int GetInQLen(int port) {
   return int(std::min<qint64>(s->bytesAvailable(), g_ports[port].inputQueueSize));
 }
 
+int ComTakePending(int port) {
+  QSerialPort* s = Open(port);
+  if (!s) return kComPortNotOpen;
+  // No readyRead from here: whoever asked reads the queue itself. A read error shows at the
+  // port's next event as usual.
+  const QSignalBlocker quiet(s);
+  while (s->waitForReadyRead(0)) {
+  }
+  return 0;
+}
+
 int FlushInQ(int port) {
   QSerialPort* s = Open(port);
   if (!s) return kComPortNotOpen;

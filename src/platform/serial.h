@@ -28,6 +28,9 @@ void CloseAllComPorts();
 int ComWrt(int port, const void* data, int count);  // bytes written or a negative code
 int ComRd(int port, void* data, int count);         // bytes read or a negative code
 int GetInQLen(int port);                            // bytes waiting or a negative code
+// Moves the bytes the system still holds for the port into its input queue, without an
+// event: a reader that must have everything now (the end of a run) then reads them too.
+int ComTakePending(int port);
 int FlushInQ(int port);
 int FlushOutQ(int port);
 int SetComTime(int port, double seconds);

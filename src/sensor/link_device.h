@@ -27,6 +27,9 @@ class LinkDevice {
   virtual int read(unsigned char* data, int size) = 0;
   // Drops what still waits to go out (a serial port's output queue).
   virtual void flushOutput() {}
+  // Makes everything the system received so far readable now (a serial port's bytes not yet
+  // taken from the system); a conversation's are readable already.
+  virtual void collectPending() {}
   // Hands arrivals over at most every `seconds` (0: at once), where the device can gather
   // them: a fast sender then wakes the program once per batch, not once per answer.
   virtual void readInBatches(double /*seconds*/) {}

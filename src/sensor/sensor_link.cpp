@@ -166,8 +166,12 @@ void Link::intake() {
     if (got <= 0) return;
     bytesRead = got;
     rx_.append(chunk, std::size_t(got), WallClockMs());
-    if (got < int(sizeof chunk)) return;  // a short read took all there was
   }
+}
+
+void Link::drain() {
+  if (device_) device_->collectPending();
+  intake();
 }
 
 void Link::lost() {

@@ -47,8 +47,12 @@ class Link {
   // Forgets answers received so far and what the device still holds: a late answer must
   // not be taken for the next one. Counts stay.
   void discardInput();
-  // Takes everything the device holds into the answer queue.
+  // Takes everything the device holds into the answer queue: reads until it has nothing
+  // more.
   void intake();
+  // The same, with what the system received but has not handed over yet (the end or pause
+  // of a run: nothing may stay behind).
+  void drain();
   AnswerQueue& answers() { return rx_; }
   const AnswerQueue& answers() const { return rx_; }
 

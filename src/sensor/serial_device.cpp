@@ -39,13 +39,14 @@ class SerialDevice : public LinkDevice {
   int write(const unsigned char* data, int size, int) override {
     return reads() ? ComWrt(port_, data, size) : kComPortNotOpen;
   }
-  int read(unsigned char* data, int size) override {
-    if (!reads()) return 0;
-    const int queued = GetInQLen(port_);
-    return queued <= 0 ? 0 : ComRd(port_, data, queued < size ? queued : size);
-  }
+  // Everything the port holds, up to `size`: not the queue length the port reports, which
+  // stops at the input queue's size while a burst may hold more.
+  int read(unsigned char* data, int size) override { return reads() ? ComRd(port_, data, size) : 0; }
   void flushOutput() override {
     if (reads()) FlushOutQ(port_);
+  }
+  void collectPending() override {
+    if (reads()) ComTakePending(port_);
   }
 
  private:

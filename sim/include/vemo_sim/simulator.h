@@ -58,6 +58,8 @@ struct Faults {
                                  // 1, 2, 30, 33; word 1 for orders 6, 8, 32); 1..17 = that word
   int wrongEchoOrder = 0;        // 0 = every echo; otherwise only echoes of this order
   int garbageBytes = 0;          // this many junk bytes (0xEE) precede every answer
+  int burstAnswers = 0;          // >0: data answers are held and written N at a time in one write,
+                                 // as a buffering USB converter hands them on
   int closeAfterFrames = -1;     // TCP: once N frames of a connection are received and
                                  // answered, the sensor closes it (-1 = never; 0 = at accept)
   int ignoreOrder = 0;           // >0: requests of this order get no answer ...
@@ -145,7 +147,8 @@ class Sensor {
   std::optional<Frame> lastDataAnswer() const; // the last data answer written
   std::vector<std::uint16_t> profile() const;  // current profile, tenths, kProfilePoints
 
-  std::size_t answersSent() const;   // answers written (data, echoes, reads), whole or begun
+  std::size_t answersSent() const;   // answers written (data, echoes, reads), whole or begun;
+                                     // not those held for a burst
   bool autosendActive() const;
   bool clientConnected() const;      // TCP: a client is being served
   int connectionsAccepted() const;   // TCP: clients served so far
