@@ -52,6 +52,15 @@ void ShowSensorFailure(int n, bool shown) {
   ShowSensorLamps(n);
 }
 
+const char* const kWriteFailureText = "Can not write to output file.";
+
+void ShowSensorStatus(int n, const std::string& text) {
+  SensorRecord& r = rec[n];
+  r.statusText = text;
+  const SensorBlockControls b = BlockOf(n);
+  SetCtrlVal(b.panel, b.status, r.writeFailureShown ? std::string(kWriteFailureText) : text);
+}
+
 // Answers the link had to drop are lost values: the count stays in the status line and the
 // lamp stays on until the next run.
 void ShowDrops(int n) {
@@ -60,9 +69,7 @@ void ShowDrops(int n) {
   if (dropped == r.framesDropped) return;
   r.framesDropped = dropped;
   r.dropShown = true;
-  r.statusText = std::to_string(dropped) + " values dropped: the program could not keep up.";
-  const SensorBlockControls b = BlockOf(n);
-  SetCtrlVal(b.panel, b.status, r.statusText);
+  ShowSensorStatus(n, std::to_string(dropped) + " values dropped: the program could not keep up.");
   ShowSensorLamps(n);
 }
 
@@ -108,8 +115,7 @@ void SensorDisconnected(int n) {
   if (recordPoll == 1)
     while (ReadDataFromSensor(n)) {
     }
-  rec[n].statusText = "Sensor is Disconnected.";
-  SetCtrlVal(b.panel, b.status, rec[n].statusText);
+  ShowSensorStatus(n, "Sensor is Disconnected.");
   ShowSensorFailure(n, true);
   // The last value shown is no longer the surface's.
   SetCtrlAttribute(b.panel, b.gf, ATTR_TEXT_BGCOLOR, VAL_LT_GRAY);

@@ -1,6 +1,8 @@
 // One monitored sensor's read step; its evaluation is in monitor/evaluation.h.
 #pragma once
 
+#include <string>
+
 #include "monitor/evaluation.h"
 #include "sensor/parameter_block.h"
 
@@ -21,5 +23,9 @@ void ShowSensorLamps(int n);
 void ShowSensorFailure(int n, bool shown);
 // Values sensor n's link had to drop: counted, shown in its status line and lamps.
 void ShowDrops(int n);
+// Sensor n's status line says `text`, unless its values cannot be written: that reason
+// stays shown, whatever else happens to the sensor, until a line is written again.
+void ShowSensorStatus(int n, const std::string& text);
+extern const char* const kWriteFailureText;
 
 }  // namespace vemo

@@ -32,7 +32,7 @@ void ShowWriteFailure(int n, bool failed) {
   if (failed == r.writeFailureShown) return;
   r.writeFailureShown = failed;
   const SensorBlockControls b = BlockOf(n);
-  SetCtrlVal(b.panel, b.status, failed ? "Can not write to output file." : r.statusText);
+  SetCtrlVal(b.panel, b.status, failed ? kWriteFailureText : r.statusText);
   // The file and the reason (the status text itself shows whole in its tooltip otherwise).
   if (failed) SetCtrlToolTip(b.panel, b.status, r.recordFileName + "\n" + files[n].file.failure());
   ShowSensorLamps(n);

@@ -58,6 +58,7 @@ struct SensorRecord {
   std::string sensorName;
   std::string recordFileName;
   std::string statusText;  // what the status line shows while all is well
+  std::string deviceVersion;  // the version text the sensor gave at the run's start
   long fileBytes = 0;  // the data file's length up to its last whole line
   long linesWritten = 0;
   long linesFailed = 0;

@@ -56,11 +56,7 @@ void LeaveRunMenus() {
   for (const SavedMenu& m : kRunDimmedMenus) Dim(m.menu, *m.saved);
 }
 
-void ShowStatus(int n, const std::string& text) {
-  const SensorBlockControls b = BlockOf(n);
-  rec[n].statusText = text;
-  SetCtrlVal(b.panel, b.status, text);
-}
+void ShowStatus(int n, const std::string& text) { ShowSensorStatus(n, text); }
 
 void ShowConnectionFailure(int n) {
   ShowStatus(n, "CONNECTION FAILURE");
@@ -93,6 +89,7 @@ bool drainPosted[kSensors + 1] = {};
 // szWriteBuf stays the run's.
 unsigned char autoSendOffFrame[kFrameBytes], versionFrame[kFrameBytes], autoSendOnFrame[kFrameBytes];
 int checkToken[kSensors + 1] = {};
+bool refusedDevice[kSensors + 1] = {};  // another device answered on the link last
 
 // In one go, how many answers a sensor hands over before the others and the window get
 // their turn; the rest follow from the event loop.
@@ -161,7 +158,7 @@ void BeginCycle() {
 // A sensor that came back answers the version question before it rejoins the run.
 void CheckReturningSensor(int n) {
   rec[n].linkState = SensorRecord::LinkState::Checking;
-  ShowStatus(n, "TRY");
+  if (!refusedDevice[n]) ShowStatus(n, "TRY");  // a refusal stays shown until the right one is back
   Link& link = links[n];
   link.discardInput();
   link.write(autoSendOffFrame, kFrameBytes, 0);
@@ -182,7 +179,25 @@ void CheckReturningSensor(int n) {
   }, linkTimes.autoSendSettle);
 }
 
+// Another device on the link (a USB adapter's device name handed to another sensor after a
+// replug) is not this sensor: nothing of it is recorded, and the link is tried again until
+// the sensor that started the run answers.
+void RefuseOtherDevice(int n, const std::string& found) {
+  refusedDevice[n] = true;
+  ++checkToken[n];
+  rec[n].linkState = SensorRecord::LinkState::Lost;
+  ShowStatus(n, "Another device answers: " + found + " (expected " + rec[n].deviceVersion + ")");
+  ShowSensorFailure(n, true);
+  links[n].reopenLater();
+}
+
 void Rejoin(int n, const unsigned char* answer) {
+  const std::string found = VersionTextOf(answer);
+  if (found != rec[n].deviceVersion) {
+    RefuseOtherDevice(n, found);
+    return;
+  }
+  refusedDevice[n] = false;
   std::memcpy(version, answer, sizeof version);
   std::memcpy(sens[n].szReadBufTCP, answer, kFrameBytes);
   sens[n].bytesToReadSens = 0;
@@ -267,6 +282,7 @@ void StartRun() {
     const bool in = sens[n].enableSensor == 1;
     r.linkState = in ? SensorRecord::LinkState::Up : SensorRecord::LinkState::Out;
     r.losses = r.returns = r.ticksMissed = 0;
+    refusedDevice[n] = false;
     links[n].setRetry(in && reconnectLostSensors == 1);
     ShowOverviewOk(n);  // a sensor that connected says "OK" in the overview
   }
@@ -451,7 +467,8 @@ int EstablishConnectionToSensors() {
       s.enableSensor = 0;
       continue;
     }
-    ShowStatus(n, VersionText());
+    rec[n].deviceVersion = VersionText();
+    ShowStatus(n, rec[n].deviceVersion);
   }
   return 1;
 }

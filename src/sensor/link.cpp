@@ -119,13 +119,15 @@ void AskVersion(int slot) {
   if (slot != 0) std::memcpy(sens[slot].szReadBufTCP, r.answer, kFrameBytes);
 }
 
-std::string VersionText() {
-  const void* zero = std::memchr(version, 0, sizeof version);
-  const size_t n = zero ? size_t(static_cast<const unsigned char*>(zero) - version) : sizeof version;
+std::string VersionText() { return VersionTextOf(version); }
+
+std::string VersionTextOf(const unsigned char* answer) {
+  const void* zero = std::memchr(answer, 0, sizeof version);
+  const size_t n = zero ? size_t(static_cast<const unsigned char*>(zero) - answer) : sizeof version;
   // The sensor's text is 8-bit: each byte is one character (Latin-1), passed on as UTF-8.
   std::string text;
   for (size_t i = 0; i < n; ++i) {
-    const unsigned char c = version[i];
+    const unsigned char c = answer[i];
     if (c < 0x80) {
       text += char(c);
     } else {

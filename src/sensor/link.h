@@ -78,6 +78,8 @@ void AskVersion(int slot);
 // The version answer as text: at most 36 characters, ending at the first zero byte; each
 // byte one character (Latin-1), in UTF-8 as the run-time's texts are.
 std::string VersionText();
+// The same for a version answer's 36 bytes.
+std::string VersionTextOf(const unsigned char* answer);
 
 std::string SerialErrorText(int code);
 std::string TcpErrorText(int code);

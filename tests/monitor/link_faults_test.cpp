@@ -233,4 +233,32 @@ TEST_F(LinkFaults, AFullDiskLeavesWholeLinesOnlyAndTheRunGoesOn) {
   }
 }
 
+// While values cannot be written, the block says so whatever else happens: the sensor lost
+// and back (its version shown on return) does not hide that every value is still lost.
+TEST_F(LinkFaults, AWriteFailureStaysShownAcrossALostAndReturnedSensor) {
+  SetCtrlVal(recordconfpanel, RECORDCONFPANEL_RECONNECT, 1);
+  SendAt100PerSecond(1);
+  std::optional<config_test::DiskFull> full;
+  std::string statusAfterReturn;
+  long returnsWhileFull = 0;
+  After(0.8, [&] {
+    long size = 0;
+    GetFileInfo(FileOf("Line1"), &size);
+    full.emplace(rlim_t(size + 20 * 32));
+  });
+  After(1.3, [this] { sensor_[1]->dropClient(); });
+  After(2.8, [&] {
+    statusAfterReturn = Status(1);
+    returnsWhileFull = rec[1].returns;
+    full.reset();
+  });
+  StopAfter(3.4);
+  Menu(MENUBAR_DATAREC_START);
+
+  EXPECT_EQ(returnsWhileFull, 1);
+  EXPECT_EQ(statusAfterReturn, "Can not write to output file.");
+  EXPECT_GT(rec[1].linesFailed, 10);
+  EXPECT_EQ(Status(1), "SIM SENSOR 1");  // lines go in again: the status is the sensor's
+}
+
 }  // namespace

@@ -84,7 +84,7 @@ class SensorReturn : public RecordingSession {
     const long lines = DataLineCount(rec[n].sensorName);
     if (reconnect) {
       EXPECT_EQ(rec[n].returns, 1);
-      EXPECT_EQ(Status(n), "SIM SENSOR BACK");
+      EXPECT_EQ(Status(n), "SIM SENSOR " + std::to_string(n));  // the same device is back
       EXPECT_FALSE(Visible(BlockOf(n).panel, BlockOf(n).failure));
       EXPECT_GT(sentBySecond, 50);  // back well within the run
       // Less the version answers of both.
@@ -104,7 +104,7 @@ TEST_F(SensorReturn, ATcpSensorWhoseServerEndsAndStartsAgainRejoinsTheRun) {
   Configure(1, "Line1");
   std::uint16_t port = 0;
   auto add = [&](vemo_sim::Simulator& sim) -> vemo_sim::Sensor& {
-    auto& s = sim.addTcp(Triggered(port ? "SIM SENSOR BACK" : "SIM SENSOR 1"), port);
+    auto& s = sim.addTcp(Triggered("SIM SENSOR 1"), port);
     port = sim.tcpPort(s);
     SetCtrlVal(sensconfpanel, ConfRowOf(1).portNumber, std::to_string(port));
     return s;
@@ -115,12 +115,65 @@ TEST_F(SensorReturn, ATcpSensorWhoseServerEndsAndStartsAgainRejoinsTheRun) {
 TEST_F(SensorReturn, ASerialSensorUnpluggedAndPluggedBackRejoinsTheRun) {
   Configure(6, "Line6");
   const std::string link = path("com6");
-  int made = 0;
   auto add = [&](vemo_sim::Simulator& sim) -> vemo_sim::Sensor& {
-    return sim.addPty(Triggered(made++ ? "SIM SENSOR BACK" : "SIM SENSOR 6"), link);
+    return sim.addPty(Triggered("SIM SENSOR 6"), link);
   };
   sim_->sensor(5).dropClient();  // the fixture's own sensor 6 leaves the link to ours
   LoseAndReturn(6, add, true);
+}
+
+// USB serial adapters get their device names handed out again after a replug: another
+// sensor may appear where the run's sensor was. It is refused, nothing it sends is
+// recorded, and the block says so until the run's own sensor is back, which rejoins.
+TEST_F(SensorReturn, AnotherDeviceOnTheReturningSerialLinkIsRefusedUntilTheRightOneIsBack) {
+  Configure(6, "Line6");
+  const std::string link = path("com6");
+  sim_->sensor(5).dropClient();  // the fixture's own sensor 6 leaves the link to ours
+  SetRecordMode(2, 1, 1);
+  SetColumns({0, 0, 0, 0, 0, 1});
+  auto own = std::make_unique<vemo_sim::Simulator>();
+  vemo_sim::Sensor* a = &own->addPty(Triggered("SIM SENSOR 6"), link);
+  std::unique_ptr<vemo_sim::Simulator> other, back;
+  vemo_sim::Sensor* b = nullptr;
+  long sentByOwn = 0, linesWhileOther = -1;
+  std::string statusWhileOther;
+  bool lampWhileOther = false;
+  After(0.5, [&] { Silence(*a); });
+  After(1.0, [&] {
+    sentByOwn = long(a->answersSent());
+    a->dropClient();
+    own.reset();
+  });
+  After(1.3, [&] {
+    other = std::make_unique<vemo_sim::Simulator>();
+    other->addPty(Triggered("OTHER DEVICE 9"), link);
+  });
+  After(3.3, [&] {
+    statusWhileOther = Status(6);
+    lampWhileOther = Visible(BlockOf(6).panel, BlockOf(6).failure);
+    linesWhileOther = DataLineCount("Line6");
+    other->sensor(0).dropClient();
+    other.reset();
+  });
+  After(3.6, [&] {
+    back = std::make_unique<vemo_sim::Simulator>();
+    b = &back->addPty(Triggered("SIM SENSOR 6"), link);
+  });
+  After(6.0, [&] {
+    if (b) Silence(*b);
+  });
+  After(6.6, [] { Menu(MENUBAR_DATAREC_STOP); });
+  Menu(MENUBAR_DATAREC_START);
+
+  EXPECT_EQ(statusWhileOther, "Another device answers: OTHER DEVICE 9 (expected SIM SENSOR 6)");
+  EXPECT_TRUE(lampWhileOther);
+  EXPECT_EQ(linesWhileOther, sentByOwn - 1);  // nothing of the other device's
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(rec[6].returns, 1);
+  EXPECT_EQ(Status(6), "SIM SENSOR 6");
+  EXPECT_GT(long(b->answersSent()), 50);
+  EXPECT_EQ(DataLineCount("Line6"), (sentByOwn - 1) + (long(b->answersSent()) - 1));
+  back.reset();
 }
 
 TEST_F(SensorReturn, WithReconnectionOffALostSensorStaysOutAsBefore) {
