@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/panel_handles.h"
+#include "app/auto_start.h"
 #include "app/branding.h"
 #include "app/command_line.h"
 #include "app/menu_bar.h"
@@ -13,9 +14,12 @@
 #include "security/security_hooks.h"
 #include "monitor/config/config_menus.h"
 #include "monitor/config/config_panels.h"
+#include "monitor/config/start_settings.h"
 #include "monitor/config/startup_offer.h"
+#include "monitor/config/unsaved_configuration.h"
 #include "monitor/output_files.h"
 #include "monitor/recording_run.h"
+#include "monitor/run_marker.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/serial.h"
@@ -97,7 +101,7 @@ void InitAll() {
   proj_dir = GetProjectDir();
   // The program's own settings are never offered as a file to save over.
   for (const char* own : {kPortMapFileName, kPublishIniName, kInstallationFileName, kPasswordFileName,
-                          kStartupOfferFileName})
+                          kStartupOfferFileName, kStationSettingsName, kRunMarkerName})
     KeepOutOfFileDialogs(own);
   SetCtrlVal(parapanel, PARAPANEL_STATUS, "NO CONNECTION SELECTED");
   SetCtrlVal(parapanel, PARAPANEL_PARAVISIBLE, 1);
@@ -120,6 +124,7 @@ void InitAll() {
   InitConnectPanel();
   LoadStartupConfiguration();
   InitConfigurationPanel();
+  RememberConfigurationAsSaved();
   InitRecordMenus();
   StartPublishing();
   StartStatusBar();
@@ -174,6 +179,7 @@ int WinMain(int argc, char** argv) {
   DisplayPanel(mainpanel);
   DisplayPanel(sens1234panel);
   HidePanel(sens5678panel);
+  StartStationByItself();
   RunUserInterface();
   StopPublishing();
   CloseDataFiles();
