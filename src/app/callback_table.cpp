@@ -2,6 +2,7 @@
 // stops the start instead of one binding silently replacing the other.
 #include <vector>
 
+#include "app/auto_start.h"
 #include "app/menu_bar.h"
 #include "app/startup.h"
 #include "calib/calib_callbacks.h"
@@ -23,7 +24,8 @@ std::vector<CallbackTable> AllCallbackTables() {
   return {MainWindowCallbackTable(),    ScopeCallbackTable(),          ConnectionCallbackTable(),
           CalibCallbackTable(),         RecordingCallbackTable(),      EvaluationCallbackTable(),
           ConfigurationCallbackTable(), ConfigurationMenuTable(),      ConnectionSetCallbackTable(),
-          PasswordCallbackTable(),      PrintCallbackTable(),          PublishCallbackTable()};
+          PasswordCallbackTable(),      PrintCallbackTable(),          PublishCallbackTable(),
+          StartSettingsCallbackTable()};
 }
 
 std::string RegisterAllCallbacks() {

@@ -5,6 +5,7 @@
 #include "app/station_field.h"
 #include "ui/panel_handles.h"
 #include "monitor/config/sensor_limit_settings.h"
+#include "monitor/config/unsaved_configuration.h"
 #include "monitor/record_state.h"
 #include "monitor/recording_run.h"
 #include "platform/dialogs.h"
@@ -43,6 +44,7 @@ void CloseMainWindow() {
       AskPopup("ATTENTION!", "A data recording is running.\nStop it and close the program?",
                "Stop and close", "Cancel") != 1)
     return;
+  if (!OfferToSaveConfiguration()) return;
   CloseProgram();
 }
 

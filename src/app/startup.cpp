@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/panel_handles.h"
+#include "app/auto_start.h"
 #include "app/branding.h"
 #include "app/command_line.h"
 #include "app/menu_bar.h"
@@ -14,9 +15,12 @@
 #include "security/security_hooks.h"
 #include "monitor/config/config_menus.h"
 #include "monitor/config/config_panels.h"
+#include "monitor/config/start_settings.h"
 #include "monitor/config/startup_offer.h"
+#include "monitor/config/unsaved_configuration.h"
 #include "monitor/output_files.h"
 #include "monitor/recording_run.h"
+#include "monitor/run_marker.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/serial.h"
@@ -98,7 +102,7 @@ void InitAll() {
   proj_dir = GetProjectDir();
   // The program's own settings are never offered as a file to save over.
   for (const char* own : {kPortMapFileName, kPublishIniName, kInstallationFileName, kPasswordFileName,
-                          kStartupOfferFileName})
+                          kStartupOfferFileName, kStationSettingsName, kRunMarkerName})
     KeepOutOfFileDialogs(own);
   SetCtrlVal(parapanel, PARAPANEL_STATUS, "NO CONNECTION SELECTED");
   SetCtrlVal(parapanel, PARAPANEL_PARAVISIBLE, 1);
@@ -121,6 +125,7 @@ void InitAll() {
   InitConnectPanel();
   LoadStartupConfiguration();
   InitConfigurationPanel();
+  RememberConfigurationAsSaved();
   InitRecordMenus();
   StartPublishing();
   StartStatusBar();
@@ -175,6 +180,7 @@ int WinMain(int argc, char** argv) {
   DisplayPanel(mainpanel);
   DisplayPanel(sens1234panel);
   HidePanel(sens5678panel);
+  StartStationByItself();
   RunUserInterface();
   ShutDownStation();
   DiscardPanel(mainpanel);

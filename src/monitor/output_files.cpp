@@ -137,7 +137,10 @@ std::string NameFiles(const std::string& base, const std::string& extension) {
 }
 
 enum Answer { kKeepBoth = 0, kDelete = 1, kCancel = 2 };
+bool startTimeAlways = false;
 }  // namespace
+
+void AlwaysAddStartTime(bool always) { startTimeAlways = always; }
 
 int InitOutputPath(int) {
   const int manually = Switch(outputpathconfpanel, OUTPUTPATHCONFPANEL_MANUALLY);
@@ -161,7 +164,7 @@ int InitOutputPath(int) {
   }
   // Names with the start time that exist already (two starts within one second) are not
   // asked about: they are refused, as keeping both is not possible.
-  if (Switch(outputpathconfpanel, OUTPUTPATHCONFPANEL_ADDSTARTTIME) == 1)
+  if (startTimeAlways || Switch(outputpathconfpanel, OUTPUTPATHCONFPANEL_ADDSTARTTIME) == 1)
     return NameFiles(WithStartTime(base, stamp), extension).empty() ? 1 : 0;
   const std::string existing = NameFiles(base, extension);
   if (existing.empty()) return 1;

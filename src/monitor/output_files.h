@@ -22,6 +22,9 @@ int CheckFileNameParts();
 // operator's Delete; Keep both (or the output setting to add the start time always) puts
 // the run's start time in front of the new names. The argument has no effect.
 int InitOutputPath(int unused);
+// For the runs the program starts by itself: their names carry the start time whatever the
+// output setting, so that no earlier file is asked about or overwritten.
+void AlwaysAddStartTime(bool always);
 // The header of a sensor's data file: its name, the product parameters, the column names.
 std::string HeaderText(const std::string& sensorName);
 

@@ -8,8 +8,10 @@
 #include "monitor/output_files.h"
 #include "monitor/record_state.h"
 #include "monitor/run_clock.h"
+#include "monitor/run_marker.h"
 #include "monitor/run_observer.h"
 #include "monitor/sensor_controls.h"
+#include "monitor/value_columns.h"
 #include "platform/dialogs.h"
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
@@ -259,6 +261,7 @@ void StartRun() {
   EnterRunMenus();
   recordPause = 0;
   GetDataRecVariables();
+  if (!ValueColumnsChosenOrAccepted()) return;
   if (InitProductParameters() != 1 || CheckFileNameParts() != 1) return;
   if (EstablishConnectionToSensors() != 1) {
     MessagePopup("INFO!", "Recording aborted.");
@@ -293,6 +296,7 @@ void StartRun() {
   anzRecValues = 0;
   cyclePending = false;
   WatchSensors(true);
+  StartRunMarker();
   NotifyRunState(RunState::Started);
   if (recordMode == 2) {
     order = ORD_AUTOSEND;
@@ -319,6 +323,7 @@ void FinishRun() {
   WatchSensors(false);
   // Every line of the run is written: the files close whole, their locks go.
   CloseDataFiles();
+  if (ran) EndRunMarker();
   if (ran) NotifyRunState(RunState::Stopped);
   LeaveRunMenus();
   runInProgress = false;

@@ -162,6 +162,11 @@ DialogProvider& Dialogs() { return *Provider(); }
 void SetDialogProvider(std::unique_ptr<DialogProvider> provider) {
   Provider() = provider ? std::move(provider) : std::make_unique<QtDialogs>();
 }
+std::unique_ptr<DialogProvider> SwapDialogProvider(std::unique_ptr<DialogProvider> provider) {
+  std::unique_ptr<DialogProvider> old = std::move(Provider());
+  SetDialogProvider(std::move(provider));
+  return old;
+}
 
 void ScriptedDialogs::message(const std::string& title, const std::string& text) {
   shown.push_back({"message", title, text});

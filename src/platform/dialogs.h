@@ -60,6 +60,8 @@ bool DialogsCanBeSeen();
 // The provider in use (Qt dialogs unless replaced).
 DialogProvider& Dialogs();
 void SetDialogProvider(std::unique_ptr<DialogProvider> provider);
+// Puts `provider` in place and hands back the one it replaces, to be put back afterwards.
+std::unique_ptr<DialogProvider> SwapDialogProvider(std::unique_ptr<DialogProvider> provider);
 
 // A provider for tests: every dialog is recorded; answers come from queues.
 class ScriptedDialogs : public DialogProvider {

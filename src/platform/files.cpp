@@ -152,6 +152,10 @@ int TruncateFile(const std::string& path, long size) {
   return ::truncate(path.c_str(), off_t(size)) == 0 ? 0 : -1;
 }
 
+int MakeDirectories(const std::string& path) {
+  return QDir().mkpath(QString::fromStdString(path)) ? 0 : -1;
+}
+
 int DeleteFile(const std::string& path) { return QFile::remove(QString::fromStdString(path)) ? 0 : -1; }
 
 namespace {

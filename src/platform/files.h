@@ -18,6 +18,8 @@ std::string MakePathname(const std::string& dir, const std::string& name);
 int GetFileInfo(const std::string& path, long* size);
 // True when the path names an existing folder.
 bool DirectoryExists(const std::string& path);
+// Makes the folder and the missing ones above it; 0, or -1 when it is not there afterwards.
+int MakeDirectories(const std::string& path);
 
 enum { VAL_READ_ONLY = 1, VAL_WRITE_ONLY = 2, VAL_READ_WRITE = 3 };
 enum { VAL_TRUNCATE = 1, VAL_APPEND = 2 };

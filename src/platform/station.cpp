@@ -36,14 +36,20 @@ std::string Env(const char* name) {
   return v ? v : "";
 }
 
+// What this process's folders are resolved from, without a chosen station.
+StationInputs ProcessInputs() {
+  StationInputs in;
+  in.exeDir = QCoreApplication::applicationDirPath().toStdString();
+  in.xdgDataHome = Env("XDG_DATA_HOME");
+  in.home = Env("HOME");
+  in.exeDirWritable = !in.exeDir.empty() && ::access(in.exeDir.c_str(), W_OK) == 0;
+  return in;
+}
+
 const ProgramFolders& Folders() {
   if (!Resolved()) {
-    StationInputs in;
-    in.exeDir = QCoreApplication::applicationDirPath().toStdString();
+    StationInputs in = ProcessInputs();
     in.chosen = !StationChoice().empty() ? StationChoice() : Env(kStationEnvironment);
-    in.xdgDataHome = Env("XDG_DATA_HOME");
-    in.home = Env("HOME");
-    in.exeDirWritable = !in.exeDir.empty() && ::access(in.exeDir.c_str(), W_OK) == 0;
     Resolved() = ResolveProgramFolders(in);
   }
   return *Resolved();
@@ -116,5 +122,9 @@ std::string GetResourceDir() { return (Override() ? *Override() : Folders()).res
 std::string GetPlantConfigDir() { return (Override() ? *Override() : Folders()).plantConfig; }
 
 std::string GetProgramDir() { return (Override() ? *Override() : Folders()).program; }
+
+std::string GetProgramPath() { return QCoreApplication::applicationFilePath().toStdString(); }
+
+std::string DefaultStationFolder() { return ResolveProgramFolders(ProcessInputs()).station; }
 
 std::string GetStationReason() { return (Override() ? *Override() : Folders()).why; }

@@ -46,6 +46,11 @@ std::string GetResourceDir();
 std::string GetPlantConfigDir();
 // The executable's folder (empty when tests set the folders without it).
 std::string GetProgramDir();
+// The running executable's absolute path.
+std::string GetProgramPath();
+// The station folder this program would use when started without --station and without
+// the environment variable (as a desktop session starts it).
+std::string DefaultStationFolder();
 // Why the station folder in use was chosen: "the program's folder /opt/x cannot be written".
 std::string GetStationReason();
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "monitor/config/config_panels.h"
+#include "monitor/config/unsaved_configuration.h"
 #include "monitor/output_files.h"
 #include "monitor/sensor_controls.h"
 #include "platform/dialogs.h"
@@ -24,10 +25,12 @@ bool WarnOfForbiddenSigns(int panel, int control) {
   return true;
 }
 
+// Only a change is worth the reminder: one at every close teaches to click it away.
 void CloseWithReminder(int panel) {
-  MessagePopup("INFO!",
-               "Configuration datas have been recognised. \nDo not forget to save the "
-               "configurations to file.");
+  if (ConfigurationChangedSincePanelOpened())
+    MessagePopup("INFO!",
+                 "Configuration datas have been recognised. \nDo not forget to save the "
+                 "configurations to file.");
   RemovePopup(panel);
 }
 

@@ -253,16 +253,26 @@ int LoadConfigurationFileFromDisk() {
   return 1;
 }
 
-int SaveConfigurationFileToDisk() {
+namespace {
+// The document of every configuration control, handed to `use` while it is open.
+template <class Use>
+auto WithConfigurationDocument(Use use) {
   iniText = Ini_New(0);
   for (int n = 1; n <= kSensors; ++n) WriteSensorConfToIniFile(SensorSection(n));
   WriteProdParaToIniFile();
   WriteOutputFileConfToIniFile();
   WriteRecModeConfToIniFile();
-  const int rc = Ini_WriteToFile(iniText, file_name);
+  const auto result = use(iniText);
   Ini_Dispose(iniText);
   iniText = nullptr;
-  return rc == 0 ? 1 : 0;
+  return result;
 }
+}  // namespace
+
+int SaveConfigurationFileToDisk() {
+  return WithConfigurationDocument([](IniText ini) { return Ini_WriteToFile(ini, file_name); }) == 0 ? 1 : 0;
+}
+
+std::string ConfigurationText() { return WithConfigurationDocument(Ini_ToText); }
 
 }  // namespace vemo

@@ -15,6 +15,8 @@ int LoadConfigurationFileFromDisk();
 // Writes every configuration control to file_name. Returns 1, or 0 when the file could not
 // be written (a file already there then keeps its old contents). Shows nothing.
 int SaveConfigurationFileToDisk();
+// The text SaveConfigurationFileToDisk would write now.
+std::string ConfigurationText();
 
 // One section each, on the document that loading or saving has open.
 void ReadSensorConfFromIniFile(const std::string& section);  // "Sensor 1" … "Sensor 8"

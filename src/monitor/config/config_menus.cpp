@@ -8,6 +8,7 @@
 #include "monitor/config/output_folder.h"
 #include "monitor/config/sensor_limit_settings.h"
 #include "monitor/config/startup_offer.h"
+#include "monitor/config/unsaved_configuration.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ui_runtime.h"
@@ -58,30 +59,31 @@ bool SaveReported() {
 void LoadFromMenu() {
   if (ChooseConfigurationFile(VAL_LOAD_BUTTON) && LoadReported()) {
     InitConfigurationPanel();
+    RememberConfigurationAsSaved();
     ShowStatusMessage(mainpanel, "Configuration loaded from " + file_name, kStatusMessageSeconds);
   }
 }
 
 void SaveFromMenu() {
-  if (ChooseConfigurationFile(VAL_SAVE_BUTTON) && SaveReported())
-    ShowStatusMessage(mainpanel, "Configuration saved to " + file_name, kStatusMessageSeconds);
+  if (!ChooseConfigurationFile(VAL_SAVE_BUTTON) || !SaveReported()) return;
+  RememberConfigurationAsSaved();
+  ShowStatusMessage(mainpanel, "Configuration saved to " + file_name, kStatusMessageSeconds);
 }
 
 void SaveAsStartup() {
-  file_name = StartupFilePath();
-  if (SaveReported()) MessagePopup("INFO!", "File has been saved as \nstartup configuration file.");
+  if (SaveAsStartupFile()) MessagePopup("INFO!", "File has been saved as \nstartup configuration file.");
 }
 
 const CallbackRow kRows[] = {
     {"CBF_MenuBarFile", EVENT_COMMIT, LoadFromMenu, MENUBAR_FILE_LOAD},
     {"CBF_MenuBarFile", EVENT_COMMIT, SaveFromMenu, MENUBAR_FILE_SAVE},
     {"CBF_MenuBarFile", EVENT_COMMIT, SaveAsStartup, MENUBAR_FILE_STARTUP},
-    {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { InstallPopup(sensconfpanel); }, MENUBAR_CONFIGURE_SENSORS},
-    {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { InstallPopup(prodparaconfpanel); },
+    {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { OpenConfigurationPanel(sensconfpanel); }, MENUBAR_CONFIGURE_SENSORS},
+    {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { OpenConfigurationPanel(prodparaconfpanel); },
      MENUBAR_CONFIGURE_PRODPARA},
-    {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { InstallPopup(outputpathconfpanel); },
+    {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { OpenConfigurationPanel(outputpathconfpanel); },
      MENUBAR_CONFIGURE_OUTPUTPATH},
-    {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { InstallPopup(recordconfpanel); },
+    {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { OpenConfigurationPanel(recordconfpanel); },
      MENUBAR_CONFIGURE_RECORD},
 };
 }  // namespace
@@ -92,6 +94,13 @@ void LoadStartupConfiguration() {
   file_name = StartupFilePath();
   // A new station, or a start-up file that could not be read, still shows the real folder.
   if (GetFileInfo(file_name, nullptr) != 1 || !LoadReported()) ResolveOutputFolderControl();
+}
+
+bool SaveAsStartupFile() {
+  file_name = StartupFilePath();
+  if (!SaveReported()) return false;
+  RememberConfigurationAsSaved();
+  return true;
 }
 
 }  // namespace vemo

@@ -12,5 +12,8 @@ CallbackTable ConfigurationMenuTable();
 // skipped silently, one that cannot be read is reported. The caller then applies the
 // panels' rules (InitConfigurationPanel).
 void LoadStartupConfiguration();
+// Saves the configuration as the start-up file, as File → Save as start-up file does but
+// without its confirmation; a failure is told. True when saved.
+bool SaveAsStartupFile();
 
 }  // namespace vemo
