@@ -4,7 +4,7 @@ set -euo pipefail
 PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev qt6-tools-dev libqt6opengl6-dev qt6-charts-dev
           libgtest-dev libgmock-dev xvfb xauth poppler-utils
           pkg-config libmosquitto-dev libssl-dev openssl mosquitto mosquitto-clients
-          dpkg-dev file xdotool shared-mime-info libglib2.0-bin appstream)
+          dpkg-dev file xdotool strace shared-mime-info libglib2.0-bin appstream)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
