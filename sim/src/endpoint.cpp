@@ -122,11 +122,14 @@ void Endpoint::queueAnswer(const Frame& f, bool isData) {
 void Endpoint::pump() {
   const qint64 now = clock_.elapsed();
   while (!out_.empty() && out_.front().dueMs <= now) {
-    writeBytes(out_.front().bytes);
+    // Taken off first: a write that finds the peer gone forgets the peer, and with it
+    // everything still queued.
+    const QByteArray bytes = out_.front().bytes;
     out_.pop_front();
+    writeBytes(bytes);
   }
   if (!out_.empty()) {
-    sendTimer_.start(static_cast<int>(out_.front().dueMs - now));
+    sendTimer_.start(static_cast<int>(std::max<qint64>(0, out_.front().dueMs - now)));
   } else if (closing_) {
     closePeer();
   }
