@@ -39,6 +39,8 @@ void StationProcess::SetUp() {
 }
 
 void StationProcess::TearDown() {
+  if (program_.state() != QProcess::NotRunning)
+    if (const qint64 pid = ProgramPid(); pid > 0 && pid != program_.processId()) ::kill(pid_t(pid), SIGKILL);
   for (QProcess* p : {&program_, &sim_})
     if (p->state() != QProcess::NotRunning) {
       p->kill();
@@ -110,12 +112,16 @@ void StationProcess::StartProgram(const QStringList& wrapper) {
   ASSERT_TRUE(program_.waitForStarted(5000));
 }
 
+qint64 StationProcess::ProgramPid() const {
+  const qint64 pid = program_.processId();
+  if (!wrapped_) return pid;
+  // The program is the wrapper's child.
+  const std::string children = FileText("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  return std::atoll(children.c_str());
+}
+
 bool StationProcess::EndWith(int signal, double seconds) {
-  qint64 pid = program_.processId();
-  if (wrapped_) {  // the program is the wrapper's child
-    const std::string children = FileText("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-    pid = std::atoll(children.c_str());
-  }
+  const qint64 pid = ProgramPid();
   if (pid <= 0) return false;
   ::kill(pid_t(pid), signal);
   return program_.waitForFinished(int(seconds * 1000));

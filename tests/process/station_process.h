@@ -24,6 +24,8 @@ class StationProcess : public AppFixture {
   void WriteStation();
   // Starts the program on the station folder; `wrapper` (strace …) goes in front of it.
   void StartProgram(const QStringList& wrapper = {});
+  // The program's process id (behind a wrapper too).
+  qint64 ProgramPid() const;
   // Ends the program with `signal` and waits up to `seconds`; false when it is still there.
   bool EndWith(int signal, double seconds);
   // Data lines (the three header lines left out) of each data file, by file name.
