@@ -60,7 +60,7 @@ class Link {
   void lost();
 
   // While on, a lost link opens itself again: a TCP conversation after 0.5 s, then twice
-  // as long up to 8 s between tries; a serial port as soon as its device is back (looked
+  // as long up to 2 s between tries; a serial port as soon as its device is back (looked
   // for twice a second). Each return is told through the slot's return hook. It tries
   // what was opened last; close() and a new open end the tries.
   void setRetry(bool on);

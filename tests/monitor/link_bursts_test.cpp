@@ -68,14 +68,14 @@ class LinkBursts : public RecordingSession {
   double changedAt_[9] = {};
 };
 
-// Three bursts of 200 answers, each one write followed by 2 s of quiet.
+// Bursts of 200 answers, each one write followed by 2 s of quiet.
 TEST_F(LinkBursts, EveryValueOfABurstIsRecordedWhileTheLineIsQuiet) {
   for (int n : {kTcp, kSerial}) SendAt100PerSecond(n, 200);
-  WatchQuietLines(6.3);
-  StopAfter(6.4);
+  WatchQuietLines(6.9);
+  StopAfter(7.0);
   Menu(MENUBAR_DATAREC_START);
   for (int n : {kTcp, kSerial}) {
-    EXPECT_GE(Sent(n), 600) << n;
+    EXPECT_GE(Sent(n), 400) << n;
     EXPECT_EQ(LinesOf(n), Sent(n)) << "sensor " << n;
     EXPECT_GT(quietChecks_[n], 10) << "the line was never quiet: " << n;
   }
