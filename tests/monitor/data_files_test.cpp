@@ -133,6 +133,7 @@ TEST_F(DataFiles, AFileLeftBehindByAKilledRunIsKeptByteForByte) {
 TEST_F(DataFiles, WithTheStartTimeAlwaysInTheNamesNoQuestionIsAskedAndNothingOverwritten) {
   Configure(1, "Line1");
   SetRecordMode(0, 1, 1);
+  SetColumns({0, 0, 0, 0, 0, 1});
   SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_ADDSTARTTIME, 1);
   Write(FileOf("Line1"), "old");
   const std::time_t before = std::time(nullptr);
