@@ -38,11 +38,7 @@ class StationComesBack : public RecordingSession {
     else ::unsetenv("XDG_CONFIG_HOME");
     RecordingSession::TearDown();
   }
-  void Write(const std::string& name, const std::string& bytes) {
-    QFile f(QString::fromStdString(path(name)));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes.data(), qint64(bytes.size()));
-  }
+  void WriteInStation(const std::string& name, const std::string& bytes) { Write(path(name), bytes); }
   // Ticks or unticks a box as the operator does.
   static void Tick(int control, int on, const char* callback) {
     SetCtrlVal(recordconfpanel, control, on);
@@ -77,7 +73,7 @@ TEST_F(StationComesBack, TheBoxesAreKeptInStationIniNotInTheConfiguration) {
 
   // A file that does not say so keeps the station from starting by itself.
   for (const char* text : {"", "[Start]\r\nRecordAtStart = yes\r\n", "[Other]\r\nRecordAtStart = 1\r\n"}) {
-    Write(kStationSettingsName, text);
+    WriteInStation(kStationSettingsName, text);
     EXPECT_FALSE(ReadStartSettings(projDir()).recordAtStart) << text;
   }
 }
@@ -86,8 +82,8 @@ TEST_F(StationComesBack, AKilledRunIsResumedAndTold) {
   Configure(1, "Line1");
   SetRecordMode(1, 1, 0);
   SetColumns({0, 0, 0, 0, 0, 1});
-  Write(kStationSettingsName, "[Start]\r\nRecordAtStart = 1\r\n");
-  Write(kRunMarkerName, kMarkerOfAKilledRun);
+  WriteInStation(kStationSettingsName, "[Start]\r\nRecordAtStart = 1\r\n");
+  WriteInStation(kRunMarkerName, kMarkerOfAKilledRun);
 
   ProgramStarts();
   ASSERT_TRUE(RunInProgress());
@@ -101,7 +97,7 @@ TEST_F(StationComesBack, AKilledRunIsResumedAndTold) {
 }
 
 TEST_F(StationComesBack, WithoutTheSettingTheUnexpectedEndIsToldOnce) {
-  Write(kRunMarkerName, kMarkerOfAKilledRun);
+  WriteInStation(kRunMarkerName, kMarkerOfAKilledRun);
   ProgramStarts();
   EXPECT_FALSE(RunInProgress());
   EXPECT_EQ(Notice(), "The last recording ended unexpectedly at 05:42");
@@ -110,7 +106,7 @@ TEST_F(StationComesBack, WithoutTheSettingTheUnexpectedEndIsToldOnce) {
   EXPECT_EQ(Notice(), "");
 
   // A marker that cannot be read still tells the end, without a time.
-  Write(kRunMarkerName, "");
+  WriteInStation(kRunMarkerName, "");
   ProgramStarts();
   EXPECT_EQ(Notice(), "The last recording ended unexpectedly");
 }
@@ -120,8 +116,8 @@ TEST_F(StationComesBack, ARunThatCannotStartByItselfSaysWhyInTheStatusBar) {
   SetColumns({0, 0, 0, 0, 0, 1});
   SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_AUTOMATICALLY, 0);
   SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_MANUALLY, 1);
-  Write(kStationSettingsName, "[Start]\r\nRecordAtStart = 1\r\n");
-  Write(kRunMarkerName, kMarkerOfAKilledRun);
+  WriteInStation(kStationSettingsName, "[Start]\r\nRecordAtStart = 1\r\n");
+  WriteInStation(kRunMarkerName, kMarkerOfAKilledRun);
   ProgramStarts();
   EXPECT_FALSE(RunInProgress());
   EXPECT_EQ(Notice().rfind("The last recording ended unexpectedly at 05:42. Recording did not start by itself: the "

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <regex>
 
 #include "monitor/record_state.h"
 #include "monitor/recording_run.h"
@@ -23,18 +22,6 @@ namespace {
 
 class UnattendedRun : public RecordingSession {
  protected:
-  void Write(const std::string& p, const std::string& bytes) {
-    QFile f(QString::fromStdString(p));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes.data(), qint64(bytes.size()));
-  }
-  std::vector<std::string> Stamped(const std::string& sensorName) const {
-    std::vector<std::string> out;
-    const std::regex name(R"(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d_)" + sensorName + R"(\.dat)");
-    for (const QString& f : QDir(QString::fromStdString(DataDir())).entryList(QDir::Files))
-      if (std::regex_match(f.toStdString(), name)) out.push_back(f.toStdString());
-    return out;
-  }
   void ExpectNothingShown() {
     for (const auto& d : dialogs().shown) ADD_FAILURE() << d.kind << ": " << d.title << " " << d.text;
   }
