@@ -16,6 +16,7 @@ const char* const kStartedLabel = "Run started ";
 const char* const kRecordingLabel = "Last known recording ";
 
 int refreshTimer = 0;
+std::string markerPath;  // of the run in progress
 std::string startedLine;
 
 std::string MarkerPath(const std::string& stationDir) { return MakePathname(stationDir, kRunMarkerName); }
@@ -27,11 +28,12 @@ std::string StampNow() {
 
 // Written whole: after a power cut the marker is the last one written, never a cut one.
 void WriteMarker() {
-  WriteWholeFile(MarkerPath(proj_dir), startedLine + kRecordingLabel + StampNow() + "\r\n");
+  WriteWholeFile(markerPath, startedLine + kRecordingLabel + StampNow() + "\r\n");
 }
 }  // namespace
 
 void StartRunMarker() {
+  markerPath = MarkerPath(proj_dir);
   startedLine = kStartedLabel + StampNow() + "\r\n";
   WriteMarker();
   if (refreshTimer == 0) refreshTimer = NewRepeatingTimer(kRefreshSeconds, RefreshRunMarker);
@@ -45,8 +47,8 @@ void RefreshRunMarker() {
 void EndRunMarker() {
   if (refreshTimer != 0) DiscardRepeatingTimer(refreshTimer);
   refreshTimer = 0;
-  DeleteFile(MarkerPath(proj_dir));
-  SyncParentFolder(MarkerPath(proj_dir));
+  DeleteFile(markerPath);
+  SyncParentFolder(markerPath);
 }
 
 std::optional<std::string> TakeUnexpectedEnd(const std::string& stationDir) {

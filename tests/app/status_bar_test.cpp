@@ -33,6 +33,7 @@ TEST_F(RecordingSession, TheStatusBarShowsTheRunAndClosingDuringItAsksFirst) {
   Configure(1, "Line1");
   Configure(5, "Line5");
   SetRecordMode(1, 1, 0);
+  SetColumns({0, 0, 0, 0, 0, 1});
   UpdateStatusBar();
   EXPECT_EQ(Field("status_run"), "Stopped");
   EXPECT_EQ(Field("status_folder"), "Data: " + DataDir());
@@ -50,6 +51,7 @@ TEST_F(RecordingSession, TheStatusBarShowsTheRunAndClosingDuringItAsksFirst) {
   });
   After(3.5, [&] {
     dialogs().confirmAnswers = {1};  // Stop and close
+    dialogs().chooseAnswers = {1};   // the configuration is not saved
     CloseMainWindow();
   });
   Menu(MENUBAR_DATAREC_START);  // returns when the run has stopped
@@ -63,7 +65,7 @@ TEST_F(RecordingSession, TheStatusBarShowsTheRunAndClosingDuringItAsksFirst) {
   EXPECT_NE(lines.find("Line1: "), std::string::npos) << lines;
   EXPECT_NE(lines.find("Line5: "), std::string::npos) << lines;
   EXPECT_EQ(tip, "Data file: " + FileOf("Line5"));
-  ASSERT_EQ(dialogs().countTitled("ATTENTION!"), 2);
+  ASSERT_EQ(dialogs().countTitled("ATTENTION!"), 3);
   EXPECT_TRUE(dialogs().sawText("A data recording is running.\nStop it and close the program?"));
   // Stopped by closing: every line counted is in the files, which are complete and closed.
   EXPECT_GE(rec[1].linesWritten, 3);

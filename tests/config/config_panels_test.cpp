@@ -283,6 +283,9 @@ TEST_F(ConfigPanels, EscapeAndTheCloseButtonCloseAPanelWithItsReminder) {
       SCOPED_TRACE(std::to_string(p.panel) + (escape ? " Escape" : " Close"));
       dialogs().shown.clear();
       InstallPopup(p.panel);
+      // Something changed on the panel: its close reminds of saving.
+      if (p.panel == recordconfpanel) SetCtrlVal(p.panel, p.field, escape ? 7 : 8);
+      else SetCtrlVal(p.panel, p.field, escape ? "changed" : "changed again");
       QWidget* root = PanelOf(p.panel)->root;
       if (escape) {
         QWidget* field = widget(p.panel, p.field);
@@ -303,6 +306,9 @@ TEST_F(ConfigPanels, ClosingAPanelRemindsToSaveAndTheProductPanelDropsTcpConvers
   for (int panel : {sensconfpanel, outputpathconfpanel, recordconfpanel}) {
     dialogs().shown.clear();
     InstallPopup(panel);
+    SetCtrlVal(sensconfpanel, SENSCONFPANEL_TOLERANCE1, double(panel));
+    SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_EXTENSION, std::to_string(panel % 1000));
+    SetCtrlVal(recordconfpanel, RECORDCONFPANEL_VALUES, panel);
     CloseWindow(panel);
     ASSERT_EQ(dialogs().shown.size(), 1u);
     EXPECT_EQ(dialogs().shown[0].title, "INFO!");
@@ -321,6 +327,7 @@ TEST_F(ConfigPanels, ClosingAPanelRemindsToSaveAndTheProductPanelDropsTcpConvers
   ASSERT_EQ(sens[4].tcpconSens, 1);
   dialogs().shown.clear();
   InstallPopup(prodparaconfpanel);
+  SetCtrlVal(prodparaconfpanel, PRODPARACONFPANEL_PARAMETER3, "changed");
   CloseWindow(prodparaconfpanel);
   EXPECT_EQ(tcpcon, 0);
   EXPECT_EQ(sens[4].tcpconSens, 0);

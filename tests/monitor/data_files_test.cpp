@@ -31,19 +31,6 @@ const std::string kNoRun = "No file name or an existing file name was selected. 
 
 class DataFiles : public RecordingSession {
  protected:
-  void Write(const std::string& p, const std::string& bytes) {
-    QFile f(QString::fromStdString(p));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes.data(), qint64(bytes.size()));
-  }
-  // The data folder's files whose names carry a start time, for a sensor name.
-  std::vector<std::string> Stamped(const std::string& sensorName) const {
-    std::vector<std::string> out;
-    const std::regex name(R"(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d_)" + sensorName + R"(\.dat)");
-    for (const QString& f : QDir(QString::fromStdString(DataDir())).entryList(QDir::Files))
-      if (std::regex_match(f.toStdString(), name)) out.push_back(f.toStdString());
-    return out;
-  }
   // A start time in a name lies within [before, after] (whole seconds).
   static void ExpectStampWithin(const std::string& fileName, std::time_t before, std::time_t after) {
     const QDateTime t = QDateTime::fromString(QString::fromStdString(fileName.substr(0, 19)),
@@ -133,6 +120,7 @@ TEST_F(DataFiles, AFileLeftBehindByAKilledRunIsKeptByteForByte) {
 TEST_F(DataFiles, WithTheStartTimeAlwaysInTheNamesNoQuestionIsAskedAndNothingOverwritten) {
   Configure(1, "Line1");
   SetRecordMode(0, 1, 1);
+  SetColumns({0, 0, 0, 0, 0, 1});
   SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_ADDSTARTTIME, 1);
   Write(FileOf("Line1"), "old");
   const std::time_t before = std::time(nullptr);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <regex>
 
 #include "monitor/record_state.h"
 #include "monitor/recording_run.h"
@@ -120,6 +121,20 @@ std::string RecordingSession::ReadFile(const std::string& p) {
   if (!f.open(QIODevice::ReadOnly)) return {};
   const QByteArray b = f.readAll();
   return std::string(b.constData(), std::size_t(b.size()));
+}
+
+void RecordingSession::Write(const std::string& p, const std::string& bytes) {
+  QFile f(QString::fromStdString(p));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes.data(), qint64(bytes.size()));
+}
+
+std::vector<std::string> RecordingSession::Stamped(const std::string& sensorName) const {
+  std::vector<std::string> out;
+  const std::regex name(R"(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d_)" + sensorName + R"(\.dat)");
+  for (const QString& f : QDir(QString::fromStdString(DataDir())).entryList(QDir::Files))
+    if (std::regex_match(f.toStdString(), name)) out.push_back(f.toStdString());
+  return out;
 }
 
 std::vector<std::string> RecordingSession::Lines(const std::string& text) {

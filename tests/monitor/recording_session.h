@@ -42,6 +42,10 @@ class RecordingSession : public AppFixture {
   void StopAfter(double seconds);
 
   static std::string ReadFile(const std::string& path);
+  // Writes bytes into a file, replacing it.
+  static void Write(const std::string& path, const std::string& bytes);
+  // The data folder's files whose names carry a start time, for a sensor name.
+  std::vector<std::string> Stamped(const std::string& sensorName) const;
   static std::vector<std::string> Lines(const std::string& text);  // split at CR LF
   static bool Visible(int panel, int control);
 

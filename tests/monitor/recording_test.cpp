@@ -194,6 +194,7 @@ TEST_F(RecordingSession, AConnectionFailureAsksWhetherToGoOn) {
   for (int n : {2, 3, 4}) Configure(n, "Line" + std::to_string(n));
   SetCtrlVal(sensconfpanel, ConfRowOf(3).portNumber, "1");  // nothing listens there
   SetRecordMode(0, 1, 1);
+  SetColumns({0, 0, 0, 0, 0, 1});
 
   dialogs().confirmAnswers = {0};
   Menu(MENUBAR_DATAREC_START);

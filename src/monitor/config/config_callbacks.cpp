@@ -27,7 +27,7 @@ bool WarnOfForbiddenSigns(int panel, int control) {
 
 // Only a change is worth the reminder: one at every close teaches to click it away.
 void CloseWithReminder(int panel) {
-  if (ConfigurationChangedSincePanelOpened())
+  if (TakeConfigurationPanelChange(panel))
     MessagePopup("INFO!",
                  "Configuration datas have been recognised. \nDo not forget to save the "
                  "configurations to file.");

@@ -78,12 +78,12 @@ const CallbackRow kRows[] = {
     {"CBF_MenuBarFile", EVENT_COMMIT, LoadFromMenu, MENUBAR_FILE_LOAD},
     {"CBF_MenuBarFile", EVENT_COMMIT, SaveFromMenu, MENUBAR_FILE_SAVE},
     {"CBF_MenuBarFile", EVENT_COMMIT, SaveAsStartup, MENUBAR_FILE_STARTUP},
-    {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { OpenConfigurationPanel(sensconfpanel); }, MENUBAR_CONFIGURE_SENSORS},
-    {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { OpenConfigurationPanel(prodparaconfpanel); },
+    {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { InstallPopup(sensconfpanel); }, MENUBAR_CONFIGURE_SENSORS},
+    {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { InstallPopup(prodparaconfpanel); },
      MENUBAR_CONFIGURE_PRODPARA},
-    {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { OpenConfigurationPanel(outputpathconfpanel); },
+    {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { InstallPopup(outputpathconfpanel); },
      MENUBAR_CONFIGURE_OUTPUTPATH},
-    {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { OpenConfigurationPanel(recordconfpanel); },
+    {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { InstallPopup(recordconfpanel); },
      MENUBAR_CONFIGURE_RECORD},
 };
 }  // namespace

@@ -8,9 +8,9 @@ namespace vemo {
 void RememberConfigurationAsSaved();
 bool ConfigurationChangedSinceSaved();
 
-// Shows a configuration panel; its close reminds of saving only when something on it changed.
-void OpenConfigurationPanel(int panel);
-bool ConfigurationChangedSincePanelOpened();
+// At a configuration panel's close: whether its part of the configuration changed since
+// it was last closed, loaded or saved (while a panel is open, nothing else changes it).
+bool TakeConfigurationPanelChange(int panel);
 
 // At the program's close: a changed configuration is offered to be saved as the start-up
 // file (Save / Don't save / Cancel). True when the program may close: nothing changed,
