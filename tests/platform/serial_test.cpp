@@ -3,6 +3,7 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#undef CTRL  // the terminal headers' control-key macro; the controls list names its own
 #include <unistd.h>
 
 #include <QFile>
