@@ -17,6 +17,7 @@
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
 #include "publish/broker_link.h"
+#include "publish/broker_stream.h"
 #include "publish/publish_session.h"
 #include "publish/test_broker.h"
 #include "publish/test_subscriber.h"
@@ -46,9 +47,27 @@ bool MakeCertificates(const std::string& dir) {
                      " && " + server("elsewhere", "DNS:elsewhere.test"));
 }
 
+// The station's own certificates, as the README tells a plant to make them: one signed by
+// the broker's authority (its key plain, and a copy locked with a pass phrase), one signed
+// by an authority the broker does not know.
+bool MakeClientCertificates(const std::string& dir) {
+  auto client = [&](const std::string& name, const std::string& authority) {
+    return "openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout " + name + ".key -out " +
+           name + ".csr -subj /CN=" + name + " && openssl x509 -req -in " + name + ".csr -CA " + authority +
+           ".pem -CAkey " + authority + ".key -CAcreateserial -days 2 -out " + name + ".pem";
+  };
+  return Sh(dir, client("station", "ca") + " && " + client("impostor", "stranger") +
+                     " && openssl pkey -in station.key -aes256 -passout pass:'open sesame' -out station-locked.key");
+}
+
+
 std::string TlsListener(int port, const std::string& dir, const std::string& cert) {
   return "listener " + std::to_string(port) + " 127.0.0.1\ncafile " + dir + "/ca.pem\ncertfile " + dir + "/" + cert +
          ".pem\nkeyfile " + dir + "/" + cert + ".key\n";
+}
+
+std::string ClientCertificateListener(int port, const std::string& dir) {
+  return TlsListener(port, dir, "loopback") + "require_certificate true\n";
 }
 
 PublishSettings To(int port) {
@@ -123,6 +142,101 @@ TEST(BrokerLinkTls, ConnectsOnlyToABrokerWhoseCertificateTheAuthoritySignedForTh
   }
 }
 
+// A broker that requires a client certificate takes the station's when its authority signed
+// it, the key opened with its pass phrase; without one, or with one it does not know, the
+// station does not connect and says why.
+TEST(BrokerLinkTls, ABrokerThatRequiresAClientCertificateTakesTheStationsOwn) {
+  QTemporaryDir tmp;
+  const std::string dir = tmp.path().toStdString();
+  ASSERT_TRUE(MakeCertificates(dir) && MakeClientCertificates(dir)) << "openssl could not make the certificates";
+  const int tlsPort = TestBroker::FreePort();
+  TestBroker broker(dir, ClientCertificateListener(tlsPort, dir));
+  ASSERT_TRUE(broker.Start()) << broker.log();
+  TestSubscriber subscriber(broker.port(), "vemo/linkTest/#", "client-cert-subscriber");
+  ASSERT_TRUE(Pump([&] { return subscriber.Subscribed(); }));
+
+  const struct {
+    const char* cert;
+    const char* key;
+    const char* passphrase;
+    const char* refusal;  // nullptr: connects
+  } cases[] = {
+      {"station", "station", "", nullptr},
+      {"station", "station-locked", "open sesame", nullptr},
+      {"", "", "", "certificate required"},
+      {"impostor", "impostor", "", "unknown ca"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.cert) + " " + c.key);
+    PublishSettings s = To(tlsPort);
+    s.tls = true;
+    s.caFile = dir + "/ca.pem";
+    if (*c.cert) s.certFile = dir + "/" + c.cert + ".pem";
+    if (*c.key) s.keyFile = dir + "/" + c.key + ".key";
+    s.keyPassphrase = c.passphrase;
+    ASSERT_EQ(ValidatePublishSettings(s), "");
+    BrokerLink link(s);
+    const std::string topic = "vemo/linkTest/client" + std::to_string(++n);
+    link.Publish(topic, "mutual", false);
+    if (!c.refusal) {
+      ASSERT_TRUE(Pump([&] { return subscriber.MessagesOn(topic).size() == 1; })) << link.CurrentStatus().detail;
+      EXPECT_TRUE(Pump([&] { return link.CurrentStatus().queued == 0; }));
+      continue;
+    }
+    ASSERT_TRUE(Pump([&] { return !link.CurrentStatus().detail.empty(); }));
+    EXPECT_NE(link.CurrentStatus().detail.find(c.refusal), std::string::npos) << link.CurrentStatus().detail;
+    EXPECT_NE(link.CurrentStatus().state, BrokerLink::State::Connected);
+    EXPECT_EQ(link.CurrentStatus().queued, 1u);
+  }
+}
+
+// The system's store of authorities instead of a CA file: the test's own authority is not
+// in it, until the store is pointed at it as an administrator would add it.
+TEST(BrokerLinkTls, TheSystemsAuthoritiesCanStandInForTheCAFile) {
+  QTemporaryDir tmp;
+  const std::string dir = tmp.path().toStdString();
+  ASSERT_TRUE(MakeCertificates(dir));
+  const int tlsPort = TestBroker::FreePort();
+  TestBroker broker(dir, TlsListener(tlsPort, dir, "loopback"));
+  ASSERT_TRUE(broker.Start()) << broker.log();
+  PublishSettings s = To(tlsPort);
+  s.tls = true;
+  s.systemCAs = true;
+  ASSERT_EQ(ValidatePublishSettings(s), "");
+  {
+    BrokerLink link(s);
+    ASSERT_TRUE(Pump([&] { return !link.CurrentStatus().detail.empty(); }));
+    EXPECT_EQ(link.CurrentStatus().detail.rfind("the broker's certificate: ", 0), 0u) << link.CurrentStatus().detail;
+    EXPECT_EQ(link.CurrentStatus().delivered, 0);
+  }
+  const char* old = std::getenv("SSL_CERT_FILE");
+  const std::string kept = old ? old : "";
+  ::setenv("SSL_CERT_FILE", (dir + "/ca.pem").c_str(), 1);
+  {
+    BrokerLink link(s);
+    EXPECT_TRUE(Pump([&] { return link.CurrentStatus().delivered == 1; })) << link.CurrentStatus().detail;
+  }
+  if (old) ::setenv("SSL_CERT_FILE", kept.c_str(), 1);
+  else ::unsetenv("SSL_CERT_FILE");
+}
+
+// Without a name the certificate's host check would be off: any certificate the authority
+// signed, for any host, would do. The stream refuses to start.
+TEST(BrokerLinkTls, AnEmptyServerNameIsRefusedNotLeftUnchecked) {
+  QTemporaryDir tmp;
+  const std::string dir = tmp.path().toStdString();
+  ASSERT_TRUE(MakeCertificates(dir));
+  BrokerStream stream;
+  BrokerStream::Tls tls;
+  tls.on = true;
+  tls.caFile = dir + "/ca.pem";
+  std::string why;
+  EXPECT_EQ(stream.Open("127.0.0.1", TestBroker::FreePort(), tls, &why), BrokerStream::Step::Failed);
+  EXPECT_EQ(why, "TLS needs the broker's name or address to check its certificate");
+  EXPECT_LT(stream.Socket(), 0);
+}
+
 TEST(BrokerLinkLogIn, TheRightPasswordConnectsAndAWrongOneIsNamedAsTheBrokersRefusal) {
   QTemporaryDir tmp;
   const std::string dir = tmp.path().toStdString();
@@ -160,7 +274,13 @@ TEST(BrokerLinkPeer, AnAnswerNoBrokerGivesIsNamedAndTheMessagesWait) {
     const char* detail;
   } cases[] = {
       {"\x20\x02\x00\x02"s, "the broker refused: Connection Refused: identifier rejected."},
-      {"\x20\xFF\xFF\xFF\xFF\x01"s, "the broker sent a malformed packet"},
+      {"\x20\xFF\xFF\xFF\xFF\x01"s, "the broker sent a malformed packet (its length takes more than 4 bytes)"},
+      // Refused as soon as the header is there, not after the connect time-out.
+      {"\x20\xFF\xFF\xFF\x7F"s, "the broker sent an oversized packet (268435455 bytes)"},
+      {"\x20\x02\x00\x09"s, "the broker refused: Connection Refused: unknown return code 9."},
+      // Accepted, then a packet of a size no publisher needs, streamed.
+      {"\x20\x02\x00\x00\x30\xFF\xFF\xFF\x7F"s + std::string(1 << 20, 'x'),
+       "the broker sent an oversized packet (268435455 bytes)"},
       {"\x40\x02\x00\x01"s, "the broker did not acknowledge the connection"},
       {"", "the broker closed the connection"},
   };
@@ -178,11 +298,13 @@ TEST(BrokerLinkPeer, AnAnswerNoBrokerGivesIsNamedAndTheMessagesWait) {
     ssize_t got = 0;
     ASSERT_TRUE(Pump([&] { return got > 0 || (got = ::recv(peer, connect, sizeof connect, MSG_DONTWAIT)) > 0; }));
     EXPECT_EQ(connect[0], '\x10');
-    if (!c.answer.empty()) ASSERT_EQ(::send(peer, c.answer.data(), c.answer.size(), 0), ssize_t(c.answer.size()));
+    if (!c.answer.empty()) ::send(peer, c.answer.data(), c.answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     else ::shutdown(peer, SHUT_RDWR);
+    const double sent = Timer();
     EXPECT_TRUE(Pump([&] { return link.CurrentStatus().state == BrokerLink::State::Waiting; }, 5));
+    EXPECT_LT(Timer() - sent, 1.0) << "named at once";
     EXPECT_EQ(link.CurrentStatus().detail, c.detail);
-    EXPECT_EQ(link.CurrentStatus().queued, 1u);
+    EXPECT_EQ(link.CurrentStatus().queued, c.answer.rfind("\x20\x02\x00\x00"s, 0) == 0 ? 2u : 1u);  // and "online" once accepted
     EXPECT_EQ(link.CurrentStatus().dropped, 0);
     ::close(peer);
   }

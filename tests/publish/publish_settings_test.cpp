@@ -8,7 +8,17 @@
 #include <QTest>
 #include <cmath>
 #include <functional>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/panel_registry.h"
@@ -97,12 +107,13 @@ TEST_F(PublishPanel, AnEntryThatCannotBeUsedIsNamedAndTheTypedSettingsStay) {
       {[] { SetCtrlVal(publishpanel, PUBLISHPANEL_PREFIX, "plant/#"); }, "The topic prefix may not hold + or #."},
       {[] { SetCtrlVal(publishpanel, PUBLISHPANEL_PREFIX, "plant/"); }, "The topic prefix may not end with /."},
       {[] { SetCtrlVal(publishpanel, PUBLISHPANEL_USER, ""); }, "A password needs a user name."},
-      {[] { SetCtrlVal(publishpanel, PUBLISHPANEL_TLS, 1); }, "TLS needs the CA file that signed the broker's certificate."},
+      {[] { SetCtrlVal(publishpanel, PUBLISHPANEL_TLS, 1); },
+       "TLS needs the CA file that signed the broker's certificate, or the system's authorities."},
       {[] {
          SetCtrlVal(publishpanel, PUBLISHPANEL_TLS, 1);
          SetCtrlVal(publishpanel, PUBLISHPANEL_CAFILE, "/nonexistent/ca.pem");
        },
-       "The CA file /nonexistent/ca.pem does not exist."},
+       "The CA file /nonexistent/ca.pem cannot be read: No such file or directory."},
   };
   for (const auto& c : cases) {
     Open();
@@ -340,4 +351,78 @@ TEST(PublishSettingsCheck, AFieldLongerThanTheConnectionCanStateIsRefused) {
   s.userName = "u";
   s.password = tooLong;
   EXPECT_NE(ValidatePublishSettings(s), "");
+}
+
+namespace {
+// Another local user watching the station's folder: opens every file the moment it is made
+// there and notes who may read it then. A file that is readable by others at any moment
+// stays open to them, whatever is done to it afterwards.
+class FolderWatcher {
+ public:
+  explicit FolderWatcher(const std::string& dir) : dir_(dir), fd_(inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+    inotify_add_watch(fd_, dir.c_str(), IN_CREATE);
+    thread_ = std::thread([this] { Watch(); });
+  }
+  ~FolderWatcher() {
+    stop_ = true;
+    thread_.join();
+    ::close(fd_);
+  }
+  // The permissions of each file made so far, as found when it was opened.
+  std::vector<unsigned> ModesSeen() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return modes_;
+  }
+
+ private:
+  void Watch() {
+    alignas(inotify_event) char buffer[4096];
+    while (!stop_) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 20) != 1) continue;
+      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+        at += ssize_t(sizeof(inotify_event) + e->len);
+        if (e->len == 0) continue;
+        const int f = ::open((dir_ + "/" + e->name).c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (f < 0 || ::fstat(f, &st) != 0) continue;  // gone already: renamed into place
+        ::close(f);
+        std::lock_guard<std::mutex> lock(mutex_);
+        modes_.push_back(st.st_mode & 0777);
+      }
+    }
+  }
+  std::string dir_;
+  int fd_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::vector<unsigned> modes_;
+  std::thread thread_;
+};
+}  // namespace
+
+// The password and the key's pass phrase are never readable by another user, not even for
+// the moment the file is being written; an old file readable by others is written back
+// for the owner only.
+TEST_F(PublishPanel, PublishIniIsTheOwnersOnlyFromTheMomentItsTemporaryFileIsMade) {
+  ASSERT_EQ(SavePublishSettings(IniPath(), PublishSettings{}), "");
+  ASSERT_EQ(::chmod(IniPath().c_str(), 0644), 0);  // as an older version or a copy left it
+  PublishSettings s;
+  s.userName = "station";
+  s.keyPassphrase = "unlock me";
+  FolderWatcher watcher(path(""));
+  // The temporary file lives only for the write and its sync: save until one is caught.
+  for (int i = 0; i < 200 && watcher.ModesSeen().empty(); ++i) {
+    s.password = "s3cret" + std::to_string(i);
+    ASSERT_EQ(SavePublishSettings(IniPath(), s), "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const std::vector<unsigned> seen = watcher.ModesSeen();
+  ASSERT_FALSE(seen.empty()) << "no temporary file was caught";
+  for (unsigned mode : seen) EXPECT_EQ(mode, 0600u);
+  struct stat st {};
+  ASSERT_EQ(::stat(IniPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
