@@ -20,47 +20,13 @@
 #include "publish/broker_stream.h"
 #include "publish/publish_session.h"
 #include "publish/test_broker.h"
+#include "publish/test_certificates.h"
 #include "publish/test_subscriber.h"
 
 using namespace vemo;
 using namespace std::string_literals;
 
 namespace {
-bool Sh(const std::string& dir, const std::string& script) {
-  const std::string cmd = "cd '" + dir + "' && (" + script + ") >/dev/null 2>&1";
-  return std::system(cmd.c_str()) == 0;
-}
-
-// A certificate authority, one it does not know, and server certificates signed by the
-// first: one for the loopback address, one for another name.
-bool MakeCertificates(const std::string& dir) {
-  const std::string key = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-  auto authority = [&](const std::string& name) {
-    return "openssl req -x509 " + key + " -keyout " + name + ".key -out " + name + ".pem -days 2 -subj /CN=" + name;
-  };
-  auto server = [&](const std::string& name, const std::string& altName) {
-    return "openssl req " + key + " -keyout " + name + ".key -out " + name + ".csr -subj /CN=" + name +
-           " && printf 'subjectAltName=" + altName + "' > " + name + ".ext && openssl x509 -req -in " + name +
-           ".csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -out " + name + ".pem -extfile " + name + ".ext";
-  };
-  return Sh(dir, authority("ca") + " && " + authority("stranger") + " && " + server("loopback", "IP:127.0.0.1") +
-                     " && " + server("elsewhere", "DNS:elsewhere.test"));
-}
-
-// The station's own certificates, as the README tells a plant to make them: one signed by
-// the broker's authority (its key plain, and a copy locked with a pass phrase), one signed
-// by an authority the broker does not know.
-bool MakeClientCertificates(const std::string& dir) {
-  auto client = [&](const std::string& name, const std::string& authority) {
-    return "openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout " + name + ".key -out " +
-           name + ".csr -subj /CN=" + name + " && openssl x509 -req -in " + name + ".csr -CA " + authority +
-           ".pem -CAkey " + authority + ".key -CAcreateserial -days 2 -out " + name + ".pem";
-  };
-  return Sh(dir, client("station", "ca") + " && " + client("impostor", "stranger") +
-                     " && openssl pkey -in station.key -aes256 -passout pass:'open sesame' -out station-locked.key");
-}
-
-
 std::string TlsListener(int port, const std::string& dir, const std::string& cert) {
   return "listener " + std::to_string(port) + " 127.0.0.1\ncafile " + dir + "/ca.pem\ncertfile " + dir + "/" + cert +
          ".pem\nkeyfile " + dir + "/" + cert + ".key\n";
@@ -99,7 +65,7 @@ bool Pump(const std::function<bool()>& done, double seconds = 10) { return Publi
 TEST(BrokerLinkTls, ConnectsOnlyToABrokerWhoseCertificateTheAuthoritySignedForTheNameGiven) {
   QTemporaryDir tmp;
   const std::string dir = tmp.path().toStdString();
-  ASSERT_TRUE(MakeCertificates(dir)) << "openssl could not make the test's certificates";
+  ASSERT_TRUE(MakeTestCertificates(dir)) << "openssl could not make the test's certificates";
   const int loopbackPort = TestBroker::FreePort();
   int elsewherePort = TestBroker::FreePort();
   while (elsewherePort == loopbackPort) elsewherePort = TestBroker::FreePort();
@@ -148,7 +114,7 @@ TEST(BrokerLinkTls, ConnectsOnlyToABrokerWhoseCertificateTheAuthoritySignedForTh
 TEST(BrokerLinkTls, ABrokerThatRequiresAClientCertificateTakesTheStationsOwn) {
   QTemporaryDir tmp;
   const std::string dir = tmp.path().toStdString();
-  ASSERT_TRUE(MakeCertificates(dir) && MakeClientCertificates(dir)) << "openssl could not make the certificates";
+  ASSERT_TRUE(MakeTestCertificates(dir)) << "openssl could not make the certificates";
   const int tlsPort = TestBroker::FreePort();
   TestBroker broker(dir, ClientCertificateListener(tlsPort, dir));
   ASSERT_TRUE(broker.Start()) << broker.log();
@@ -162,7 +128,7 @@ TEST(BrokerLinkTls, ABrokerThatRequiresAClientCertificateTakesTheStationsOwn) {
     const char* refusal;  // nullptr: connects
   } cases[] = {
       {"station", "station", "", nullptr},
-      {"station", "station-locked", "open sesame", nullptr},
+      {"station", "station-locked", kStationPassphrase, nullptr},
       {"", "", "", "certificate required"},
       {"impostor", "impostor", "", "unknown ca"},
   };
@@ -196,7 +162,7 @@ TEST(BrokerLinkTls, ABrokerThatRequiresAClientCertificateTakesTheStationsOwn) {
 TEST(BrokerLinkTls, TheSystemsAuthoritiesCanStandInForTheCAFile) {
   QTemporaryDir tmp;
   const std::string dir = tmp.path().toStdString();
-  ASSERT_TRUE(MakeCertificates(dir));
+  ASSERT_TRUE(MakeTestCertificates(dir));
   const int tlsPort = TestBroker::FreePort();
   TestBroker broker(dir, TlsListener(tlsPort, dir, "loopback"));
   ASSERT_TRUE(broker.Start()) << broker.log();
@@ -226,7 +192,7 @@ TEST(BrokerLinkTls, TheSystemsAuthoritiesCanStandInForTheCAFile) {
 TEST(BrokerLinkTls, AnEmptyServerNameIsRefusedNotLeftUnchecked) {
   QTemporaryDir tmp;
   const std::string dir = tmp.path().toStdString();
-  ASSERT_TRUE(MakeCertificates(dir));
+  ASSERT_TRUE(MakeTestCertificates(dir));
   BrokerStream stream;
   BrokerStream::Tls tls;
   tls.on = true;
@@ -240,7 +206,7 @@ TEST(BrokerLinkTls, AnEmptyServerNameIsRefusedNotLeftUnchecked) {
 TEST(BrokerLinkLogIn, TheRightPasswordConnectsAndAWrongOneIsNamedAsTheBrokersRefusal) {
   QTemporaryDir tmp;
   const std::string dir = tmp.path().toStdString();
-  ASSERT_TRUE(Sh(dir, "mosquitto_passwd -c -b passwords station 's3cret:Pw'")) << "mosquitto_passwd failed";
+  ASSERT_TRUE(ShellIn(dir, "mosquitto_passwd -c -b passwords station 's3cret:Pw'")) << "mosquitto_passwd failed";
   TestBroker broker(dir, "allow_anonymous false\npassword_file " + dir + "/passwords\n");
   ASSERT_TRUE(broker.Start()) << broker.log();
 

@@ -27,6 +27,7 @@
 #include "publish/publish_panel.h"
 #include "publish/publish_settings.h"
 #include "publish/publisher.h"
+#include "publish/test_certificates.h"
 #include "support/app_fixture.h"
 #include "ui/controls.h"
 #include "ui/panel_handles.h"
@@ -425,4 +426,97 @@ TEST_F(PublishPanel, PublishIniIsTheOwnersOnlyFromTheMomentItsTemporaryFileIsMad
   struct stat st {};
   ASSERT_EQ(::stat(IniPath().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// The TLS settings: what the panel takes is saved, read back and used as typed; the
+// keep-alive interval, which only the file sets, survives the panel's OK.
+TEST_F(PublishPanel, TheClientCertificateKeyPassPhraseSystemAuthoritiesAndAlpnAreKeptAndUsed) {
+  ASSERT_TRUE(MakeTestCertificates(path("")));
+  QFile f(QString::fromStdString(IniPath()));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[Publish]\r\nEnabled = 0\r\nKeepAlive = 12\r\n");
+  f.close();
+  StartPublishing();
+  Open();
+  TypeValid();
+  SetCtrlVal(publishpanel, PUBLISHPANEL_TLS, 1);
+  SetCtrlVal(publishpanel, PUBLISHPANEL_SYSTEMCA, 1);
+  SetCtrlVal(publishpanel, PUBLISHPANEL_CERTFILE, path("station.pem"));
+  SetCtrlVal(publishpanel, PUBLISHPANEL_KEYFILE, path("station-locked.key"));
+  SetCtrlVal(publishpanel, PUBLISHPANEL_KEYPASS, kStationPassphrase);
+  SetCtrlVal(publishpanel, PUBLISHPANEL_ALPN, "mqtt");
+  auto* pass = qobject_cast<QLineEdit*>(widget(publishpanel, PUBLISHPANEL_KEYPASS));
+  ASSERT_NE(pass, nullptr);
+  EXPECT_EQ(pass->echoMode(), QLineEdit::Password);
+  Ok();
+  ASSERT_TRUE(dialogs().shown.empty()) << dialogs().shown[0].text;
+
+  StartPublishing();
+  const PublishSettings read = CurrentPublishSettings();
+  EXPECT_TRUE(read.tls);
+  EXPECT_TRUE(read.systemCAs);
+  EXPECT_EQ(read.caFile, "");
+  EXPECT_EQ(read.certFile, path("station.pem"));
+  EXPECT_EQ(read.keyFile, path("station-locked.key"));
+  EXPECT_EQ(read.keyPassphrase, kStationPassphrase);
+  EXPECT_EQ(read.alpn, "mqtt");
+  EXPECT_EQ(read.keepAliveSeconds, 12);
+  Open();
+  std::string shown;
+  GetCtrlVal(publishpanel, PUBLISHPANEL_KEYPASS, &shown);
+  EXPECT_EQ(shown, kStationPassphrase);
+  EXPECT_EQ(PublishingStatusText().find(kStationPassphrase), std::string::npos);
+}
+
+// A file that cannot be used is named at OK with the reason, and nothing is saved.
+TEST_F(PublishPanel, ATlsFileThatCannotBeUsedIsNamedWithTheReasonAtOk) {
+  ASSERT_TRUE(MakeTestCertificates(path("")));
+  const std::string garbage = path("garbage.pem");
+  QFile g(QString::fromStdString(garbage));
+  ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+  g.write("not a certificate\n");
+  g.close();
+  const struct {
+    std::string ca, cert, key, passphrase, alpn;
+    std::string message;
+  } cases[] = {
+      {garbage, "", "", "", "", "The CA file " + garbage + " holds no certificate in PEM form."},
+      {path("ca.pem"), path("none.pem"), "", "", "",
+       "The client certificate " + path("none.pem") + " cannot be read: No such file or directory."},
+      {path("ca.pem"), path("station.key"), "", "", "",
+       "The client certificate " + path("station.key") + " holds no certificate in PEM form."},
+      {path("ca.pem"), path("station.pem"), garbage, "", "", "The client key " + garbage + " holds no private key in PEM form."},
+      {path("ca.pem"), path("station.pem"), path("impostor.key"), "", "",
+       "The client key " + path("impostor.key") + " does not belong to the certificate " + path("station.pem") + "."},
+      {path("ca.pem"), path("station.pem"), path("station-locked.key"), "", "",
+       "The client key " + path("station-locked.key") + " is locked with a pass phrase; enter it."},
+      {path("ca.pem"), path("station.pem"), path("station-locked.key"), "open sesame!", "",
+       "The client key " + path("station-locked.key") + " cannot be unlocked with the pass phrase given."},
+      {path("ca.pem"), "", path("station.key"), "", "", "A client key needs its certificate."},
+      {path("ca.pem"), "", "", "", "mqtt,http", "The ALPN protocol name must be one name of at most 255 bytes."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    Open();
+    TypeValid();
+    SetCtrlVal(publishpanel, PUBLISHPANEL_TLS, 1);
+    SetCtrlVal(publishpanel, PUBLISHPANEL_CAFILE, c.ca);
+    SetCtrlVal(publishpanel, PUBLISHPANEL_CERTFILE, c.cert);
+    SetCtrlVal(publishpanel, PUBLISHPANEL_KEYFILE, c.key);
+    SetCtrlVal(publishpanel, PUBLISHPANEL_KEYPASS, c.passphrase);
+    SetCtrlVal(publishpanel, PUBLISHPANEL_ALPN, c.alpn);
+    dialogs().shown.clear();
+    Ok();
+    ASSERT_EQ(dialogs().shown.size(), 1u);
+    EXPECT_EQ(dialogs().shown[0].text, c.message);
+    EXPECT_TRUE(IsPanelVisible(publishpanel));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(IniPath())));
+  }
+  // Without TLS a certificate has nothing to do.
+  SetCtrlVal(publishpanel, PUBLISHPANEL_TLS, 0);
+  SetCtrlVal(publishpanel, PUBLISHPANEL_CERTFILE, path("station.pem"));
+  dialogs().shown.clear();
+  Ok();
+  ASSERT_EQ(dialogs().shown.size(), 1u);
+  EXPECT_EQ(dialogs().shown[0].text, "A client certificate needs TLS.");
 }
