@@ -18,6 +18,7 @@
 #include "platform/ui_runtime.h"
 #include "publish/broker_link.h"
 #include "publish/broker_stream.h"
+#include "publish/broker_under_test.h"
 #include "publish/publish_session.h"
 #include "publish/test_broker.h"
 #include "publish/test_certificates.h"
@@ -30,10 +31,6 @@ namespace {
 std::string TlsListener(int port, const std::string& dir, const std::string& cert) {
   return "listener " + std::to_string(port) + " 127.0.0.1\ncafile " + dir + "/ca.pem\ncertfile " + dir + "/" + cert +
          ".pem\nkeyfile " + dir + "/" + cert + ".key\n";
-}
-
-std::string ClientCertificateListener(int port, const std::string& dir) {
-  return TlsListener(port, dir, "loopback") + "require_certificate true\n";
 }
 
 PublishSettings To(int port) {
@@ -113,12 +110,12 @@ TEST(BrokerLinkTls, ConnectsOnlyToABrokerWhoseCertificateTheAuthoritySignedForTh
 // station does not connect and says why.
 TEST(BrokerLinkTls, ABrokerThatRequiresAClientCertificateTakesTheStationsOwn) {
   QTemporaryDir tmp;
-  const std::string dir = tmp.path().toStdString();
-  ASSERT_TRUE(MakeTestCertificates(dir)) << "openssl could not make the certificates";
-  const int tlsPort = TestBroker::FreePort();
-  TestBroker broker(dir, ClientCertificateListener(tlsPort, dir));
-  ASSERT_TRUE(broker.Start()) << broker.log();
-  TestSubscriber subscriber(broker.port(), "vemo/linkTest/#", "client-cert-subscriber");
+  std::string why;
+  const auto broker = StartBrokerUnderTest(tmp.path().toStdString(), true, &why);
+  ASSERT_TRUE(broker) << why;
+  const std::string dir = broker->certificates();
+  const int tlsPort = broker->tlsPort();
+  TestSubscriber subscriber(broker->port(), "vemo/linkTest/#", UniqueClientId("client-cert-subscriber"), true);
   ASSERT_TRUE(Pump([&] { return subscriber.Subscribed(); }));
 
   const struct {
@@ -205,21 +202,24 @@ TEST(BrokerLinkTls, AnEmptyServerNameIsRefusedNotLeftUnchecked) {
 
 TEST(BrokerLinkLogIn, TheRightPasswordConnectsAndAWrongOneIsNamedAsTheBrokersRefusal) {
   QTemporaryDir tmp;
-  const std::string dir = tmp.path().toStdString();
-  ASSERT_TRUE(ShellIn(dir, "mosquitto_passwd -c -b passwords station 's3cret:Pw'")) << "mosquitto_passwd failed";
-  TestBroker broker(dir, "allow_anonymous false\npassword_file " + dir + "/passwords\n");
-  ASSERT_TRUE(broker.Start()) << broker.log();
+  std::string why;
+  const auto broker = StartBrokerUnderTest(tmp.path().toStdString(), true, &why);
+  ASSERT_TRUE(broker) << why;
 
-  for (const std::string password : {"s3cret:Pw", "guess"}) {
+  for (const std::string& password : {std::string(kBrokerPassword), std::string("guess")}) {
     SCOPED_TRACE(password);
-    PublishSettings s = To(broker.port());
-    s.userName = "station";
+    PublishSettings s = To(broker->port());
+    s.userName = kBrokerUser;
     s.password = password;
     BrokerLink link(s);
     link.Publish("vemo/linkTest/login", "1", false);
     if (password == "guess") {
       ASSERT_TRUE(Pump([&] { return !link.CurrentStatus().detail.empty(); }));
-      EXPECT_EQ(link.CurrentStatus().detail, "the broker refused: Connection Refused: not authorised.");
+      // mosquitto says "not authorised", RabbitMQ "bad user name or password".
+      const std::string detail = link.CurrentStatus().detail;
+      EXPECT_TRUE(detail == "the broker refused: Connection Refused: not authorised." ||
+                  detail == "the broker refused: Connection Refused: bad user name or password.")
+          << detail;
       EXPECT_EQ(link.CurrentStatus().queued, 1u);
       EXPECT_EQ(link.CurrentStatus().delivered, 0);
     } else {
