@@ -20,6 +20,34 @@ struct IniHolder {
   ~IniHolder() { Ini_Dispose(ini); }
 };
 
+// The file's keys in the order they are written, each with its field: a text, a switch
+// (0 or 1) or a whole number.
+struct Key {
+  const char* name;
+  std::string PublishSettings::*text = nullptr;
+  bool PublishSettings::*flag = nullptr;
+  int PublishSettings::*number = nullptr;
+};
+const Key kKeys[] = {
+    {"Enabled", nullptr, &PublishSettings::enabled},
+    {"Host", &PublishSettings::host},
+    {"Port", nullptr, nullptr, &PublishSettings::port},
+    {"ClientId", &PublishSettings::clientId},
+    {"Station", &PublishSettings::station},
+    {"TopicPrefix", &PublishSettings::topicPrefix},
+    {"QoS", nullptr, nullptr, &PublishSettings::qos},
+    {"UserName", &PublishSettings::userName},
+    {"Password", &PublishSettings::password},
+    {"TLS", nullptr, &PublishSettings::tls},
+    {"CAFile", &PublishSettings::caFile},
+    {"SystemCA", nullptr, &PublishSettings::systemCAs},
+    {"CertFile", &PublishSettings::certFile},
+    {"KeyFile", &PublishSettings::keyFile},
+    {"KeyPassphrase", &PublishSettings::keyPassphrase},
+    {"ALPN", &PublishSettings::alpn},
+    {"KeepAlive", nullptr, nullptr, &PublishSettings::keepAliveSeconds},
+};
+
 bool HasWildcard(const std::string& topic) { return topic.find_first_of("+#") != std::string::npos; }
 
 // A number that is missing keeps its default; one that is there but cannot be read is an
@@ -67,21 +95,13 @@ std::string LoadPublishSettings(const std::string& path, PublishSettings* s, Pub
   const int rc = Ini_ReadFromFile(doc.ini, path);
   if (rc < 0) return "Can not read " + path + " (error " + std::to_string(rc) + ").";
   std::string first;
-  for (const std::string& problem :
-       {ReadSwitch(doc.ini, "Enabled", &s->enabled, unreadable), ReadSwitch(doc.ini, "TLS", &s->tls, unreadable),
-        ReadSwitch(doc.ini, "SystemCA", &s->systemCAs, unreadable), ReadNumber(doc.ini, "Port", &s->port, unreadable),
-        ReadNumber(doc.ini, "QoS", &s->qos, unreadable),
-        ReadNumber(doc.ini, "KeepAlive", &s->keepAliveSeconds, unreadable)})
+  for (const Key& k : kKeys) {
+    std::string problem;
+    if (k.text) Ini_GetStringIntoBuffer(doc.ini, kSection, k.name, &(s->*k.text), kTextBuffer);
+    else if (k.flag) problem = ReadSwitch(doc.ini, k.name, &(s->*k.flag), unreadable);
+    else problem = ReadNumber(doc.ini, k.name, &(s->*k.number), unreadable);
     if (first.empty() && !problem.empty()) first = path + ": " + problem;
-  const struct {
-    const char* key;
-    std::string* value;
-  } texts[] = {{"Host", &s->host},         {"ClientId", &s->clientId}, {"Station", &s->station},
-               {"TopicPrefix", &s->topicPrefix}, {"UserName", &s->userName},
-               {"Password", &s->password}, {"CAFile", &s->caFile},
-               {"CertFile", &s->certFile},  {"KeyFile", &s->keyFile},
-               {"KeyPassphrase", &s->keyPassphrase}, {"ALPN", &s->alpn}};
-  for (const auto& t : texts) Ini_GetStringIntoBuffer(doc.ini, kSection, t.key, t.value, kTextBuffer);
+  }
   if (!first.empty()) return first;
   const std::string problem = ValidatePublishSettings(*s);
   return problem.empty() ? "" : path + ": " + problem;
@@ -102,23 +122,11 @@ std::string ParsePublishPort(const std::string& text, int* port) {
 
 std::string SavePublishSettings(const std::string& path, const PublishSettings& s) {
   IniHolder doc;
-  Ini_PutInt(doc.ini, kSection, "Enabled", s.enabled ? 1 : 0);
-  Ini_PutString(doc.ini, kSection, "Host", s.host);
-  Ini_PutInt(doc.ini, kSection, "Port", s.port);
-  Ini_PutString(doc.ini, kSection, "ClientId", s.clientId);
-  Ini_PutString(doc.ini, kSection, "Station", s.station);
-  Ini_PutString(doc.ini, kSection, "TopicPrefix", s.topicPrefix);
-  Ini_PutInt(doc.ini, kSection, "QoS", s.qos);
-  Ini_PutString(doc.ini, kSection, "UserName", s.userName);
-  Ini_PutString(doc.ini, kSection, "Password", s.password);
-  Ini_PutInt(doc.ini, kSection, "TLS", s.tls ? 1 : 0);
-  Ini_PutString(doc.ini, kSection, "CAFile", s.caFile);
-  Ini_PutInt(doc.ini, kSection, "SystemCA", s.systemCAs ? 1 : 0);
-  Ini_PutString(doc.ini, kSection, "CertFile", s.certFile);
-  Ini_PutString(doc.ini, kSection, "KeyFile", s.keyFile);
-  Ini_PutString(doc.ini, kSection, "KeyPassphrase", s.keyPassphrase);
-  Ini_PutString(doc.ini, kSection, "ALPN", s.alpn);
-  Ini_PutInt(doc.ini, kSection, "KeepAlive", s.keepAliveSeconds);
+  for (const Key& k : kKeys) {
+    if (k.text) Ini_PutString(doc.ini, kSection, k.name, s.*k.text);
+    else if (k.flag) Ini_PutInt(doc.ini, kSection, k.name, s.*k.flag ? 1 : 0);
+    else Ini_PutInt(doc.ini, kSection, k.name, s.*k.number);
+  }
   // It may hold the password and the key's pass phrase: never readable by others, not even
   // while it is being written.
   if (Ini_WritePrivateFile(doc.ini, path) < 0) return "Can not write " + path + ".";
