@@ -182,6 +182,7 @@ void BrokerLink::Drain() {
   // wait in the outbox, whose bound counts what does not fit, not in an ever longer buffer.
   if (outSent_ < out_.size()) return;
   const int qos = settings_.qos;
+  const double now = Timer();
   while (!outbox_.Empty() && (qos == 0 || int(unconfirmed_.size()) < kWindow)) {
     const Outgoing& m = outbox_.Front();
     std::string problem = mqtt::TopicProblem(m.topic);
@@ -189,7 +190,7 @@ void BrokerLink::Drain() {
       const std::uint16_t id = qos > 0 ? NextPacketId(&nextPacketId_) : 0;
       if (mqtt::AppendPublish(out_, m.topic, m.payload, qos, m.retain, id)) {
         if (qos == 0) ++qos0InOut_;
-        else unconfirmed_.push_back({id, Timer(), std::move(outbox_.Front())});
+        else unconfirmed_.push_back({id, now, std::move(outbox_.Front())});
         outbox_.Pop();
         continue;
       }

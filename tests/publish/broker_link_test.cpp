@@ -4,11 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -19,6 +14,7 @@
 #include "publish/broker_link.h"
 #include "publish/broker_stream.h"
 #include "publish/broker_under_test.h"
+#include "publish/fake_broker.h"
 #include "publish/publish_session.h"
 #include "publish/test_broker.h"
 #include "publish/test_certificates.h"
@@ -40,20 +36,6 @@ PublishSettings To(int port) {
   s.station = "linkTest";
   s.qos = 1;
   return s;
-}
-
-// A peer's listening socket on a free loopback port; -1 when none could be made.
-int Listen(int* port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-    return -1;
-  *port = ntohs(a.sin_port);
-  return fd;
 }
 
 bool Pump(const std::function<bool()>& done, double seconds = 10) { return PublishSession::PumpUntil(done, seconds); }
@@ -231,9 +213,8 @@ TEST(BrokerLinkLogIn, TheRightPasswordConnectsAndAWrongOneIsNamedAsTheBrokersRef
 }
 
 TEST(BrokerLinkPeer, AnAnswerNoBrokerGivesIsNamedAndTheMessagesWait) {
-  int port = 0;
-  const int listener = Listen(&port);
-  ASSERT_GE(listener, 0);
+  FakeBroker peer;
+  ASSERT_TRUE(peer.Listening());
 
   const struct {
     std::string answer;
@@ -252,53 +233,32 @@ TEST(BrokerLinkPeer, AnAnswerNoBrokerGivesIsNamedAndTheMessagesWait) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.detail);
-    BrokerLink link(To(port));
+    BrokerLink link(To(peer.port()));
     link.Publish("vemo/linkTest/peer", "kept", false);
-    int peer = -1;
-    ASSERT_TRUE(Pump([&] {
-      pollfd p{listener, POLLIN, 0};
-      if (peer < 0 && ::poll(&p, 1, 0) == 1) peer = ::accept(listener, nullptr, nullptr);
-      return peer >= 0;
-    }));
-    char connect[256] = {};
-    ssize_t got = 0;
-    ASSERT_TRUE(Pump([&] { return got > 0 || (got = ::recv(peer, connect, sizeof connect, MSG_DONTWAIT)) > 0; }));
-    EXPECT_EQ(connect[0], '\x10');
-    if (!c.answer.empty()) ::send(peer, c.answer.data(), c.answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    else ::shutdown(peer, SHUT_RDWR);
+    ASSERT_TRUE(peer.AcceptConnect());
+    if (!c.answer.empty()) peer.Send(c.answer);
+    else peer.CloseConnection();
     const double sent = Timer();
     EXPECT_TRUE(Pump([&] { return link.CurrentStatus().state == BrokerLink::State::Waiting; }, 5));
     EXPECT_LT(Timer() - sent, 1.0) << "named at once";
     EXPECT_EQ(link.CurrentStatus().detail, c.detail);
     EXPECT_EQ(link.CurrentStatus().queued, c.answer.rfind("\x20\x02\x00\x00"s, 0) == 0 ? 2u : 1u);  // and "online" once accepted
     EXPECT_EQ(link.CurrentStatus().dropped, 0);
-    ::close(peer);
   }
-  ::close(listener);
 }
 
 // A broker that stops reading: QoS 0 messages wait in the bounded outbox and the ones that
 // do not fit are counted as dropped, instead of piling up unbounded in the link's buffer.
 TEST(BrokerLinkPeer, ABrokerThatStopsReadingFillsTheOutboxNotMemory) {
-  int port = 0;
-  const int listener = Listen(&port);
-  ASSERT_GE(listener, 0);
-  PublishSettings settings = To(port);
+  FakeBroker peer;
+  ASSERT_TRUE(peer.Listening());
+  PublishSettings settings = To(peer.port());
   settings.qos = 0;
   constexpr std::size_t kCapacity = 1000;
   BrokerLink link(settings, kCapacity);
-  int peer = -1;
-  ASSERT_TRUE(Pump([&] {
-    pollfd p{listener, POLLIN, 0};
-    if (peer < 0 && ::poll(&p, 1, 0) == 1) peer = ::accept(listener, nullptr, nullptr);
-    return peer >= 0;
-  }));
-  char connect[256];
-  ssize_t got = 0;
-  ASSERT_TRUE(Pump([&] { return got > 0 || (got = ::recv(peer, connect, sizeof connect, MSG_DONTWAIT)) > 0; }));
-  ASSERT_EQ(::send(peer, "\x20\x02\x00\x00", 4, 0), 4);
+  ASSERT_TRUE(peer.AcceptConnect());
+  peer.Send("\x20\x02\x00\x00"s);
   ASSERT_TRUE(Pump([&] { return link.CurrentStatus().state == BrokerLink::State::Connected; }));
-
   // 1 KiB messages, far more than the socket's buffers hold, a few hundred per turn.
   const std::string payload(1024, 'x');
   long published = 0;
@@ -311,6 +271,4 @@ TEST(BrokerLinkPeer, ABrokerThatStopsReadingFillsTheOutboxNotMemory) {
   EXPECT_GT(s.dropped, 0) << published << " published, " << s.delivered << " written";
   EXPECT_EQ(s.queued, kCapacity);
   EXPECT_EQ(s.state, BrokerLink::State::Connected);
-  ::close(peer);
-  ::close(listener);
 }

@@ -50,7 +50,8 @@ bool FakeBroker::AcceptConnect(double seconds) {
 }
 
 void FakeBroker::Send(const std::string& bytes) {
-  if (peer_ >= 0) ::send(peer_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  // What the socket takes now: a test's long stream must not block the link it feeds.
+  if (peer_ >= 0) ::send(peer_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 std::vector<std::string> FakeBroker::Serve(bool answerPings, bool confirm) {

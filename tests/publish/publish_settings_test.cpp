@@ -297,6 +297,24 @@ TEST_F(PublishPanel, APasswordReadableByOthersIsWarnedOfUntilTheFileIsTheOwnersO
   EXPECT_EQ(PublishingStatusText(), "Publishing: off");
 }
 
+// The station's private key is a secret too: one that others may read is pointed out.
+TEST_F(PublishPanel, AClientKeyReadableByOthersIsWarnedOf) {
+  ASSERT_TRUE(MakeTestCertificates(path("")));
+  QFile f(QString::fromStdString(IniPath()));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(("[Publish]\r\nEnabled = 0\r\nTLS = 1\r\nCAFile = \"" + path("ca.pem") + "\"\r\nCertFile = \"" +
+           path("station.pem") + "\"\r\nKeyFile = \"" + path("station.key") + "\"\r\n")
+              .c_str());
+  f.close();
+  ASSERT_EQ(::chmod(path("station.key").c_str(), 0644), 0);
+  StartPublishing();
+  EXPECT_EQ(PublishingStatusText(), "Publishing: off Warning: the client key " + path("station.key") +
+                                        " can be read by other users; make it readable by its owner only (chmod 600).");
+  ASSERT_EQ(::chmod(path("station.key").c_str(), 0600), 0);
+  StartPublishing();
+  EXPECT_EQ(PublishingStatusText(), "Publishing: off");
+}
+
 // Return answers OK, Escape answers Cancel, wherever the focus is on the panel.
 TEST_F(PublishPanel, ReturnAndEscapeAnswerOkAndCancel) {
   Open();
