@@ -5,8 +5,14 @@
 
 #include <QTemporaryDir>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "platform/timeutil.h"
@@ -180,6 +186,44 @@ TEST(BrokerLinkTls, AnEmptyServerNameIsRefusedNotLeftUnchecked) {
   EXPECT_EQ(stream.Open("127.0.0.1", TestBroker::FreePort(), tls, &why), BrokerStream::Step::Failed);
   EXPECT_EQ(why, "TLS needs the broker's name or address to check its certificate");
   EXPECT_LT(stream.Socket(), 0);
+}
+
+// The protocol name goes out in the handshake, where a port shared with other services
+// tells the broker's connections apart: a TLS server of openssl's notes what it was offered.
+TEST(BrokerLinkTls, TheAlpnProtocolNameIsOfferedInTheHandshake) {
+  QTemporaryDir tmp;
+  const std::string dir = tmp.path().toStdString();
+  ASSERT_TRUE(MakeTestCertificates(dir));
+  const int port = TestBroker::FreePort();
+  const std::string heard = dir + "/server.log";
+  const pid_t server = ::fork();
+  if (server == 0) {
+    for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+    if (!std::freopen(heard.c_str(), "w", stdout)) ::_exit(126);
+    const std::string p = std::to_string(port), cert = dir + "/loopback.pem", key = dir + "/loopback.key";
+    // Line-buffered: what it notes reaches the file at once.
+    ::execlp("stdbuf", "stdbuf", "-oL", "openssl", "s_server", "-accept", p.c_str(), "-cert", cert.c_str(), "-key", key.c_str(),
+             "-alpn", "x-vemo-test", "-www", static_cast<char*>(nullptr));  // -www: it reads no input
+    ::_exit(127);
+  }
+  ASSERT_GT(server, 0);
+  EXPECT_TRUE(Pump([&] { return TestBroker::Accepts(port); }, 5));
+  PublishSettings s = To(port);
+  s.tls = true;
+  s.caFile = dir + "/ca.pem";
+  s.alpn = "x-vemo-test";
+  {
+    BrokerLink link(s);
+    auto offered = [&] {
+      std::ifstream f(heard);
+      std::stringstream text;
+      text << f.rdbuf();
+      return text.str().find("ALPN protocols advertised by the client: x-vemo-test") != std::string::npos;
+    };
+    EXPECT_TRUE(Pump(offered, 5)) << link.CurrentStatus().detail;
+  }
+  ::kill(server, SIGTERM);
+  ::waitpid(server, nullptr, 0);
 }
 
 TEST(BrokerLinkLogIn, TheRightPasswordConnectsAndAWrongOneIsNamedAsTheBrokersRefusal) {
