@@ -4,7 +4,8 @@
 // alike). Frames sent against lines written and messages received, and the program's CPU
 // (its own thread: the simulator, the broker and the counting subscriber run elsewhere) per
 // frame, with publishing as a ratio of the CPU without.
-// Argument: seconds per kind, split into the rounds (default 30).
+// Arguments: seconds per kind, split into the rounds (default 30); "tls" to publish over TLS
+// with a client certificate (made with openssl for the run), as a plant's broker asks.
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +20,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -42,12 +44,27 @@ using namespace vemo;
 
 namespace {
 constexpr int kPort = 18830;  // loopback only; never the broker's usual port
+constexpr int kTlsPort = 18831;
+
+// An authority, the broker's certificate for 127.0.0.1 and the station's, all signed by it.
+bool MakeCertificates(const std::string& dir) {
+  const std::string key = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+  const std::string script =
+      "cd '" + dir + "' && (openssl req -x509 " + key + " -keyout ca.key -out ca.pem -days 2 -subj /CN=bench-ca" +
+      " && printf 'subjectAltName=IP:127.0.0.1\\n' > broker.ext && for n in broker station; do openssl req " + key +
+      " -keyout $n.key -out $n.csr -subj /CN=$n && openssl x509 -req -in $n.csr -CA ca.pem -CAkey ca.key" +
+      " -CAcreateserial -days 2 -out $n.pem $( [ $n = broker ] && echo -extfile broker.ext ) || exit 1; done)" +
+      " >/dev/null 2>&1";
+  return std::system(script.c_str()) == 0;
+}
 
 pid_t StartBroker(const std::string& dir) {
   std::ofstream conf(dir + "/mosquitto.conf");
   if (const passwd* me = ::getpwuid(::getuid())) conf << "user " << me->pw_name << "\n";
   conf << "listener " << kPort << " 127.0.0.1\nallow_anonymous true\nmax_queued_messages 0\n"
-       << "log_dest none\n";
+       << "log_dest none\n"
+       << "listener " << kTlsPort << " 127.0.0.1\ncafile " << dir << "/ca.pem\ncertfile " << dir
+       << "/broker.pem\nkeyfile " << dir << "/broker.key\nrequire_certificate true\n";
   conf.close();
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -123,8 +140,13 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   const double seconds = argc > 1 ? std::atof(argv[1]) : 30;
+  const bool tls = argc > 2 && std::string(argv[2]) == "tls";
   QTemporaryDir dir;
   if (!StartStation(dir)) return 1;
+  if (!MakeCertificates(dir.path().toStdString())) {
+    std::fprintf(stderr, "openssl could not make the certificates\n");
+    return 1;
+  }
   vemo_sim::Simulator sim;
   SetCtrlVal(recordconfpanel, RECORDCONFPANEL_MODE, 2);
 
@@ -141,6 +163,14 @@ int main(int argc, char** argv) {
   s.port = kPort;
   s.station = "bench";
   s.qos = 1;
+  if (tls) {
+    const std::string d = dir.path().toStdString();
+    s.port = kTlsPort;
+    s.tls = true;
+    s.caFile = d + "/ca.pem";
+    s.certFile = d + "/station.pem";
+    s.keyFile = d + "/station.key";
+  }
 
   constexpr int kRounds = 3;
   Figures plain, published;
@@ -165,14 +195,14 @@ int main(int argc, char** argv) {
   std::printf("triggered, 8 TCP sensors x 200 frames/s, %d rounds of %.0f s each way\n", kRounds, seconds / kRounds);
   std::printf("  without publishing: frames sent %ld, lines written %ld, lost %ld, CPU %.1f %% of a core, %.1f us per frame\n",
               plain.sent, plain.written, plain.sent - plain.written, 100 * plain.cpu / plain.wall, plain.UsPerFrame());
-  std::printf("  publishing, QoS 1:  frames sent %ld, lines written %ld, lost %ld, CPU %.1f %% of a core, %.1f us per frame\n",
-              published.sent, published.written, published.sent - published.written,
+  std::printf("  publishing, QoS 1%s frames sent %ld, lines written %ld, lost %ld, CPU %.1f %% of a core, %.1f us per frame\n",
+              tls ? " over TLS:" : ":         ", published.sent, published.written, published.sent - published.written,
               100 * published.cpu / published.wall, published.UsPerFrame());
   std::printf("  messages received %ld of %ld lines (lost %ld, out of order %ld), dropped %ld, still queued %zu\n",
               received, published.written, published.written - received, counter.outOfOrder.load(), st.dropped,
               st.queued);
-  std::printf("  CPU per frame with publishing / without: %.2fx (target <= 1.15x)\n",
-              published.UsPerFrame() / plain.UsPerFrame());
+  std::printf("  CPU per frame with publishing / without: %.2fx, %.2f us added per value (target <= 4 us)\n",
+              published.UsPerFrame() / plain.UsPerFrame(), published.UsPerFrame() - plain.UsPerFrame());
 
   StopPublishing();
   mosquitto_disconnect(sub);

@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev qt6-tools-dev libqt6opengl6-dev qt6-charts-dev
           libgtest-dev libgmock-dev xvfb xauth poppler-utils
-          pkg-config libmosquitto-dev libssl-dev openssl mosquitto mosquitto-clients
+          pkg-config libmosquitto-dev libssl-dev openssl mosquitto mosquitto-clients rabbitmq-server
           dpkg-dev file xdotool strace shared-mime-info libglib2.0-bin appstream)
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -14,6 +14,13 @@ if ((${#missing[@]})); then
   SUDO=""
   [[ $(id -u) -ne 0 ]] && SUDO="sudo"
   $SUDO apt-get update -qq
+  # The publishing tests start RabbitMQ themselves, on ports of their own: the package's
+  # service is not started (unless the machine already has a policy about services).
+  if [[ " ${missing[*]} " == *" rabbitmq-server "* && ! -e /usr/sbin/policy-rc.d ]]; then
+    printf '#!/bin/sh\nexit 101\n' | $SUDO tee /usr/sbin/policy-rc.d >/dev/null
+    $SUDO chmod 755 /usr/sbin/policy-rc.d
+    trap '$SUDO rm -f /usr/sbin/policy-rc.d' EXIT
+  fi
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 # The locale tests run the writers and readers under locales with a decimal comma; a missing

@@ -1,6 +1,7 @@
 #include "publish/broker_link.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <unordered_map>
 
@@ -14,13 +15,13 @@
 namespace vemo {
 
 namespace {
-constexpr int kKeepAliveSeconds = 30;
 // Messages wait at most this long to leave: every turn wakes the broker and its subscribers,
 // and a dashboard does not need them sooner.
 constexpr double kTickSeconds = 0.05;
 constexpr double kConnectTimeout = 10;
-// A ping the broker leaves unanswered this long means the connection is gone.
-constexpr double kPingTimeout = kKeepAliveSeconds / 2.0;
+// What one turn reads at most: far more than the confirmations of a turn, and a broker that
+// floods cannot make one turn long or the buffer large.
+constexpr std::size_t kReadPerTurn = 64 * 1024;
 constexpr double kFirstPause = 0.25;
 constexpr double kLongestPause = 8;
 constexpr const char* kOffline = "offline";
@@ -87,7 +88,15 @@ void BrokerLink::ConnectTo(const std::string& address) {
   since_ = Timer();
   stream_ = std::make_unique<BrokerStream>();
   // A certificate is checked against the name the settings give, whatever address it had.
-  const BrokerStream::Tls tls{settings_.tls, settings_.caFile, settings_.host};
+  BrokerStream::Tls tls;
+  tls.on = settings_.tls;
+  tls.caFile = settings_.caFile;
+  tls.systemAuthorities = settings_.systemCAs;
+  tls.serverName = settings_.host;
+  tls.certFile = settings_.certFile;
+  tls.keyFile = settings_.keyFile;
+  tls.keyPassphrase = settings_.keyPassphrase;
+  tls.alpn = settings_.alpn;
   std::string why;
   const BrokerStream::Step step = stream_->Open(address, settings_.port, tls, &why);
   if (step == BrokerStream::Step::Failed) {
@@ -105,7 +114,7 @@ void BrokerLink::StreamReady() {
   mqtt::Connect c;
   const std::string clientId = settings_.EffectiveClientId();
   c.clientId = clientId;
-  c.keepAliveSeconds = kKeepAliveSeconds;
+  c.keepAliveSeconds = settings_.keepAliveSeconds;
   c.willTopic = statusTopic;
   c.willPayload = kOffline;
   c.willQos = settings_.qos;
@@ -124,7 +133,7 @@ void BrokerLink::DropStream() {
   out_.clear();
   outSent_ = 0;
   qos0InOut_ = 0;
-  in_.clear();
+  answers_.Reset();
   awaitingConnAck_ = false;
   pingSent_ = 0;
 }
@@ -161,7 +170,7 @@ void BrokerLink::Exchange() {
 // Reads what the broker sent and acts on it. False when the connection was given up.
 bool BrokerLink::ReadIn() {
   std::string why;
-  const bool open = stream_->Receive(&in_, &why);
+  const bool open = stream_->Receive(&answers_.Buffer(), kReadPerTurn, &why);
   if (!TakePackets()) return false;  // what arrived before an end still counts
   if (open) return true;
   Lost(why);
@@ -173,6 +182,7 @@ void BrokerLink::Drain() {
   // wait in the outbox, whose bound counts what does not fit, not in an ever longer buffer.
   if (outSent_ < out_.size()) return;
   const int qos = settings_.qos;
+  const double now = Timer();
   while (!outbox_.Empty() && (qos == 0 || int(unconfirmed_.size()) < kWindow)) {
     const Outgoing& m = outbox_.Front();
     std::string problem = mqtt::TopicProblem(m.topic);
@@ -180,7 +190,7 @@ void BrokerLink::Drain() {
       const std::uint16_t id = qos > 0 ? NextPacketId(&nextPacketId_) : 0;
       if (mqtt::AppendPublish(out_, m.topic, m.payload, qos, m.retain, id)) {
         if (qos == 0) ++qos0InOut_;
-        else unconfirmed_.push_back({id, std::move(outbox_.Front())});
+        else unconfirmed_.push_back({id, now, std::move(outbox_.Front())});
         outbox_.Pop();
         continue;
       }
@@ -248,36 +258,29 @@ void BrokerLink::OnWritable() {
 
 // Acts on every whole packet that has arrived. False when the connection was given up.
 bool BrokerLink::TakePackets() {
-  std::size_t at = 0;
-  mqtt::Packet p;
-  for (;;) {
-    const mqtt::Parse r = mqtt::NextPacket(in_, &at, &p);
-    if (r == mqtt::Parse::NeedMore) break;
-    if (r == mqtt::Parse::Malformed) {
-      Lost("the broker sent a malformed packet");
+  using Kind = BrokerAnswers::Answer::Kind;
+  BrokerAnswers::Answer a;
+  while (answers_.Next(&a)) {
+    if (a.kind == Kind::Fault) {
+      Lost(a.fault);
       return false;
     }
+    lastReceived_ = Timer();
     pingSent_ = 0;  // the broker is there
-    if (awaitingConnAck_) {
-      const int code = mqtt::ConnAckCode(p);
-      if (code != 0) {
-        Lost(code < 0 ? "the broker did not acknowledge the connection"
-                      : "the broker refused: " + mqtt::ConnAckText(code));
-        return false;
-      }
-      awaitingConnAck_ = false;
-      state_ = State::Connected;
-      SetSocketWatchReadable(watch_, false);  // from now on read on the timer
-      backoff_ = 0;
-      detail_.clear();
-      outbox_.PushFront({StatusTopic(settings_.EffectivePrefix()), "online", true});
-      continue;
-    }
-    if (p.type == std::uint8_t(mqtt::Type::PubAck)) Confirmed(mqtt::PubAckId(p));
-    // Ping answers only show the broker is there; nothing else is expected.
+    if (a.kind == Kind::Accepted) Accepted();
+    else if (a.kind == Kind::Confirmed) Confirmed(a.packetId);
   }
-  in_.erase(0, at);
   return true;
+}
+
+void BrokerLink::Accepted() {
+  awaitingConnAck_ = false;
+  state_ = State::Connected;
+  SetSocketWatchReadable(watch_, false);  // from now on read on the timer
+  backoff_ = 0;
+  detail_.clear();
+  lastConfirmed_ = Timer();
+  outbox_.PushFront({StatusTopic(settings_.EffectivePrefix()), "online", true});
 }
 
 void BrokerLink::Confirmed(int packetId) {
@@ -286,9 +289,10 @@ void BrokerLink::Confirmed(int packetId) {
   auto it = !u.empty() && u.front().packetId == packetId
                 ? u.begin()
                 : std::find_if(u.begin(), u.end(), [packetId](const Unconfirmed& x) { return x.packetId == packetId; });
-  if (it == u.end()) return;
+  if (it == u.end()) return;  // a stray or repeated confirmation: nothing to do
   u.erase(it);
   ++delivered_;
+  lastConfirmed_ = Timer();
 }
 
 void BrokerLink::Tick() {
@@ -303,12 +307,25 @@ void BrokerLink::Tick() {
   }
   if (state_ != State::Connected) return;
   Exchange();
-  if (state_ != State::Connected) return;
-  if (pingSent_ > 0 && now - pingSent_ > kPingTimeout) {
-    Lost("the broker stopped answering");
+  if (state_ == State::Connected) KeepAlive(now);
+}
+
+// Both ways: the broker must hear from the station within the interval, and the station
+// must hear from the broker. Values flowing out prove nothing about a broker that neither
+// reads nor answers (a pulled cable, a hung broker), so silence from its side is asked about
+// too; a ping unanswered for half the interval more ends the connection, and what it left
+// unconfirmed goes out again on the next one.
+void BrokerLink::KeepAlive(double now) {
+  const double interval = settings_.keepAliveSeconds;
+  if (pingSent_ > 0) {
+    if (now - pingSent_ > interval / 2) {
+      char why[96];
+      std::snprintf(why, sizeof why, "the broker stopped answering (nothing for %.0f s)", now - lastReceived_);
+      Lost(why);
+    }
     return;
   }
-  if (pingSent_ == 0 && now - lastSent_ >= kKeepAliveSeconds) {
+  if (now - lastReceived_ >= interval || now - lastSent_ >= interval) {
     mqtt::AppendPingRequest(out_);
     pingSent_ = now;
     if (Flush()) WatchWrites();
@@ -321,7 +338,10 @@ BrokerLink::Status BrokerLink::CurrentStatus() const {
   s.queued = outbox_.Size() + unconfirmed_.size();
   s.dropped = outbox_.Dropped() + refused_;
   s.delivered = delivered_;
-  s.retryIn = state_ == State::Waiting ? std::max(0.0, nextAttempt_ - Timer()) : 0;
+  const double now = Timer();
+  s.retryIn = state_ == State::Waiting ? std::max(0.0, nextAttempt_ - now) : 0;
+  if (state_ == State::Connected && !unconfirmed_.empty())
+    s.unconfirmedFor = now - std::max(lastConfirmed_, unconfirmed_.front().sentAt);
   s.detail = detail_;
   return s;
 }

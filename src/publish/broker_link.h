@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "publish/broker_answers.h"
 #include "publish/outbox.h"
 #include "publish/publish_settings.h"
 
@@ -26,6 +27,9 @@ class BrokerLink {
     long dropped = 0;        // did not fit into the outbox, or the broker refused them
     long delivered = 0;      // confirmed by the broker (QoS 1) or written out (QoS 0)
     double retryIn = 0;      // seconds to the next attempt while waiting
+    // Connected: seconds the oldest unconfirmed message has waited for the broker's
+    // confirmation since the last one came; 0 when nothing waits.
+    double unconfirmedFor = 0;
     std::string detail;      // why the last attempt or connection failed
   };
 
@@ -49,6 +53,7 @@ class BrokerLink {
  private:
   struct Unconfirmed {
     std::uint16_t packetId;
+    double sentAt;
     Outgoing message;
   };
 
@@ -64,8 +69,10 @@ class BrokerLink {
   void OnWritable();
   void StreamReady();
   bool TakePackets();
+  void Accepted();
   void Confirmed(int packetId);
   void Tick();
+  void KeepAlive(double now);
   void DropStream();
 
   PublishSettings settings_;
@@ -75,10 +82,12 @@ class BrokerLink {
   std::string out_;            // encoded packets not yet taken by the socket, from outSent_
   std::size_t outSent_ = 0;
   long qos0InOut_ = 0;         // QoS 0 messages in out_: delivered once written
-  std::string in_;             // bytes from the broker not yet a whole packet
+  BrokerAnswers answers_;      // the broker's bytes, taken as packets
   std::uint16_t nextPacketId_ = 0;
   bool awaitingConnAck_ = false;
   double lastSent_ = 0;
+  double lastReceived_ = 0;    // the broker's last packet, or the connection's start
+  double lastConfirmed_ = 0;
   double pingSent_ = 0;        // when a ping went out that is not answered yet; 0: none
   int watch_ = 0;
   int timer_ = 0;

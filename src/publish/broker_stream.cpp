@@ -1,5 +1,7 @@
 #include "publish/broker_stream.h"
 
+#include "publish/tls_files.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -59,6 +61,60 @@ void BrokerStream::Close() {
   wantsWrite_ = false;
 }
 
+bool BrokerStream::SetUpTls(const Tls& tls, std::string* why) {
+  // Without a name the host check would be off: a certificate for any host would do.
+  if (tls.serverName.empty()) {
+    *why = "TLS needs the broker's name or address to check its certificate";
+    return false;
+  }
+  context_ = SSL_CTX_new(TLS_client_method());
+  if (!context_) {
+    *why = TlsError("cannot set up TLS");
+    return false;
+  }
+  SSL_CTX_set_min_proto_version(context_, TLS1_2_VERSION);
+  SSL_CTX_set_verify(context_, SSL_VERIFY_PEER, nullptr);
+  if (!tls.caFile.empty() && SSL_CTX_load_verify_locations(context_, tls.caFile.c_str(), nullptr) != 1) {
+    *why = TlsError(("cannot read the CA file " + tls.caFile).c_str());
+    return false;
+  }
+  if (tls.systemAuthorities && SSL_CTX_set_default_verify_paths(context_) != 1) {
+    *why = TlsError("cannot read the system's certificate authorities");
+    return false;
+  }
+  if (!tls.certFile.empty()) {
+    std::string problem = UseClientCertificate(context_, tls.certFile, tls.keyFile, tls.keyPassphrase);
+    if (!problem.empty()) {
+      *why = problem;
+      return false;
+    }
+  }
+  ssl_ = SSL_new(context_);
+  // The certificate must be for the broker the settings name, by name or by address.
+  X509_VERIFY_PARAM* param = SSL_get0_param(ssl_);
+  in6_addr probe;
+  const bool numeric = ::inet_pton(AF_INET, tls.serverName.c_str(), &probe) == 1 ||
+                       ::inet_pton(AF_INET6, tls.serverName.c_str(), &probe) == 1;
+  if (numeric) {
+    X509_VERIFY_PARAM_set1_ip_asc(param, tls.serverName.c_str());
+  } else {
+    SSL_set_tlsext_host_name(ssl_, tls.serverName.c_str());
+    X509_VERIFY_PARAM_set1_host(param, tls.serverName.c_str(), 0);
+  }
+  if (!tls.alpn.empty()) {
+    // The wire form: each name after its length byte.
+    std::string protocols(1, char(tls.alpn.size()));
+    protocols += tls.alpn;
+    if (tls.alpn.size() > 255 ||
+        SSL_set_alpn_protos(ssl_, reinterpret_cast<const unsigned char*>(protocols.data()), unsigned(protocols.size())) != 0) {
+      *why = "the protocol name for ALPN cannot be offered: " + tls.alpn;
+      return false;
+    }
+  }
+  SSL_set_mode(ssl_, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+  return true;
+}
+
 BrokerStream::Step BrokerStream::Open(const std::string& address, int port, const Tls& tls, std::string* why) {
   Close();
   sockaddr_storage sa;
@@ -67,32 +123,9 @@ BrokerStream::Step BrokerStream::Open(const std::string& address, int port, cons
     *why = "not an address: " + address;
     return Step::Failed;
   }
-  if (tls.on) {
-    context_ = SSL_CTX_new(TLS_client_method());
-    if (!context_) {
-      *why = TlsError("cannot set up TLS");
-      return Step::Failed;
-    }
-    SSL_CTX_set_min_proto_version(context_, TLS1_2_VERSION);
-    SSL_CTX_set_verify(context_, SSL_VERIFY_PEER, nullptr);
-    if (SSL_CTX_load_verify_locations(context_, tls.caFile.c_str(), nullptr) != 1) {
-      *why = TlsError(("cannot read the CA file " + tls.caFile).c_str());
-      Close();
-      return Step::Failed;
-    }
-    ssl_ = SSL_new(context_);
-    // The certificate must be for the broker the settings name, by name or by address.
-    X509_VERIFY_PARAM* param = SSL_get0_param(ssl_);
-    in6_addr probe;
-    const bool numeric = ::inet_pton(AF_INET, tls.serverName.c_str(), &probe) == 1 ||
-                         ::inet_pton(AF_INET6, tls.serverName.c_str(), &probe) == 1;
-    if (numeric) {
-      X509_VERIFY_PARAM_set1_ip_asc(param, tls.serverName.c_str());
-    } else {
-      SSL_set_tlsext_host_name(ssl_, tls.serverName.c_str());
-      X509_VERIFY_PARAM_set1_host(param, tls.serverName.c_str(), 0);
-    }
-    SSL_set_mode(ssl_, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+  if (tls.on && !SetUpTls(tls, why)) {
+    Close();
+    return Step::Failed;
   }
   fd_ = ::socket(sa.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd_ < 0) {
@@ -172,14 +205,16 @@ long BrokerStream::Send(const char* data, std::size_t n, std::string* why) {
   return -1;
 }
 
-bool BrokerStream::Receive(std::string* in, std::string* why) {
+bool BrokerStream::Receive(std::string* in, std::size_t most, std::string* why) {
   char chunk[16384];
-  for (;;) {
+  for (std::size_t taken = 0; taken < most;) {
+    const std::size_t want = std::min(sizeof chunk, most - taken);
     if (!ssl_) {
-      const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+      const ssize_t got = ::recv(fd_, chunk, want, 0);
       if (got > 0) {
         in->append(chunk, std::size_t(got));
-        if (std::size_t(got) < sizeof chunk) return true;  // drained: spare the call that finds nothing
+        taken += std::size_t(got);
+        if (std::size_t(got) < want) return true;  // drained: spare the call that finds nothing
         continue;
       }
       if (got == 0) {
@@ -192,9 +227,10 @@ bool BrokerStream::Receive(std::string* in, std::string* why) {
       return false;
     }
     wantsWrite_ = false;
-    const int rc = SSL_read(ssl_, chunk, sizeof chunk);
+    const int rc = SSL_read(ssl_, chunk, int(want));
     if (rc > 0) {
       in->append(chunk, std::size_t(rc));
+      taken += std::size_t(rc);
       continue;
     }
     const int e = SSL_get_error(ssl_, rc);
@@ -206,6 +242,7 @@ bool BrokerStream::Receive(std::string* in, std::string* why) {
     *why = e == SSL_ERROR_ZERO_RETURN ? "the broker closed the connection" : TlsError("TLS read failed");
     return false;
   }
+  return true;
 }
 
 }  // namespace vemo

@@ -15,8 +15,13 @@ class BrokerStream {
  public:
   struct Tls {
     bool on = false;
-    std::string caFile;      // the authority that signed the broker's certificate
-    std::string serverName;  // the name (or address) the certificate must be for
+    std::string caFile;      // the authority that signed the broker's certificate; may be empty
+    bool systemAuthorities = false;  // the system's store of authorities, with or without caFile
+    std::string serverName;  // the name (or address) the certificate must be for; never empty
+    std::string certFile;    // the station's own certificate (PEM, may hold its chain); empty: none
+    std::string keyFile;     // its private key (PEM); empty: in certFile
+    std::string keyPassphrase;
+    std::string alpn;        // a protocol name offered in the handshake; empty: none
   };
   enum class Step { Pending, Ready, Failed };
 
@@ -39,12 +44,13 @@ class BrokerStream {
   // Writes what the socket takes now of [data, data + n): the number of bytes taken (0 when
   // it is full), or -1 with *why when the connection broke.
   long Send(const char* data, std::size_t n, std::string* why);
-  // Appends what has arrived to *in. False with *why when the broker closed the connection
-  // or it broke.
-  bool Receive(std::string* in, std::string* why);
+  // Appends what has arrived to *in, at most `most` bytes (more waits for the next call).
+  // False with *why when the broker closed the connection or it broke.
+  bool Receive(std::string* in, std::size_t most, std::string* why);
 
  private:
   Step Handshake(std::string* why);
+  bool SetUpTls(const Tls& tls, std::string* why);
   void Close();
 
   int fd_ = -1;

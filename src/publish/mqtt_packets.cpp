@@ -106,7 +106,7 @@ void AppendConnect(std::string& out, const Connect& c) {
 void AppendPingRequest(std::string& out) { out.append("\xC0\x00", 2); }
 void AppendDisconnect(std::string& out) { out.append("\xE0\x00", 2); }
 
-Parse NextPacket(std::string_view in, std::size_t* offset, Packet* packet) {
+Parse NextPacket(std::string_view in, std::size_t* offset, Packet* packet, std::size_t maxBody) {
   std::size_t at = *offset;
   if (at >= in.size()) return Parse::NeedMore;
   const auto first = std::uint8_t(in[at++]);
@@ -120,8 +120,11 @@ Parse NextPacket(std::string_view in, std::size_t* offset, Packet* packet) {
     factor *= 128;
     if (!(byte & 0x80)) break;
   }
-  if (in.size() - at < length) return Parse::NeedMore;
   packet->type = first >> 4;
+  packet->flags = first & 0x0F;
+  packet->length = length;
+  if (length > maxBody) return Parse::Oversized;
+  if (in.size() - at < length) return Parse::NeedMore;
   packet->body = in.substr(at, length);
   *offset = at + length;
   return Parse::Packet;
@@ -140,7 +143,7 @@ std::string ConnAckText(int code) {
     case 3: return "Connection Refused: broker unavailable.";
     case 4: return "Connection Refused: bad user name or password.";
     case 5: return "Connection Refused: not authorised.";
-    default: return "Connection Refused: unknown reason.";
+    default: return "Connection Refused: unknown return code " + std::to_string(code) + ".";
   }
 }
 

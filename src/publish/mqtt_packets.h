@@ -37,17 +37,21 @@ void AppendDisconnect(std::string& out);
 enum class Type : std::uint8_t { ConnAck = 2, PubAck = 4 };
 
 struct Packet {
-  std::uint8_t type = 0;   // the high nibble of the first byte
-  std::string_view body;   // points into the buffer given to NextPacket
+  std::uint8_t type = 0;    // the high nibble of the first byte
+  std::uint8_t flags = 0;   // its low nibble
+  std::size_t length = 0;   // the remaining length the header announces
+  std::string_view body;    // points into the buffer given to NextPacket
 };
 
-enum class Parse { Packet, NeedMore, Malformed };
-// Takes the next whole packet from in[*offset...] and moves *offset past it.
-Parse NextPacket(std::string_view in, std::size_t* offset, Packet* packet);
+enum class Parse { Packet, NeedMore, Malformed, Oversized };
+// Takes the next whole packet from in[*offset...] and moves *offset past it. A header that
+// announces a body longer than maxBody gives Oversized at once (with packet->length set),
+// without waiting for the body: the caller need never hold more than maxBody bytes.
+Parse NextPacket(std::string_view in, std::size_t* offset, Packet* packet, std::size_t maxBody = kMaxBody);
 
 // What a CONNACK says: 0 accepted, else the broker's refusal code; -1 when malformed.
 int ConnAckCode(const Packet& p);
-// The broker's reason for a refusal code, as a sentence.
+// The broker's reason for a refusal code, as a sentence; an unknown code by its number.
 std::string ConnAckText(int code);
 // The packet identifier a PUBACK confirms; -1 when malformed.
 int PubAckId(const Packet& p);

@@ -18,30 +18,42 @@ const TextField kTexts[] = {
     {PUBLISHPANEL_HOST, &PublishSettings::host},         {PUBLISHPANEL_USER, &PublishSettings::userName},
     {PUBLISHPANEL_PASSWORD, &PublishSettings::password}, {PUBLISHPANEL_CAFILE, &PublishSettings::caFile},
     {PUBLISHPANEL_STATION, &PublishSettings::station},   {PUBLISHPANEL_CLIENTID, &PublishSettings::clientId},
-    {PUBLISHPANEL_PREFIX, &PublishSettings::topicPrefix},
+    {PUBLISHPANEL_PREFIX, &PublishSettings::topicPrefix}, {PUBLISHPANEL_CERTFILE, &PublishSettings::certFile},
+    {PUBLISHPANEL_KEYFILE, &PublishSettings::keyFile},   {PUBLISHPANEL_KEYPASS, &PublishSettings::keyPassphrase},
+    {PUBLISHPANEL_ALPN, &PublishSettings::alpn},
+};
+struct Switch {
+  int control;
+  bool PublishSettings::*field;
+};
+const Switch kSwitches[] = {
+    {PUBLISHPANEL_ENABLE, &PublishSettings::enabled},
+    {PUBLISHPANEL_TLS, &PublishSettings::tls},
+    {PUBLISHPANEL_SYSTEMCA, &PublishSettings::systemCAs},
 };
 
 // A value the file holds but that could not be read is shown as written, so that it can be
 // corrected rather than replaced unseen by a default.
 void ShowSettings(const PublishSettings& s, const PublishFileTexts& unreadable) {
-  SetCtrlVal(publishpanel, PUBLISHPANEL_ENABLE, s.enabled ? 1 : 0);
+  for (const Switch& w : kSwitches) SetCtrlVal(publishpanel, w.control, s.*w.field ? 1 : 0);
   const auto port = unreadable.find("Port");
   SetCtrlVal(publishpanel, PUBLISHPANEL_PORT, port != unreadable.end() ? port->second : std::to_string(s.port));
   SetCtrlVal(publishpanel, PUBLISHPANEL_QOS, s.qos);
-  SetCtrlVal(publishpanel, PUBLISHPANEL_TLS, s.tls ? 1 : 0);
   for (const TextField& t : kTexts) SetCtrlVal(publishpanel, t.control, s.*t.field);
   SetCtrlVal(publishpanel, PUBLISHPANEL_STATE, PublishingStatusText());
 }
 
-// The settings as typed; "" or the reason an entry cannot be taken.
+// The settings as typed, over those of the file that the panel does not show (the
+// keep-alive interval); "" or the reason an entry cannot be taken.
 std::string SettingsOnPanel(PublishSettings* out) {
   PublishSettings& s = *out;
   s = PublishSettings{};
-  int flag = 0;
-  GetCtrlVal(publishpanel, PUBLISHPANEL_ENABLE, &flag);
-  s.enabled = flag == 1;
-  GetCtrlVal(publishpanel, PUBLISHPANEL_TLS, &flag);
-  s.tls = flag == 1;
+  s.keepAliveSeconds = PublishSettingsOnFile().keepAliveSeconds;
+  for (const Switch& w : kSwitches) {
+    int flag = 0;
+    GetCtrlVal(publishpanel, w.control, &flag);
+    s.*w.field = flag == 1;
+  }
   GetCtrlVal(publishpanel, PUBLISHPANEL_QOS, &s.qos);
   for (const TextField& t : kTexts) GetCtrlVal(publishpanel, t.control, &(s.*t.field));
   std::string port;

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "publish/messages.h"
+#include "publish/tls_files.h"
 
 namespace vemo {
 
@@ -17,6 +18,34 @@ constexpr int kTextBuffer = 1024;
 struct IniHolder {
   IniText ini = Ini_New(0);
   ~IniHolder() { Ini_Dispose(ini); }
+};
+
+// The file's keys in the order they are written, each with its field: a text, a switch
+// (0 or 1) or a whole number.
+struct Key {
+  const char* name;
+  std::string PublishSettings::*text = nullptr;
+  bool PublishSettings::*flag = nullptr;
+  int PublishSettings::*number = nullptr;
+};
+const Key kKeys[] = {
+    {"Enabled", nullptr, &PublishSettings::enabled},
+    {"Host", &PublishSettings::host},
+    {"Port", nullptr, nullptr, &PublishSettings::port},
+    {"ClientId", &PublishSettings::clientId},
+    {"Station", &PublishSettings::station},
+    {"TopicPrefix", &PublishSettings::topicPrefix},
+    {"QoS", nullptr, nullptr, &PublishSettings::qos},
+    {"UserName", &PublishSettings::userName},
+    {"Password", &PublishSettings::password},
+    {"TLS", nullptr, &PublishSettings::tls},
+    {"CAFile", &PublishSettings::caFile},
+    {"SystemCA", nullptr, &PublishSettings::systemCAs},
+    {"CertFile", &PublishSettings::certFile},
+    {"KeyFile", &PublishSettings::keyFile},
+    {"KeyPassphrase", &PublishSettings::keyPassphrase},
+    {"ALPN", &PublishSettings::alpn},
+    {"KeepAlive", nullptr, nullptr, &PublishSettings::keepAliveSeconds},
 };
 
 bool HasWildcard(const std::string& topic) { return topic.find_first_of("+#") != std::string::npos; }
@@ -66,17 +95,13 @@ std::string LoadPublishSettings(const std::string& path, PublishSettings* s, Pub
   const int rc = Ini_ReadFromFile(doc.ini, path);
   if (rc < 0) return "Can not read " + path + " (error " + std::to_string(rc) + ").";
   std::string first;
-  for (const std::string& problem :
-       {ReadSwitch(doc.ini, "Enabled", &s->enabled, unreadable), ReadSwitch(doc.ini, "TLS", &s->tls, unreadable),
-        ReadNumber(doc.ini, "Port", &s->port, unreadable), ReadNumber(doc.ini, "QoS", &s->qos, unreadable)})
+  for (const Key& k : kKeys) {
+    std::string problem;
+    if (k.text) Ini_GetStringIntoBuffer(doc.ini, kSection, k.name, &(s->*k.text), kTextBuffer);
+    else if (k.flag) problem = ReadSwitch(doc.ini, k.name, &(s->*k.flag), unreadable);
+    else problem = ReadNumber(doc.ini, k.name, &(s->*k.number), unreadable);
     if (first.empty() && !problem.empty()) first = path + ": " + problem;
-  const struct {
-    const char* key;
-    std::string* value;
-  } texts[] = {{"Host", &s->host},         {"ClientId", &s->clientId}, {"Station", &s->station},
-               {"TopicPrefix", &s->topicPrefix}, {"UserName", &s->userName},
-               {"Password", &s->password}, {"CAFile", &s->caFile}};
-  for (const auto& t : texts) Ini_GetStringIntoBuffer(doc.ini, kSection, t.key, t.value, kTextBuffer);
+  }
   if (!first.empty()) return first;
   const std::string problem = ValidatePublishSettings(*s);
   return problem.empty() ? "" : path + ": " + problem;
@@ -97,28 +122,32 @@ std::string ParsePublishPort(const std::string& text, int* port) {
 
 std::string SavePublishSettings(const std::string& path, const PublishSettings& s) {
   IniHolder doc;
-  Ini_PutInt(doc.ini, kSection, "Enabled", s.enabled ? 1 : 0);
-  Ini_PutString(doc.ini, kSection, "Host", s.host);
-  Ini_PutInt(doc.ini, kSection, "Port", s.port);
-  Ini_PutString(doc.ini, kSection, "ClientId", s.clientId);
-  Ini_PutString(doc.ini, kSection, "Station", s.station);
-  Ini_PutString(doc.ini, kSection, "TopicPrefix", s.topicPrefix);
-  Ini_PutInt(doc.ini, kSection, "QoS", s.qos);
-  Ini_PutString(doc.ini, kSection, "UserName", s.userName);
-  Ini_PutString(doc.ini, kSection, "Password", s.password);
-  Ini_PutInt(doc.ini, kSection, "TLS", s.tls ? 1 : 0);
-  Ini_PutString(doc.ini, kSection, "CAFile", s.caFile);
-  if (Ini_WriteToFile(doc.ini, path) < 0) return "Can not write " + path + ".";
-  ::chmod(path.c_str(), S_IRUSR | S_IWUSR);
+  for (const Key& k : kKeys) {
+    if (k.text) Ini_PutString(doc.ini, kSection, k.name, s.*k.text);
+    else if (k.flag) Ini_PutInt(doc.ini, kSection, k.name, s.*k.flag ? 1 : 0);
+    else Ini_PutInt(doc.ini, kSection, k.name, s.*k.number);
+  }
+  // It may hold the password and the key's pass phrase: never readable by others, not even
+  // while it is being written.
+  if (Ini_WritePrivateFile(doc.ini, path) < 0) return "Can not write " + path + ".";
   return "";
 }
 
-std::string PublishIniWarning(const std::string& path, const PublishSettings& s) {
+namespace {
+bool OthersMayRead(const std::string& path) {
   struct stat info {};
-  if (s.password.empty() || ::stat(path.c_str(), &info) != 0) return "";
-  if ((info.st_mode & (S_IRGRP | S_IROTH)) == 0) return "";
-  return path + " holds a password that other users can read; make it readable by its owner "
-         "only (chmod 600) or save the settings again.";
+  return ::stat(path.c_str(), &info) == 0 && (info.st_mode & (S_IRGRP | S_IROTH)) != 0;
+}
+}  // namespace
+
+std::string PublishIniWarning(const std::string& path, const PublishSettings& s) {
+  if ((!s.password.empty() || !s.keyPassphrase.empty()) && OthersMayRead(path))
+    return path + " holds a password that other users can read; make it readable by its owner "
+           "only (chmod 600) or save the settings again.";
+  const std::string key = s.keyFile.empty() ? s.certFile : s.keyFile;
+  if (s.tls && !key.empty() && OthersMayRead(key))
+    return "the client key " + key + " can be read by other users; make it readable by its owner only (chmod 600).";
+  return "";
 }
 
 std::string ValidatePublishSettings(const PublishSettings& s) {
@@ -136,9 +165,14 @@ std::string ValidatePublishSettings(const PublishSettings& s) {
   if (s.EffectiveClientId().size() > kLongestField || s.userName.size() > kLongestField ||
       s.password.size() > kLongestField || StatusTopic(s.EffectivePrefix()).size() > kLongestField)
     return "The client ID, user name, password and topic prefix may hold at most 65535 bytes each.";
-  if (s.tls && s.caFile.empty()) return "TLS needs the CA file that signed the broker's certificate.";
-  if (s.tls && GetFileInfo(s.caFile, nullptr) != 1) return "The CA file " + s.caFile + " does not exist.";
-  return "";
+  if (s.keepAliveSeconds < 1 || s.keepAliveSeconds > 65535)
+    return "The keep-alive interval must be from 1 to 65535 seconds.";
+  if (!s.tls) return s.certFile.empty() && s.keyFile.empty() ? "" : "A client certificate needs TLS.";
+  if (s.caFile.empty() && !s.systemCAs)
+    return "TLS needs the CA file that signed the broker's certificate, or the system's authorities.";
+  if (s.alpn.size() > 255 || s.alpn.find_first_of(",\r\n\t") != std::string::npos)
+    return "The ALPN protocol name must be one name of at most 255 bytes.";
+  return CheckTlsFiles({s.caFile, s.certFile, s.keyFile, s.keyPassphrase});
 }
 
 }  // namespace vemo

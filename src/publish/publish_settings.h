@@ -19,6 +19,12 @@ struct PublishSettings {
   std::string password;
   bool tls = false;
   std::string caFile;       // certificate authority that signed the broker's certificate
+  bool systemCAs = false;   // the system's authorities, instead of or beside caFile
+  std::string certFile;     // the station's own certificate (PEM), for brokers that ask for one
+  std::string keyFile;      // its private key (PEM); empty: in certFile
+  std::string keyPassphrase;  // a secret like the password
+  std::string alpn;         // protocol name offered in the TLS handshake; empty: none
+  int keepAliveSeconds = 30;  // silence after which the broker is asked whether it is there
 
   std::string EffectiveClientId() const;
   std::string EffectivePrefix() const;
@@ -40,9 +46,11 @@ std::string LoadPublishSettings(const std::string& path, PublishSettings* settin
 std::string ParsePublishPort(const std::string& text, int* port);
 // Writes the file readable by its owner only (it may hold a password). Returns "" or why not.
 std::string SavePublishSettings(const std::string& path, const PublishSettings& settings);
-// "" or a warning: the file holds a password and others than its owner may read it.
+// "" or a warning: the file holds a password or pass phrase and others than its owner may
+// read it, or so may the client key file.
 std::string PublishIniWarning(const std::string& path, const PublishSettings& settings);
-// "" when the settings can be used, else a message for the user.
+// "" when the settings can be used, else a message for the user. The TLS files are read
+// and checked too (the CA file, the certificate and whether the key opens and matches).
 std::string ValidatePublishSettings(const PublishSettings& settings);
 
 }  // namespace vemo

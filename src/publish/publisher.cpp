@@ -143,6 +143,14 @@ std::string PublishingStatusText() {
     std::snprintf(retry, sizeof retry, ", next try in %.0f s", std::ceil(s.retryIn));
     text += retry;
   }
+  // Confirmations missing for longer than half the keep-alive interval: a broker that
+  // answers pings but takes no messages, or one far too slow. Nothing is lost, but the
+  // operator should know that the queue is not going down.
+  if (s.unconfirmedFor >= g_settings.keepAliveSeconds / 2.0) {
+    char lag[48];
+    std::snprintf(lag, sizeof lag, ", no confirmation for %.0f s", std::floor(s.unconfirmedFor));
+    text += lag;
+  }
   if (!s.detail.empty()) text += " (" + s.detail + ")";
   return text + ", " + std::to_string(s.queued) + " queued, " + std::to_string(s.dropped) + " dropped" + warning;
 }

@@ -10,9 +10,12 @@
 void PublishSession::SetUp() {
   RecordingSession::SetUp();
   QDir().mkpath(QString::fromStdString(path("broker")));
-  broker_ = std::make_unique<TestBroker>(path("broker"));
-  ASSERT_TRUE(broker_->Start()) << broker_->log();
-  subscriber_ = std::make_unique<TestSubscriber>(broker_->port(), std::string(kPrefix) + "/#", "test-subscriber");
+  std::string why;
+  broker_ = StartBrokerUnderTest(path("broker"), false, &why);
+  ASSERT_TRUE(broker_) << why;
+  // What a broker kept from an earlier test (RabbitMQ runs on) is not this test's.
+  subscriber_ = std::make_unique<TestSubscriber>(broker_->port(), std::string(kPrefix) + "/#",
+                                                 UniqueClientId("test-subscriber"), true);
   ASSERT_TRUE(PumpUntil([&] { return subscriber_->Subscribed(); }));
 }
 

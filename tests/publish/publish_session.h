@@ -10,6 +10,7 @@
 
 #include "monitor/recording_session.h"
 #include "publish/publish_settings.h"
+#include "publish/broker_under_test.h"
 #include "publish/test_broker.h"
 #include "publish/test_subscriber.h"
 
@@ -29,7 +30,7 @@ class PublishSession : public RecordingSession {
   // The data lines of a sensor's file, split at tabs, date and time first.
   std::vector<std::vector<std::string>> DataRows(const std::string& sensorName) const;
 
-  std::unique_ptr<TestBroker> broker_;
+  std::unique_ptr<BrokerUnderTest> broker_;
   std::unique_ptr<TestSubscriber> subscriber_;
 };
 

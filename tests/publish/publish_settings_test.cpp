@@ -8,7 +8,17 @@
 #include <QTest>
 #include <cmath>
 #include <functional>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/panel_registry.h"
@@ -17,6 +27,7 @@
 #include "publish/publish_panel.h"
 #include "publish/publish_settings.h"
 #include "publish/publisher.h"
+#include "publish/test_certificates.h"
 #include "support/app_fixture.h"
 #include "ui/controls.h"
 #include "ui/panel_handles.h"
@@ -97,12 +108,13 @@ TEST_F(PublishPanel, AnEntryThatCannotBeUsedIsNamedAndTheTypedSettingsStay) {
       {[] { SetCtrlVal(publishpanel, PUBLISHPANEL_PREFIX, "plant/#"); }, "The topic prefix may not hold + or #."},
       {[] { SetCtrlVal(publishpanel, PUBLISHPANEL_PREFIX, "plant/"); }, "The topic prefix may not end with /."},
       {[] { SetCtrlVal(publishpanel, PUBLISHPANEL_USER, ""); }, "A password needs a user name."},
-      {[] { SetCtrlVal(publishpanel, PUBLISHPANEL_TLS, 1); }, "TLS needs the CA file that signed the broker's certificate."},
+      {[] { SetCtrlVal(publishpanel, PUBLISHPANEL_TLS, 1); },
+       "TLS needs the CA file that signed the broker's certificate, or the system's authorities."},
       {[] {
          SetCtrlVal(publishpanel, PUBLISHPANEL_TLS, 1);
          SetCtrlVal(publishpanel, PUBLISHPANEL_CAFILE, "/nonexistent/ca.pem");
        },
-       "The CA file /nonexistent/ca.pem does not exist."},
+       "The CA file /nonexistent/ca.pem cannot be read: No such file or directory."},
   };
   for (const auto& c : cases) {
     Open();
@@ -285,6 +297,24 @@ TEST_F(PublishPanel, APasswordReadableByOthersIsWarnedOfUntilTheFileIsTheOwnersO
   EXPECT_EQ(PublishingStatusText(), "Publishing: off");
 }
 
+// The station's private key is a secret too: one that others may read is pointed out.
+TEST_F(PublishPanel, AClientKeyReadableByOthersIsWarnedOf) {
+  ASSERT_TRUE(MakeTestCertificates(path("")));
+  QFile f(QString::fromStdString(IniPath()));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(("[Publish]\r\nEnabled = 0\r\nTLS = 1\r\nCAFile = \"" + path("ca.pem") + "\"\r\nCertFile = \"" +
+           path("station.pem") + "\"\r\nKeyFile = \"" + path("station.key") + "\"\r\n")
+              .c_str());
+  f.close();
+  ASSERT_EQ(::chmod(path("station.key").c_str(), 0644), 0);
+  StartPublishing();
+  EXPECT_EQ(PublishingStatusText(), "Publishing: off Warning: the client key " + path("station.key") +
+                                        " can be read by other users; make it readable by its owner only (chmod 600).");
+  ASSERT_EQ(::chmod(path("station.key").c_str(), 0600), 0);
+  StartPublishing();
+  EXPECT_EQ(PublishingStatusText(), "Publishing: off");
+}
+
 // Return answers OK, Escape answers Cancel, wherever the focus is on the panel.
 TEST_F(PublishPanel, ReturnAndEscapeAnswerOkAndCancel) {
   Open();
@@ -340,4 +370,171 @@ TEST(PublishSettingsCheck, AFieldLongerThanTheConnectionCanStateIsRefused) {
   s.userName = "u";
   s.password = tooLong;
   EXPECT_NE(ValidatePublishSettings(s), "");
+}
+
+namespace {
+// Another local user watching the station's folder: opens every file the moment it is made
+// there and notes who may read it then. A file that is readable by others at any moment
+// stays open to them, whatever is done to it afterwards.
+class FolderWatcher {
+ public:
+  explicit FolderWatcher(const std::string& dir) : dir_(dir), fd_(inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+    inotify_add_watch(fd_, dir.c_str(), IN_CREATE);
+    thread_ = std::thread([this] { Watch(); });
+  }
+  ~FolderWatcher() {
+    stop_ = true;
+    thread_.join();
+    ::close(fd_);
+  }
+  // The permissions of each file made so far, as found when it was opened.
+  std::vector<unsigned> ModesSeen() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return modes_;
+  }
+
+ private:
+  void Watch() {
+    alignas(inotify_event) char buffer[4096];
+    while (!stop_) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 20) != 1) continue;
+      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+        at += ssize_t(sizeof(inotify_event) + e->len);
+        if (e->len == 0) continue;
+        const int f = ::open((dir_ + "/" + e->name).c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (f < 0 || ::fstat(f, &st) != 0) continue;  // gone already: renamed into place
+        ::close(f);
+        std::lock_guard<std::mutex> lock(mutex_);
+        modes_.push_back(st.st_mode & 0777);
+      }
+    }
+  }
+  std::string dir_;
+  int fd_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::vector<unsigned> modes_;
+  std::thread thread_;
+};
+}  // namespace
+
+// The password and the key's pass phrase are never readable by another user, not even for
+// the moment the file is being written; an old file readable by others is written back
+// for the owner only.
+TEST_F(PublishPanel, PublishIniIsTheOwnersOnlyFromTheMomentItsTemporaryFileIsMade) {
+  ASSERT_EQ(SavePublishSettings(IniPath(), PublishSettings{}), "");
+  ASSERT_EQ(::chmod(IniPath().c_str(), 0644), 0);  // as an older version or a copy left it
+  PublishSettings s;
+  s.userName = "station";
+  s.keyPassphrase = "unlock me";
+  FolderWatcher watcher(path(""));
+  // The temporary file lives only for the write and its sync: save until one is caught.
+  for (int i = 0; i < 200 && watcher.ModesSeen().empty(); ++i) {
+    s.password = "s3cret" + std::to_string(i);
+    ASSERT_EQ(SavePublishSettings(IniPath(), s), "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const std::vector<unsigned> seen = watcher.ModesSeen();
+  ASSERT_FALSE(seen.empty()) << "no temporary file was caught";
+  for (unsigned mode : seen) EXPECT_EQ(mode, 0600u);
+  struct stat st {};
+  ASSERT_EQ(::stat(IniPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// The TLS settings: what the panel takes is saved, read back and used as typed; the
+// keep-alive interval, which only the file sets, survives the panel's OK.
+TEST_F(PublishPanel, TheClientCertificateKeyPassPhraseSystemAuthoritiesAndAlpnAreKeptAndUsed) {
+  ASSERT_TRUE(MakeTestCertificates(path("")));
+  QFile f(QString::fromStdString(IniPath()));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[Publish]\r\nEnabled = 0\r\nKeepAlive = 12\r\n");
+  f.close();
+  StartPublishing();
+  Open();
+  TypeValid();
+  SetCtrlVal(publishpanel, PUBLISHPANEL_TLS, 1);
+  SetCtrlVal(publishpanel, PUBLISHPANEL_SYSTEMCA, 1);
+  SetCtrlVal(publishpanel, PUBLISHPANEL_CERTFILE, path("station.pem"));
+  SetCtrlVal(publishpanel, PUBLISHPANEL_KEYFILE, path("station-locked.key"));
+  SetCtrlVal(publishpanel, PUBLISHPANEL_KEYPASS, kStationPassphrase);
+  SetCtrlVal(publishpanel, PUBLISHPANEL_ALPN, "mqtt");
+  auto* pass = qobject_cast<QLineEdit*>(widget(publishpanel, PUBLISHPANEL_KEYPASS));
+  ASSERT_NE(pass, nullptr);
+  EXPECT_EQ(pass->echoMode(), QLineEdit::Password);
+  Ok();
+  ASSERT_TRUE(dialogs().shown.empty()) << dialogs().shown[0].text;
+
+  StartPublishing();
+  const PublishSettings read = CurrentPublishSettings();
+  EXPECT_TRUE(read.tls);
+  EXPECT_TRUE(read.systemCAs);
+  EXPECT_EQ(read.caFile, "");
+  EXPECT_EQ(read.certFile, path("station.pem"));
+  EXPECT_EQ(read.keyFile, path("station-locked.key"));
+  EXPECT_EQ(read.keyPassphrase, kStationPassphrase);
+  EXPECT_EQ(read.alpn, "mqtt");
+  EXPECT_EQ(read.keepAliveSeconds, 12);
+  Open();
+  std::string shown;
+  GetCtrlVal(publishpanel, PUBLISHPANEL_KEYPASS, &shown);
+  EXPECT_EQ(shown, kStationPassphrase);
+  EXPECT_EQ(PublishingStatusText().find(kStationPassphrase), std::string::npos);
+}
+
+// A file that cannot be used is named at OK with the reason, and nothing is saved.
+TEST_F(PublishPanel, ATlsFileThatCannotBeUsedIsNamedWithTheReasonAtOk) {
+  ASSERT_TRUE(MakeTestCertificates(path("")));
+  const std::string garbage = path("garbage.pem");
+  QFile g(QString::fromStdString(garbage));
+  ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+  g.write("not a certificate\n");
+  g.close();
+  const struct {
+    std::string ca, cert, key, passphrase, alpn;
+    std::string message;
+  } cases[] = {
+      {garbage, "", "", "", "", "The CA file " + garbage + " holds no certificate in PEM form."},
+      {path("ca.pem"), path("none.pem"), "", "", "",
+       "The client certificate " + path("none.pem") + " cannot be read: No such file or directory."},
+      {path("ca.pem"), path("station.key"), "", "", "",
+       "The client certificate " + path("station.key") + " holds no certificate in PEM form."},
+      {path("ca.pem"), path("station.pem"), garbage, "", "", "The client key " + garbage + " holds no private key in PEM form."},
+      {path("ca.pem"), path("station.pem"), path("impostor.key"), "", "",
+       "The client key " + path("impostor.key") + " does not belong to the certificate " + path("station.pem") + "."},
+      {path("ca.pem"), path("station.pem"), path("station-locked.key"), "", "",
+       "The client key " + path("station-locked.key") + " is locked with a pass phrase; enter it."},
+      {path("ca.pem"), path("station.pem"), path("station-locked.key"), "open sesame!", "",
+       "The client key " + path("station-locked.key") + " cannot be unlocked with the pass phrase given."},
+      {path("ca.pem"), "", path("station.key"), "", "", "A client key needs its certificate."},
+      {path("ca.pem"), "", "", "", "mqtt,http", "The ALPN protocol name must be one name of at most 255 bytes."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    Open();
+    TypeValid();
+    SetCtrlVal(publishpanel, PUBLISHPANEL_TLS, 1);
+    SetCtrlVal(publishpanel, PUBLISHPANEL_CAFILE, c.ca);
+    SetCtrlVal(publishpanel, PUBLISHPANEL_CERTFILE, c.cert);
+    SetCtrlVal(publishpanel, PUBLISHPANEL_KEYFILE, c.key);
+    SetCtrlVal(publishpanel, PUBLISHPANEL_KEYPASS, c.passphrase);
+    SetCtrlVal(publishpanel, PUBLISHPANEL_ALPN, c.alpn);
+    dialogs().shown.clear();
+    Ok();
+    ASSERT_EQ(dialogs().shown.size(), 1u);
+    EXPECT_EQ(dialogs().shown[0].text, c.message);
+    EXPECT_TRUE(IsPanelVisible(publishpanel));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(IniPath())));
+  }
+  // Without TLS a certificate has nothing to do.
+  SetCtrlVal(publishpanel, PUBLISHPANEL_TLS, 0);
+  SetCtrlVal(publishpanel, PUBLISHPANEL_CERTFILE, path("station.pem"));
+  dialogs().shown.clear();
+  Ok();
+  ASSERT_EQ(dialogs().shown.size(), 1u);
+  EXPECT_EQ(dialogs().shown[0].text, "A client certificate needs TLS.");
 }

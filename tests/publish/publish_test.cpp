@@ -154,10 +154,17 @@ TEST_F(PublishSession, ALateSubscriberGetsTheRetainedRunAndStatusAndAStopSaysOff
   Menu(MENUBAR_DATAREC_START);
   ASSERT_TRUE(PumpUntil([&] { return Values(5).size() == 1; }));
 
-  TestSubscriber late(broker_->port(), std::string(kPrefix) + "/#", "late-subscriber");
-  const std::string runTopic = std::string(kPrefix) + "/run", statusTopic = std::string(kPrefix) + "/status";
-  ASSERT_TRUE(PumpUntil([&] { return !late.MessagesOn(runTopic).empty() && !late.MessagesOn(statusTopic).empty(); }));
-  const Received run = late.MessagesOn(runTopic).front();
+  // Each topic by its name: RabbitMQ hands what it kept only to a subscription of the very
+  // topic, not to a wildcard (mosquitto to both).
+  const std::string runTopic = std::string(kPrefix) + "/run", statusTopic = std::string(kPrefix) + "/status",
+                    valueTopic = std::string(kPrefix) + "/sensor/5/value";
+  TestSubscriber lateRun(broker_->port(), runTopic, UniqueClientId("late-run"));
+  TestSubscriber late(broker_->port(), statusTopic, UniqueClientId("late-status"));
+  TestSubscriber lateValues(broker_->port(), valueTopic, UniqueClientId("late-values"));
+  ASSERT_TRUE(PumpUntil([&] {
+    return !lateRun.MessagesOn(runTopic).empty() && !late.MessagesOn(statusTopic).empty() && lateValues.Subscribed();
+  }));
+  const Received run = lateRun.MessagesOn(runTopic).front();
   EXPECT_TRUE(run.retained);
   const QJsonObject r = JsonOf(run.payload);
   EXPECT_EQ(r["state"].toString(), "stopped");
@@ -169,7 +176,8 @@ TEST_F(PublishSession, ALateSubscriberGetsTheRetainedRunAndStatusAndAStopSaysOff
   EXPECT_EQ(r["sensors"].toObject().size(), 1);
   EXPECT_TRUE(late.MessagesOn(statusTopic).front().retained);
   EXPECT_EQ(late.MessagesOn(statusTopic).front().payload, "online");
-  EXPECT_TRUE(late.MessagesOn(std::string(kPrefix) + "/sensor/5/value").empty()) << "values are not retained";
+  PumpUntil([] { return false; }, 0.2);
+  EXPECT_TRUE(lateValues.Messages().empty()) << "values are not retained";
 
   StopPublishing();
   ASSERT_TRUE(PumpUntil([&] { return late.MessagesOn(statusTopic).back().payload == "offline"; }));
@@ -230,7 +238,7 @@ TEST_F(PublishSession, ADriftRaisesOneRetainedAlarmPerBreachAndEveryValueCarries
     EXPECT_GT(a["sigma"].toDouble(), 0);
   }
 
-  TestSubscriber late(broker_->port(), alarmTopic, "late-alarm-subscriber");
+  TestSubscriber late(broker_->port(), alarmTopic, UniqueClientId("late-alarm-subscriber"));
   ASSERT_TRUE(PumpUntil([&] { return !late.MessagesOn(alarmTopic).empty(); }));
   EXPECT_TRUE(late.MessagesOn(alarmTopic).front().retained);
   EXPECT_EQ(JsonOf(late.MessagesOn(alarmTopic).front().payload), alarms.back());

@@ -1,5 +1,7 @@
 #include "publish/test_broker.h"
 
+#include "publish/test_certificates.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <pwd.h>
@@ -16,7 +18,9 @@
 namespace {
 const char* const kBroker = "/usr/sbin/mosquitto";
 
-bool Accepts(int port) {
+}  // namespace
+
+bool TestBroker::Accepts(int port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
@@ -26,7 +30,6 @@ bool Accepts(int port) {
   ::close(fd);
   return ok;
 }
-}  // namespace
 
 int TestBroker::FreePort() {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -55,6 +58,19 @@ TestBroker::TestBroker(const std::string& dir, const std::string& more) : dir_(d
 }
 
 TestBroker::~TestBroker() { Stop(); }
+
+bool TestBroker::Secure() {
+  if (!MakeTestCertificates(dir_) ||
+      !ShellIn(dir_, std::string("mosquitto_passwd -c -b passwords ") + kBrokerUser + " '" + kBrokerPassword + "'"))
+    return false;
+  tlsPort_ = FreePort();
+  while (tlsPort_ == port_) tlsPort_ = FreePort();
+  std::ofstream conf(dir_ + "/mosquitto.conf", std::ios::app);
+  conf << "password_file " << dir_ << "/passwords\n"
+       << "listener " << tlsPort_ << " 127.0.0.1\ncafile " << dir_ << "/ca.pem\ncertfile " << dir_
+       << "/loopback.pem\nkeyfile " << dir_ << "/loopback.key\nrequire_certificate true\n";
+  return bool(conf);
+}
 
 bool TestBroker::Start() {
   if (pid_ > 0) return true;

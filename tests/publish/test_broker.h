@@ -5,23 +5,32 @@
 #include <string>
 #include <sys/types.h>
 
-class TestBroker {
+#include "publish/broker_under_test.h"
+
+class TestBroker : public BrokerUnderTest {
  public:
   // dir: a folder for the configuration, the log and the persistence file. more: lines
   // added to the configuration (further listeners, a password file).
   explicit TestBroker(const std::string& dir, const std::string& more = "");
-  ~TestBroker();
+  ~TestBroker() override;
   // Starts the broker and waits until it accepts connections; false when it did not.
-  bool Start();
-  void Stop();
-  int port() const { return port_; }
-  std::string log() const;
+  bool Start() override;
+  void Stop() override;
+  int port() const override { return port_; }
+  int tlsPort() const override { return tlsPort_; }
+  std::string certificates() const override { return dir_; }
+  std::string log() const override;
+  // Adds the TLS listener and the user of a secured broker (before Start).
+  bool Secure();
 
   // A loopback port that nothing listens on right now.
   static int FreePort();
+  // True when something takes connections on the loopback port.
+  static bool Accepts(int port);
 
  private:
   std::string dir_;
   int port_;
+  int tlsPort_ = 0;
   pid_t pid_ = -1;
 };

@@ -2,8 +2,8 @@
 
 #include <mosquitto.h>
 
-TestSubscriber::TestSubscriber(int port, const std::string& topicFilter, const std::string& clientId)
-    : filter_(topicFilter) {
+TestSubscriber::TestSubscriber(int port, const std::string& topicFilter, const std::string& clientId, bool liveOnly)
+    : filter_(topicFilter), liveOnly_(liveOnly) {
   mosquitto_lib_init();
   client_ = mosquitto_new(clientId.c_str(), false, this);
   mosquitto_connect_callback_set(client_, OnConnect);
@@ -32,6 +32,7 @@ void TestSubscriber::OnSubscribe(mosquitto*, void* self, int, int, const int*) {
 
 void TestSubscriber::OnMessage(mosquitto*, void* self, const mosquitto_message* m) {
   auto* s = static_cast<TestSubscriber*>(self);
+  if (s->liveOnly_ && m->retain) return;
   std::lock_guard<std::mutex> lock(s->mutex_);
   s->messages_.push_back({m->topic, std::string(static_cast<const char*>(m->payload), std::size_t(m->payloadlen)),
                           m->retain});

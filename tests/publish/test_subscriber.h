@@ -16,7 +16,9 @@ struct Received {
 
 class TestSubscriber {
  public:
-  TestSubscriber(int port, const std::string& topicFilter, const std::string& clientId);
+  // liveOnly: the messages the broker kept (retained) and hands over at subscription are
+  // left out.
+  TestSubscriber(int port, const std::string& topicFilter, const std::string& clientId, bool liveOnly = false);
   ~TestSubscriber();
   // True once the broker has confirmed the subscription.
   bool Subscribed() const;
@@ -29,6 +31,7 @@ class TestSubscriber {
   static void OnMessage(mosquitto*, void* self, const struct mosquitto_message* m);
 
   std::string filter_;
+  bool liveOnly_;
   mosquitto* client_ = nullptr;
   mutable std::mutex mutex_;
   std::vector<Received> messages_;
