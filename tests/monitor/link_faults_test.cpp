@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "config/disk_full.h"
 #include "monitor/config/connection_sets.h"
@@ -85,6 +86,25 @@ TEST_P(LinkBacklog, EveryValueSentDuringAPauseIsRecordedAfterContinue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pauses, LinkBacklog, ::testing::Values(3.0, 6.0));
+
+// The window's loop held up for a second right across the moment the sensors fall silent
+// (a loaded machine): Stop still comes only after their last answers, which take 5 ms to
+// arrive in 7-byte pieces, are in; every value sent is recorded.
+TEST_F(LinkFaults, ALoopHeldUpAsTheSensorsFallSilentCutsNoAnswerAtStop) {
+  for (int n : {3, 6}) {
+    SendAt100PerSecond(n);
+    vemo_sim::Faults f = sensor_[n]->faults();
+    f.splitPauseMs = 1;
+    sensor_[n]->setFaults(f);
+  }
+  After(1.9, [] { std::this_thread::sleep_for(std::chrono::seconds(1)); });
+  StopAfter(2.0);
+  Menu(MENUBAR_DATAREC_START);
+  for (int n : {3, 6}) {
+    EXPECT_GT(Sent(*sensor_[n]), 100) << n;
+    EXPECT_EQ(CheckedLines(n), Sent(*sensor_[n])) << "sensor " << n;
+  }
+}
 
 // When a link's bound is reached anyway, whole values go, counted; the file holds only
 // values the sensor sent, and the loss is shown in the status line and the lamps.

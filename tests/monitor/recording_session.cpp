@@ -101,19 +101,22 @@ void RecordingSession::After(double seconds, std::function<void()> what) {
   QTimer::singleShot(int(seconds * 1000), std::move(what));
 }
 
-void RecordingSession::SilenceAt(double seconds, std::vector<int> sensors) {
-  After(seconds, [this, sensors = std::move(sensors)] {
+void RecordingSession::SilenceAt(double seconds, std::vector<int> sensors, std::function<void()> then) {
+  After(seconds, [this, sensors = std::move(sensors), then = std::move(then)] {
     for (int n : sensors) {
       vemo_sim::Faults f = sensor_[n]->faults();
       f.silenceAfterAnswers = 0;
       sensor_[n]->setFaults(f);
     }
+    if (then) then();
   });
 }
 
 void RecordingSession::StopAfter(double seconds) {
-  SilenceAt(seconds, {1, 2, 3, 4, 5, 6, 7, 8});
-  After(seconds + 0.7, [] { Menu(MENUBAR_DATAREC_STOP); });
+  // Stop follows the silence by 0.7 s measured from the silence itself: two timers of their
+  // own would fire back to back after the loop was held up (a loaded machine), and Stop
+  // would cut the sensors' last answers while they are still on their way.
+  SilenceAt(seconds, {1, 2, 3, 4, 5, 6, 7, 8}, [] { After(0.7, [] { Menu(MENUBAR_DATAREC_STOP); }); });
 }
 
 std::string RecordingSession::ReadFile(const std::string& p) {

@@ -35,8 +35,8 @@ class RecordingSession : public AppFixture {
   static bool Dimmed(int item);
   // Runs `what` from the event loop after `seconds`, while the run goes on.
   static void After(double seconds, std::function<void()> what);
-  // The sensors fall silent after `seconds`.
-  void SilenceAt(double seconds, std::vector<int> sensors);
+  // The sensors fall silent after `seconds`; `then` runs right after.
+  void SilenceAt(double seconds, std::vector<int> sensors, std::function<void()> then = nullptr);
   // Every sensor falls silent after `seconds` and the run is stopped a little later, so
   // that every value they sent has arrived.
   void StopAfter(double seconds);
