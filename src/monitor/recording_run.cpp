@@ -58,10 +58,8 @@ void LeaveRunMenus() {
   for (const SavedMenu& m : kRunDimmedMenus) Dim(m.menu, *m.saved);
 }
 
-void ShowStatus(int n, const std::string& text) { ShowSensorStatus(n, text); }
-
 void ShowConnectionFailure(int n) {
-  ShowStatus(n, "CONNECTION FAILURE");
+  ShowSensorStatus(n, "CONNECTION FAILURE");
   ShowSensorFailure(n, true);
 }
 
@@ -160,7 +158,7 @@ void BeginCycle() {
 // A sensor that came back answers the version question before it rejoins the run.
 void CheckReturningSensor(int n) {
   rec[n].linkState = SensorRecord::LinkState::Checking;
-  if (!refusedDevice[n]) ShowStatus(n, "TRY");  // a refusal stays shown until the right one is back
+  if (!refusedDevice[n]) ShowSensorStatus(n, "TRY");  // a refusal stays shown until the right one is back
   Link& link = links[n];
   link.discardInput();
   link.write(autoSendOffFrame, kFrameBytes, 0);
@@ -175,7 +173,7 @@ void CheckReturningSensor(int n) {
       // No version in time: give the link up and try again.
       links[n].answers().expectText(false);
       rec[n].linkState = SensorRecord::LinkState::Lost;
-      ShowStatus(n, "Sensor is Disconnected.");
+      ShowSensorStatus(n, "Sensor is Disconnected.");
       links[n].reopenLater();
     }, linkTimes.reply);
   }, linkTimes.autoSendSettle);
@@ -188,7 +186,7 @@ void RefuseOtherDevice(int n, const std::string& found) {
   refusedDevice[n] = true;
   ++checkToken[n];
   rec[n].linkState = SensorRecord::LinkState::Lost;
-  ShowStatus(n, "Another device answers: " + found + " (expected " + rec[n].deviceVersion + ")");
+  ShowSensorStatus(n, "Another device answers: " + found + " (expected " + rec[n].deviceVersion + ")");
   ShowSensorFailure(n, true);
   links[n].reopenLater();
 }
@@ -206,7 +204,7 @@ void Rejoin(int n, const unsigned char* answer) {
   ++checkToken[n];
   rec[n].linkState = SensorRecord::LinkState::Up;
   ++rec[n].returns;
-  ShowStatus(n, VersionText());
+  ShowSensorStatus(n, VersionText());
   ShowSensorFailure(n, false);
   if (recordMode == 2) {
     sens[n].enableSensor = 1;
@@ -457,7 +455,7 @@ int EstablishConnectionToSensors() {
   for (int n = 1; n <= kSensors; ++n) {
     SensorSlot& s = sens[n];
     if (s.enableSensor != 1) continue;
-    ShowStatus(n, "TRY");
+    ShowSensorStatus(n, "TRY");
     OpenLink(n, SettingsOf(s));
     CheckConfComLine(n);
     if (s.bytesToReadSens != 0) {
@@ -473,7 +471,7 @@ int EstablishConnectionToSensors() {
       continue;
     }
     rec[n].deviceVersion = VersionText();
-    ShowStatus(n, rec[n].deviceVersion);
+    ShowSensorStatus(n, rec[n].deviceVersion);
   }
   return 1;
 }

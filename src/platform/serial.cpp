@@ -161,7 +161,8 @@ int ComTakePending(int port) {
   // No readyRead from here: whoever asked reads the queue itself. A read error shows at the
   // port's next event as usual.
   const QSignalBlocker quiet(s);
-  while (s->waitForReadyRead(0)) {
+  // Bounded: a sender that never pauses must not keep the caller here.
+  for (int turn = 0; turn < 64 && s->waitForReadyRead(0); ++turn) {
   }
   return 0;
 }
