@@ -90,6 +90,8 @@ bool drainPosted[kSensors + 1] = {};
 unsigned char autoSendOffFrame[kFrameBytes], versionFrame[kFrameBytes], autoSendOnFrame[kFrameBytes];
 int checkToken[kSensors + 1] = {};
 bool refusedDevice[kSensors + 1] = {};  // another device answered on the link last
+bool keepUnreachable = false;            // for the next start only
+bool awaitedAtStart[kSensors + 1] = {};  // not reachable at the start, kept in the run
 
 // In one go, how many answers a sensor hands over before the others and the window get
 // their turn; the rest follow from the event loop.
@@ -193,6 +195,7 @@ void RefuseOtherDevice(int n, const std::string& found) {
 
 void Rejoin(int n, const unsigned char* answer) {
   const std::string found = VersionTextOf(answer);
+  if (rec[n].deviceVersion.empty()) rec[n].deviceVersion = found;  // first seen now
   if (found != rec[n].deviceVersion) {
     RefuseOtherDevice(n, found);
     return;
@@ -256,12 +259,15 @@ void WatchSensors(bool on) {
 void StartRun() {
   phase = Phase::Preparing;
   stopAsked = false;
+  const bool keep = keepUnreachable;
+  keepUnreachable = false;
   EnterRunMenus();
   recordPause = 0;
   GetDataRecVariables();
   if (!ValueColumnsChosenOrAccepted()) return;
   if (InitProductParameters() != 1 || CheckFileNameParts() != 1) return;
-  if (EstablishConnectionToSensors() != 1) {
+  for (bool& awaited : awaitedAtStart) awaited = false;
+  if (EstablishConnectionToSensors(keep && reconnectLostSensors == 1) != 1) {
     MessagePopup("INFO!", "Recording aborted.");
     return;
   }
@@ -285,6 +291,13 @@ void StartRun() {
     r.losses = r.returns = r.ticksMissed = 0;
     refusedDevice[n] = false;
     links[n].setRetry(in && reconnectLostSensors == 1);
+    if (awaitedAtStart[n]) {
+      // Its file is there; it is tried again as a lost sensor until it answers.
+      sens[n].enableSensor = 0;
+      r.linkState = SensorRecord::LinkState::Lost;
+      r.lostSince = Timer();
+      links[n].retryOpen();
+    }
     ShowOverviewOk(n);  // a sensor that connected says "OK" in the overview
   }
   PrepareRunFrames();
@@ -451,7 +464,9 @@ void GetDataRecVariables() {
   }
 }
 
-int EstablishConnectionToSensors() {
+void KeepUnreachableSensorsInNextRun(bool on) { keepUnreachable = on; }
+
+int EstablishConnectionToSensors(bool keepUnreachableOnes) {
   for (int n = 1; n <= kSensors; ++n) {
     SensorSlot& s = sens[n];
     if (s.enableSensor != 1) continue;
@@ -467,7 +482,9 @@ int EstablishConnectionToSensors() {
                                          "\nPlease check connection or disable sensor.\n\n"
                                          "Do you want to proceed anyway?") != 1)
         return 0;
-      s.enableSensor = 0;
+      rec[n].deviceVersion.clear();
+      awaitedAtStart[n] = keepUnreachableOnes;
+      s.enableSensor = keepUnreachableOnes ? 1 : 0;  // in for its file, out of the polling
       continue;
     }
     rec[n].deviceVersion = VersionText();

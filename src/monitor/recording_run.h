@@ -7,13 +7,19 @@
 namespace vemo {
 
 void GetDataRecVariables();
-int EstablishConnectionToSensors();
+// Connects every enabled sensor; one that cannot be connected is dropped after the
+// operator's "proceed anyway", or kept for its file when `keepUnreachableOnes`.
+int EstablishConnectionToSensors(bool keepUnreachableOnes = false);
 void WriteOrderToSensors();
 // The end of an interval: every sensor's read step, the count of mode 0, the next cycle.
 void FinishCycle();
 // Stops the run as the Stop item does (nothing when no run is going on; during the
 // preparation at its end). Closing the window and a shutdown use it too.
 void StopRecording();
+// For the next start only (the station starting by itself): a sensor that cannot be
+// connected yet stays in the run when lost sensors are reconnected. Its file is made, it
+// is tried again as a lost one, and it joins with whatever version it first answers.
+void KeepUnreachableSensorsInNextRun(bool on = true);
 // Sensor n's link was lost during the run: counted, and kept for its return unless the
 // run reconnects no sensors.
 void SensorLost(int n);

@@ -83,7 +83,9 @@ std::vector<std::string> SensorsLeftOut() {
     std::string name;
     const SensorBlockControls b = BlockOf(n);
     GetCtrlVal(b.panel, b.name, &name);
-    left.push_back(name + " left out: no connection");
+    left.push_back(name + (rec[n].linkState == SensorRecord::LinkState::Lost
+                               ? " not connected yet: tried again until it answers"
+                               : " left out: no connection"));
   }
   return left;
 }
@@ -94,8 +96,10 @@ UnattendedStart StartRunUnattended() {
   AnsweringDialogs& said = *answering;
   std::unique_ptr<DialogProvider> operatorDialogs = SwapDialogProvider(std::move(answering));
   AlwaysAddStartTime(true);
+  KeepUnreachableSensorsInNextRun();
   RunMenuItem("CBF_MenuBarRunDataRec", mainpanelmenubar, MENUBAR_DATAREC_START, mainpanel);
   AlwaysAddStartTime(false);
+  KeepUnreachableSensorsInNextRun(false);
   UnattendedStart result;
   result.started = RunInProgress();
   std::vector<std::string> notes = result.started ? SensorsLeftOut() : std::vector<std::string>{};

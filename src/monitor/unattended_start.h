@@ -15,7 +15,9 @@ struct UnattendedStart {
   std::string notes;
 };
 
-// Sensors that cannot be connected are left out, as "proceed anyway" does; product
+// Sensors that cannot be connected yet are tried again until they answer, as lost sensors
+// are, when the run reconnects lost sensors (a sensor that boots after the PC); otherwise
+// they are left out, as "proceed anyway" does. Product
 // parameters asked for at each start stay empty; no value chosen records anyway; the files
 // get the start time in front of their names, so earlier files stay as they are. Files
 // named by hand at each start cannot be: the run does not start.

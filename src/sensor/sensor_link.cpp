@@ -126,6 +126,12 @@ void Link::reopenLater() {
   scheduleRetry();
 }
 
+void Link::retryOpen() {
+  if (device_ || retryPending_) return;
+  retryFailures_ = 0;
+  scheduleRetry();
+}
+
 void Link::retry(int token) {
   if (token != retryToken_ || !retryPending_ || device_) return;
   endpoint_->reopen(slot());

@@ -71,6 +71,8 @@ class Link {
   // Gives the link up now and tries again as after a loss, without telling the lost hook
   // (a sensor that stopped answering).
   void reopenLater();
+  // Tries again, as after a loss, a link whose opening failed (a sensor not reachable yet).
+  void retryOpen();
   // The end of a try (DeviceEndpoint::reopen): the device, or null when it failed.
   void reopened(std::unique_ptr<LinkDevice> device);
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <memory>
 
 #include "monitor/record_state.h"
 #include "monitor/recording_run.h"
@@ -32,11 +33,59 @@ class UnattendedRun : public RecordingSession {
   }
 };
 
-// Line 2 cannot be connected: it is left out, as "proceed anyway" does, and said so; the
-// earlier file of Line 1 stays byte for byte, the run writes beside it under its start time.
+// Line 2 cannot be connected and lost sensors are not reconnected: it is left out, as
+// "proceed anyway" does, and said so; the earlier file of Line 1 stays byte for byte, the
+// run writes beside it under its start time.
+// After a power cut the PC may be up before a sensor is: with lost sensors reconnected, a
+// sensor that cannot be connected at the start is tried again until it answers, joins the
+// run and its file (made at the start) gets its values.
+TEST_F(UnattendedRun, ASensorNotReachableYetJoinsTheRunWhenItAnswers) {
+  Configure(1, "Line1");
+  Configure(2, "Line2");
+  SetCtrlVal(recordconfpanel, RECORDCONFPANEL_RECONNECT, 1);
+  SetRecordMode(2, 1, 0);
+  SetColumns({0, 0, 0, 0, 0, 1});
+  for (int n : {1, 2}) {
+    auto o = sensor_[n]->options();
+    o.triggerRateHz = 50;
+    sensor_[n]->setOptions(o);
+  }
+  // Line 2's sensor boots late: its port answers only after 1.5 s.
+  auto late = std::make_unique<vemo_sim::Simulator>();
+  std::uint16_t port = 0;
+  {
+    vemo_sim::Simulator probe;
+    port = probe.tcpPort(probe.addTcp({}));
+  }
+  SetCtrlVal(sensconfpanel, ConfRowOf(2).portNumber, std::to_string(port));
+  vemo_sim::Sensor* line2 = nullptr;
+  After(1.5, [&] {
+    vemo_sim::SensorOptions o;
+    o.triggerRateHz = 50;
+    o.gfNoise = 0;
+    o.version = "LATE SENSOR";
+    line2 = &late->addTcp(o, port);
+  });
+
+  const UnattendedStart run = StartRunUnattended();
+  ASSERT_TRUE(run.started) << run.notes;
+  EXPECT_EQ(run.notes, "Line2 not connected yet: tried again until it answers");
+  RecordFor(5.0);
+
+  ExpectNothingShown();
+  ASSERT_NE(line2, nullptr);
+  EXPECT_EQ(rec[2].returns, 1);
+  EXPECT_EQ(rec[2].deviceVersion, "LATE SENSOR");
+  const auto stamped = Stamped("Line2");
+  ASSERT_EQ(stamped.size(), 1u);
+  EXPECT_GT(Lines(ReadFile(DataDir() + "/" + stamped[0])).size(), 3u + 50u);
+  late.reset();
+}
+
 TEST_F(UnattendedRun, StartsWithoutAQuestionKeepsEarlierFilesAndLeavesOutWhatCannotConnect) {
   Configure(1, "Line1");
   Configure(2, "Line2");
+  SetCtrlVal(recordconfpanel, RECORDCONFPANEL_RECONNECT, 0);
   SetCtrlVal(sensconfpanel, ConfRowOf(2).portNumber, "1");  // nothing listens there
   SetRecordMode(1, 1, 0);
   SetColumns({0, 0, 0, 0, 0, 1});

@@ -8,6 +8,7 @@
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
+#undef CTRL  // the terminal headers' control-key macro; the controls list names its own
 #include <sys/stat.h>
 #include <unistd.h>
 
