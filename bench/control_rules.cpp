@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   const double withRules = NsPerValue(count, [&](long i) {
     const double x = gf[std::size_t(i)];
     window.Add(x, 90, 80);
-    live.Add(x, window, rules, 1000 * i);
+    live.Add(x, window.Count(), window.Mean(), window.MeanMovingRange(), rules, 1000 * i);
     breaches += live.Begun() != 0;
   });
 

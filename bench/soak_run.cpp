@@ -49,14 +49,14 @@ void MenuItem(int item) {
   if (action) action->trigger();
 }
 
-struct Sample {
+struct MemorySample {
   double t, mb;
 };
 
 // Least-squares slope of the samples from `from` seconds on, in MB per hour.
-double SlopeMbPerHour(const std::vector<Sample>& samples, double from) {
+double SlopeMbPerHour(const std::vector<MemorySample>& samples, double from) {
   double n = 0, st = 0, sm = 0, stt = 0, stm = 0;
-  for (const Sample& s : samples) {
+  for (const MemorySample& s : samples) {
     if (s.t < from) continue;
     n += 1;
     st += s.t;
@@ -111,11 +111,11 @@ int main(int argc, char** argv) {
   std::vector<vemo_sim::Sensor*> sensors = AddEightTcpSensors(sim, dir, 200);
   SetCtrlVal(recordconfpanel, RECORDCONFPANEL_MODE, 2);
 
-  std::vector<Sample> samples;
+  std::vector<MemorySample> samples;
   double t0 = 0;
   QTimer sampler;
   QObject::connect(&sampler, &QTimer::timeout, [&] {
-    const Sample s{Timer() - t0, ResidentMb()};
+    const MemorySample s{Timer() - t0, ResidentMb()};
     samples.push_back(s);
     if (samples.size() % 6 == 0) {
       long written = 0;

@@ -8,6 +8,7 @@
 #include "monitor/config/unsaved_configuration.h"
 #include "monitor/record_state.h"
 #include "monitor/recording_run.h"
+#include "monitor/sensor_display.h"
 #include "platform/dialogs.h"
 #include "platform/ui_runtime.h"
 #include "scope/connection_panel.h"
@@ -68,12 +69,14 @@ const CallbackRow kRows[] = {
      [] {
        DisplayPanel(sens1234panel);
        HidePanel(sens5678panel);
+       FlushSensorDisplays();  // the blocks were not written while they were hidden
      },
      MENUBAR_VIEW_SENSORS1TO4},
     {"CBF_MenuBarViewData", EVENT_COMMIT,
      [] {
        DisplayPanel(sens5678panel);
        HidePanel(sens1234panel);
+       FlushSensorDisplays();
      },
      MENUBAR_VIEW_SENSORS5TO8},
     {"CBF_MenuBarViewData", EVENT_COMMIT,

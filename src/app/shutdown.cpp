@@ -1,6 +1,6 @@
 #include "app/shutdown.h"
 
-#include "monitor/output_files.h"
+#include "monitor/data_files.h"
 #include "monitor/recording_run.h"
 #include "platform/file_sync.h"
 #include "platform/serial.h"

@@ -4,6 +4,7 @@
 
 #include "app/station_field.h"
 #include "monitor/record_state.h"
+#include "monitor/recording_run.h"
 #include "monitor/run_clock.h"
 #include "monitor/sensor_controls.h"
 #include "platform/files.h"
@@ -22,9 +23,10 @@ constexpr double kRefreshSeconds = 0.5;
 int g_timer = 0;
 
 std::string ModeText() {
-  switch (recordMode) {
-    case 0: return "Mode 0: " + std::to_string(recordValues) + " values every " + std::to_string(recordInterval) + " s";
-    case 1: return "Mode 1: every " + std::to_string(recordInterval) + " s until Stop";
+  const RunConfig& run = CurrentRunConfig();
+  switch (run.mode) {
+    case 0: return "Mode 0: " + std::to_string(run.values) + " values every " + std::to_string(run.interval) + " s";
+    case 1: return "Mode 1: every " + std::to_string(run.interval) + " s until Stop";
     case 2: return "Mode 2: triggered by the sensors";
     default: return "";
   }
@@ -101,14 +103,15 @@ void FileToolTips() {
 
 std::string RunStateText() { return runClock.Text(Timer()); }
 
-void UpdateStatusBar() {
+void UpdateStatusBar() { ShowStatusBar(RunRecording()); }
+
+void ShowStatusBar(bool running) {
   if (mainpanel <= 0) return;
-  const bool running = recordPoll == 1;
   SetStatusBarField(mainpanel, "status_run", RunStateText(),
                     "Data recording: stopped, recording or paused; how long the run has recorded, and how long "
                     "the pause has lasted");
   SetStatusBarField(mainpanel, "status_mode", running ? ModeText() : "", "The record mode of the run",
-                    "Mode " + std::to_string(recordMode));
+                    "Mode " + std::to_string(CurrentRunConfig().mode));
   const LinesTexts lines = LinesText();
   SetStatusBarField(mainpanel, "status_lines", lines.text, lines.toolTip, lines.shortText);
   SetStatusBarField(mainpanel, "status_lost", running ? LostText() : "",

@@ -9,6 +9,8 @@ namespace vemo {
 void StartStatusBar();
 // Refreshes it now (the timer calls this).
 void UpdateStatusBar();
+// The same, with the run's fields as while a run records (`recording`) or as outside one.
+void ShowStatusBar(bool recording);
 // The run fields' text as shown, for tests and the screenshots: "Recording 00:01:05".
 std::string RunStateText();
 

@@ -1,31 +1,27 @@
-// One monitored sensor's read step; its evaluation is in monitor/evaluation.h.
+// One monitored sensor's read step: its answers taken from the link, decoded, and handed to
+// the run's consumers (monitor/run_consumer.h); the lamps and status that tell what went
+// wrong on the way.
 #pragma once
 
 #include <string>
 
-#include "monitor/evaluation.h"
-#include "sensor/parameter_block.h"
+#include "monitor/sensor_view.h"
 
 namespace vemo {
 
-// Takes sensor n's next whole answer, if one has arrived, evaluates, shows and writes it.
-// Returns true when an answer was found.
+// Takes up to `max` of sensor n's whole answers that have arrived and hands them to the
+// run's consumers as one turn. Returns how many there were.
+int TakeValues(int n, int max);
+// Takes sensor n's next answer, if one has arrived. In an interval run a missing answer
+// lights the failure lamps; a sensor whose link is renewed when silent (a TCP conversation)
+// then leaves the run and is tried again. Returns true when an answer was found.
 bool ReadDataFromSensor(int n);
 // The sensor closed its conversation: it leaves the running recording.
 void SensorDisconnected(int n);
-// The overview's "OK" for sensor n: shown while the sensor is in use and its FAILURE lamp
-// is out.
-void ShowOverviewOk(int n);
-// Sensor n's failure lamps (block and overview) from its record, and the overview's "OK".
-void ShowSensorLamps(int n);
 // Sensor n's failure lamps (block and overview): on for a connection failure or a missing
 // answer, and while a write failure or dropped values are shown.
 void ShowSensorFailure(int n, bool shown);
 // Values sensor n's link had to drop: counted, shown in its status line and lamps.
 void ShowDrops(int n);
-// Sensor n's status line says `text`, unless its values cannot be written: that reason
-// stays shown, whatever else happens to the sensor, until a line is written again.
-void ShowSensorStatus(int n, const std::string& text);
-extern const char* const kWriteFailureText;
 
 }  // namespace vemo

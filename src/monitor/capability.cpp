@@ -36,18 +36,4 @@ const char* CapabilityText(const Capability& c, char* buffer, int size) {
   return buffer;
 }
 
-void ShowCapability(int n) {
-  static const auto controls = [] {
-    std::array<int, kSensors + 1> ids{};
-    for (int k = 1; k <= kSensors; ++k) ids[k] = CtrlIdOf(("MAINPANEL_CAPABILITY" + std::to_string(k)).c_str());
-    return ids;
-  }();
-  ValueEvaluation& e = rec[n].evaluation;
-  const Capability c = ComputeCapability(e.mean, e.stdDev, e.lower, e.upper);
-  e.cp = c.cp;
-  e.cpk = c.cpk;
-  char text[64];
-  SetCtrlVal(mainpanel, controls[n], CapabilityText(c, text, sizeof text));
-}
-
 }  // namespace vemo

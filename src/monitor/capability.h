@@ -18,10 +18,6 @@ struct Capability {
 
 Capability ComputeCapability(double mean, double stdDev, double lower, double upper);
 
-// Computes sensor n's capability from its latest evaluation (mean, standard deviation and
-// limits over the same stored values), keeps it in the evaluation and shows it in the
-// sensor's row of the overview. Called at display rate; each value computes its own.
-void ShowCapability(int n);
 // The overview's text for one sensor: "Cp 1.33  Cpk 1.21", a dash for an undefined index.
 const char* CapabilityText(const Capability& c, char* buffer, int size);
 

@@ -1,17 +1,11 @@
-// The open data files of a run: created with their headers at the start, one write per
-// line during the run, closed at its end.
-#include <string>
+#include "monitor/data_files.h"
 
-#include "monitor/acquisition.h"
+#include "monitor/data_line.h"
 #include "monitor/output_files.h"
-#include "monitor/record_state.h"
 #include "monitor/sensor_controls.h"
+#include "monitor/sensor_view.h"
 #include "platform/dialogs.h"
-#include "platform/record_file.h"
 #include "platform/timeutil.h"
-#include "platform/ui_runtime.h"
-#include "sensor/link.h"
-#include "ui/panel_handles.h"
 
 namespace vemo {
 
@@ -19,95 +13,134 @@ namespace {
 // How often a file is looked for at its path: a folder on a stick that was pulled, or
 // one deleted, is noticed within this time without a look per line.
 constexpr long long kCheckEveryMs = 1000;
+}  // namespace
 
-struct DataFile {
-  RecordFile file;
-  long long checkedAtMs = 0;  // by the values' clock
-};
-DataFile files[kSensors + 1];
-bool runFilesOpen = false;  // between the headers and the close of a run
-
-void ShowWriteFailure(int n, bool failed) {
-  SensorRecord& r = rec[n];
-  if (failed == r.writeFailureShown) return;
-  r.writeFailureShown = failed;
-  const SensorBlockControls b = BlockOf(n);
-  SetCtrlVal(b.panel, b.status, failed ? kWriteFailureText : r.statusText);
-  // The file and the reason (the status text itself shows whole in its tooltip otherwise).
-  if (failed) SetCtrlToolTip(b.panel, b.status, r.recordFileName + "\n" + files[n].file.failure());
-  ShowSensorLamps(n);
+DataFileWriter::Opened DataFileWriter::Open(const RunConfig& config, std::string* failure) {
+  Close();
+  std::string ignored;
+  if (!failure) failure = &ignored;
+  auto discardOpened = [this] {
+    for (DataFile& f : files_) f.file.close(/*discard=*/true);
+  };
+  for (int n = 1; n <= kSensors; ++n) {
+    if (!config.sensors[n].inRun) continue;
+    const RecordFile::OpenResult opened = files_[n].file.open(config.sensors[n].file);
+    if (opened == RecordFile::kOpened) continue;
+    *failure = config.sensors[n].file + "\n" + files_[n].file.failure();
+    discardOpened();
+    return opened == RecordFile::kHeldByOther ? Opened::HeldByOther : Opened::Failed;
+  }
+  const long long nowMs = WallClockMs();
+  for (int n = 1; n <= kSensors; ++n) {
+    if (!config.sensors[n].inRun) continue;
+    RecordFile& file = files_[n].file;
+    if (!file.empty() || !file.append(HeaderText(config.sensors[n].name, config.columns))) {
+      *failure = config.sensors[n].file + "\n" + file.failure();
+      Close();
+      return Opened::Failed;
+    }
+    SensorRecord& r = records_[n];
+    files_[n].checkedAtMs = nowMs;
+    r.fileBytes = file.size();
+    r.linesWritten = r.linesFailed = 0;
+    ShowFailure(n, false);  // a new file: the last run's failure is over
+  }
+  config_ = &config;
+  return Opened::All;
 }
 
-void DiscardOpened() {
-  for (DataFile& f : files) f.file.close(/*discard=*/true);
+void DataFileWriter::RunChanged(RunState state, const RunConfig&) {
+  if (state == RunState::Paused) Sync();
+  if (state == RunState::Stopped) Close();
 }
 
 // Once a second: a file that is no longer at its path is let go, and one that is not open
 // is opened again (appending) once its folder is back.
-void CheckFile(int n, long long nowMs) {
-  DataFile& f = files[n];
+void DataFileWriter::CheckFile(int n, long long nowMs) {
+  DataFile& f = files_[n];
   if (nowMs >= f.checkedAtMs && nowMs - f.checkedAtMs < kCheckEveryMs) return;
   f.checkedAtMs = nowMs;
   if (f.file.isOpen() && !f.file.stillAtItsPath()) f.file.close();
-  if (!f.file.isOpen()) f.file.open(rec[n].recordFileName);
-  rec[n].fileBytes = f.file.size();
+  if (!f.file.isOpen()) f.file.open(config_->sensors[n].file);
+  records_[n].fileBytes = f.file.size();
 }
-}  // namespace
 
-int WriteFileHeaders(std::string* failure) {
-  CloseDataFiles();
-  std::string ignored;
-  if (!failure) failure = &ignored;
-  for (int n = 1; n <= kSensors; ++n) {
-    if (sens[n].enableSensor != 1) continue;
-    const RecordFile::OpenResult opened = files[n].file.open(rec[n].recordFileName);
-    if (opened == RecordFile::kOpened) continue;
-    *failure = rec[n].recordFileName + "\n" + files[n].file.failure();
-    DiscardOpened();
-    if (opened != RecordFile::kHeldByOther) return 0;
-    MessagePopup("ATTENTION!", "Another program records into the file\n" + rec[n].recordFileName +
-                                   "\nRecording will not be done.");
-    return -1;
+bool DataFileWriter::Write(int n, std::span<SensorValue> values) {
+  lines_.clear();
+  for (const SensorValue& v : values) AppendDataLine(lines_, v.sample, config_->columns);
+  RecordFile& file = files_[n].file;
+  const bool whole = file.append(lines_);
+  for (SensorValue& v : values) v.lineWritten = whole;
+  if (whole || values.size() == 1) return whole;
+  // A turn that did not go in whole (a disk that is full, a file that went away) is tried
+  // line by line, so that every line that fits is kept.
+  bool all = true;
+  for (SensorValue& v : values) {
+    lines_.clear();
+    AppendDataLine(lines_, v.sample, config_->columns);
+    v.lineWritten = file.append(lines_);
+    all = all && v.lineWritten;
   }
-  const long long nowMs = WallClockMs();
-  for (int n = 1; n <= kSensors; ++n) {
-    if (sens[n].enableSensor != 1) continue;
-    RecordFile& file = files[n].file;
-    if (!file.empty() || !file.append(HeaderText(rec[n].sensorName))) {
-      *failure = rec[n].recordFileName + "\n" + file.failure();
-      CloseDataFiles();
+  return all;
+}
+
+void DataFileWriter::Values(int n, std::span<SensorValue> values) {
+  SensorRecord& r = records_[n];
+  if (!config_) {
+    for (SensorValue& v : values) v.lineWritten = false;
+    r.linesFailed += long(values.size());
+    ShowFailure(n, true);
+    return;
+  }
+  CheckFile(n, values.front().sample.timeMs);
+  const bool all = Write(n, values);
+  r.fileBytes = files_[n].file.size();
+  long written = 0;
+  for (const SensorValue& v : values) written += v.lineWritten ? 1 : 0;
+  r.linesWritten += written;
+  r.linesFailed += long(values.size()) - written;
+  ShowFailure(n, !all && !values.back().lineWritten);
+}
+
+void DataFileWriter::ShowFailure(int n, bool failed) {
+  SensorRecord& r = records_[n];
+  if (failed == r.writeFailureShown) return;
+  r.writeFailureShown = failed;
+  if (failureChanged_) failureChanged_(n, failed ? files_[n].file.failure() : std::string());
+}
+
+void DataFileWriter::Sync() {
+  for (DataFile& f : files_) f.file.sync();
+}
+
+void DataFileWriter::Close() {
+  for (DataFile& f : files_) f.file.close();
+  config_ = nullptr;
+}
+
+DataFileWriter& RecordingFiles() {
+  static DataFileWriter* files = new DataFileWriter(rec, ShowWriteFailure);  // reached until the process ends
+  return *files;
+}
+
+int WriteFileHeaders(const RunConfig& config, std::string* failure) {
+  std::string reason;
+  switch (RecordingFiles().Open(config, &reason)) {
+    case DataFileWriter::Opened::All: return 1;
+    case DataFileWriter::Opened::Failed:
+      if (failure) *failure = reason;
       return 0;
-    }
-    files[n].checkedAtMs = nowMs;
-    rec[n].fileBytes = file.size();
-    rec[n].linesWritten = rec[n].linesFailed = 0;
-    rec[n].writeFailureShown = false;
+    case DataFileWriter::Opened::HeldByOther:
+      if (failure) *failure = reason;
+      MessagePopup("ATTENTION!", "Another program records into the file\n" + reason.substr(0, reason.find('\n')) +
+                                     "\nRecording will not be done.");
+      return -1;
   }
-  runFilesOpen = true;
-  return 1;
+  return 0;
 }
 
-bool WriteDataToFile(int n, const Sample& s) {
-  SensorRecord& r = rec[n];
-  bool ok = false;
-  if (runFilesOpen) {
-    CheckFile(n, s.timeMs);
-    ok = files[n].file.append(DataLine(s));
-    r.fileBytes = files[n].file.size();
-  }
-  if (ok) ++r.linesWritten;
-  else ++r.linesFailed;
-  ShowWriteFailure(n, !ok);
-  return ok;
-}
+void CloseDataFiles() { RecordingFiles().Close(); }
 
-void SyncDataFiles() {
-  for (DataFile& f : files) f.file.sync();
-}
-
-void CloseDataFiles() {
-  for (DataFile& f : files) f.file.close();
-  runFilesOpen = false;
-}
+void SyncDataFiles() { RecordingFiles().Sync(); }
 
 }  // namespace vemo

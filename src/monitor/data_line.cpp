@@ -4,8 +4,7 @@
 #include <charconv>
 #include <string>
 
-#include "monitor/output_files.h"
-#include "monitor/record_state.h"
+#include "monitor/data_line.h"
 #include "platform/timeutil.h"
 
 namespace vemo {
@@ -28,24 +27,21 @@ void AppendReal(std::string& line, double value) {
 }
 }  // namespace
 
-const std::string& DataLine(const Sample& s) {
-  static std::string line;
-  line.clear();
+void AppendDataLine(std::string& line, const Sample& s, const ValueColumns& c) {
   const LocalStamp& stamp = LocalStampOf(s.timeMs);
   line.append(stamp.date).append(1, '\t').append(stamp.time).append(1, '\t');
   const struct {
-    int on;
+    bool on;
     unsigned value;
-  } before[] = {{saveCH_REF, s.chRef}, {saveCH_DIR, s.chDir}, {saveCH_DIF, s.chDif},
-                {saveNORM, s.norm}, {saveINT, s.intensity}};
-  for (const auto& c : before)
-    if (c.on == 1) AppendWhole(line, c.value), line += '\t';
-  if (saveGF == 1) AppendReal(line, s.gf), line += '\t';
-  if (savePP == 1) AppendReal(line, s.pp), line += '\t';
-  if (saveVECTOR == 1) AppendWhole(line, s.vec), line += '\t';
-  if (saveTEMP == 1) AppendWhole(line, s.temp);  // the last column: no tab
+  } before[] = {{c.chRef, s.chRef}, {c.chDir, s.chDir}, {c.chDif, s.chDif}, {c.norm, s.norm},
+                {c.intensity, s.intensity}};
+  for (const auto& w : before)
+    if (w.on) AppendWhole(line, w.value), line += '\t';
+  if (c.gf) AppendReal(line, s.gf), line += '\t';
+  if (c.pp) AppendReal(line, s.pp), line += '\t';
+  if (c.vector) AppendWhole(line, s.vec), line += '\t';
+  if (c.temp) AppendWhole(line, s.temp);  // the last column: no tab
   line += "\r\n";
-  return line;
 }
 
 }  // namespace vemo

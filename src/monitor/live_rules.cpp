@@ -2,8 +2,9 @@
 
 namespace vemo {
 
-void LiveRules::Add(double gf, const GfWindow& window, unsigned rules, std::int64_t timeMs) {
-  limits_ = ControlLimitsOf(window.Count(), window.Mean(), window.MeanMovingRange());
+void LiveRules::Add(double gf, int count, double mean, double meanMovingRange, unsigned rules,
+                    std::int64_t timeMs) {
+  limits_ = ControlLimitsOf(count, mean, meanMovingRange);
   const unsigned fired = watcher_.Add(gf, limits_, rules);
   begun_ = fired & ~active_;
   const bool changed = fired != active_;

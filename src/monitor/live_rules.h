@@ -10,15 +10,15 @@
 #include <cstdint>
 
 #include "monitor/control_chart.h"
-#include "monitor/gf_window.h"
 
 namespace vemo {
 
 class LiveRules {
  public:
   void Clear() { *this = LiveRules{}; }
-  // Judges `gf`, already added to `window`, by the rules in `rules`; `timeMs` is its wall clock.
-  void Add(double gf, const GfWindow& window, unsigned rules, std::int64_t timeMs);
+  // Judges `gf` by the rules in `rules` against the limits of the window it has just joined
+  // (`count` values, their mean and mean moving range); `timeMs` is its wall clock.
+  void Add(double gf, int count, double mean, double meanMovingRange, unsigned rules, std::int64_t timeMs);
 
   const ControlLimits& Limits() const { return limits_; }
   int Rule() const { return shown_; }                 // 0 when no breach is active

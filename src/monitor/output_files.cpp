@@ -142,7 +142,7 @@ bool startTimeAlways = false;
 
 void AlwaysAddStartTime(bool always) { startTimeAlways = always; }
 
-int InitOutputPath(int) {
+int InitOutputPath() {
   const int manually = Switch(outputpathconfpanel, OUTPUTPATHCONFPANEL_MANUALLY);
   const std::string directory = Text(outputpathconfpanel, OUTPUTPATHCONFPANEL_DIRECTORY);
   const std::string extension = Extension();
@@ -180,7 +180,7 @@ int InitOutputPath(int) {
   }
 }
 
-std::string HeaderText(const std::string& sensorName) {
+std::string HeaderText(const std::string& sensorName, const ValueColumns& columns) {
   std::string h = "\t\tData Monitoring Results \r\nSensor:\t" + sensorName;
   for (int k = 1; k <= 5; ++k)
     if (Switch(prodparaconfpanel, ProdEnable(k)) == 1)
@@ -191,13 +191,13 @@ std::string HeaderText(const std::string& sensorName) {
            " = " + prodParaBuf[k];
   h += "\r\nDate\tTime\t";
   const struct {
-    int on;
+    bool on;
     const char* name;
-  } columns[] = {{saveCH_REF, "CH_REF"}, {saveCH_DIR, "CH_DIR"}, {saveCH_DIF, "CH_DIF"},
-                 {saveNORM, "NORM"},     {saveINT, "INT"},       {saveGF, "GF"},
-                 {savePP, "PP"},         {saveVECTOR, "VECTOR"}, {saveTEMP, "TEMP"}};
-  for (const auto& c : columns)
-    if (c.on == 1) h += std::string(c.name) + "\t";
+  } named[] = {{columns.chRef, "CH_REF"}, {columns.chDir, "CH_DIR"}, {columns.chDif, "CH_DIF"},
+               {columns.norm, "NORM"},    {columns.intensity, "INT"}, {columns.gf, "GF"},
+               {columns.pp, "PP"},        {columns.vector, "VECTOR"}, {columns.temp, "TEMP"}};
+  for (const auto& c : named)
+    if (c.on) h += std::string(c.name) + "\t";
   return h + "\r\n";
 }
 

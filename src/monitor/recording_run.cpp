@@ -5,12 +5,16 @@
 
 #include "monitor/acquisition.h"
 #include "monitor/config/connection_sets.h"
+#include "monitor/data_files.h"
+#include "monitor/evaluation.h"
 #include "monitor/output_files.h"
 #include "monitor/record_state.h"
+#include "monitor/rule_status.h"
 #include "monitor/run_clock.h"
+#include "monitor/run_consumer.h"
 #include "monitor/run_marker.h"
-#include "monitor/run_observer.h"
 #include "monitor/sensor_controls.h"
+#include "monitor/sensor_view.h"
 #include "monitor/value_columns.h"
 #include "platform/dialogs.h"
 #include "platform/timeutil.h"
@@ -23,6 +27,41 @@
 namespace vemo {
 
 namespace {
+
+using LinkState = SensorRecord::LinkState;
+
+// The run's life: Start prepares it and returns; from then on the sensors' answers, the
+// interval timer and the menu drive it. Nothing waits inside it.
+RunPhase phase = RunPhase::Idle;
+RunConfig config;  // read at the start, the same object for the whole run
+
+// The interval modes' cycle: a request, and a tick at the interval's end that reads the answers.
+struct Cycle {
+  double start = 0;      // Timer() when the request went out
+  int done = 0;          // cycles completed (mode 0 ends after config.values)
+  bool pending = false;  // an interval ended during a pause: its read step comes at Continue
+  int tickToken = 0;     // a scheduled tick counts only while this is unchanged
+} cycle;
+bool drainPosted[kSensors + 1] = {};
+
+// Frames a returning sensor is sent, made once per run so that the order frame in
+// szWriteBuf stays the run's.
+unsigned char autoSendOffFrame[kFrameBytes], versionFrame[kFrameBytes], autoSendOnFrame[kFrameBytes];
+int checkToken[kSensors + 1] = {};
+bool refusedDevice[kSensors + 1] = {};  // another device answered on the link last
+bool keepUnreachable = false;            // for the next start only
+bool awaitedAtStart[kSensors + 1] = {};  // not reachable at the start, kept in the run
+
+// In one go, how many answers a sensor hands over before the others and the window get
+// their turn; the rest follow from the event loop.
+constexpr int kAnswersPerTurn = 256;
+// A triggered sensor's answers are taken from the system every 20 ms: a sensor sending
+// hundreds a second then wakes the program 50 times a second, not once per answer. Their
+// times stay within that of their arrival; the files count whole seconds.
+constexpr double kTriggeredBatchSeconds = 0.02;
+
+bool Triggered() { return config.mode == 2; }
+bool Recording() { return phase == RunPhase::Running || phase == RunPhase::Paused; }
 
 struct SavedMenu {
   int menu;
@@ -45,17 +84,34 @@ void RunItems(int start, int pause, int cont, int stop) {
   Dim(MENUBAR_DATAREC_STOP, stop);
 }
 
-void EnterRunMenus() {
-  RunItems(1, 0, 1, 0);
-  for (const SavedMenu& m : kRunDimmedMenus) {
-    GetMenuBarAttribute(mainpanelmenubar, m.menu, ATTR_DIMMED, m.saved);
-    Dim(m.menu, 1);
+// The menus follow the phase: outside a run Start and the menus as they were; during one
+// Pause or Continue and Stop, with File, Configure, Tools, Password and Print dimmed (Print
+// comes back in a pause).
+void EnterPhase(RunPhase next) {
+  const RunPhase last = phase;
+  phase = next;
+  if (last == RunPhase::Idle && next != RunPhase::Idle)
+    for (const SavedMenu& m : kRunDimmedMenus) {
+      GetMenuBarAttribute(mainpanelmenubar, m.menu, ATTR_DIMMED, m.saved);
+      Dim(m.menu, 1);
+    }
+  switch (next) {
+    case RunPhase::Idle:
+      RunItems(0, 1, 1, 1);
+      if (last != RunPhase::Idle)
+        for (const SavedMenu& m : kRunDimmedMenus) Dim(m.menu, *m.saved);
+      break;
+    case RunPhase::Preparing:
+    case RunPhase::Running:
+      RunItems(1, 0, 1, 0);
+      Dim(MENUBAR_PRINT, 1);
+      break;
+    case RunPhase::Paused:
+      RunItems(1, 1, 0, 0);
+      Dim(MENUBAR_PRINT, 0);
+      break;
+    case RunPhase::Stopping: break;  // what is left of the run is quick; the menus wait for Idle
   }
-}
-
-void LeaveRunMenus() {
-  RunItems(0, 1, 1, 1);
-  for (const SavedMenu& m : kRunDimmedMenus) Dim(m.menu, *m.saved);
 }
 
 void ShowConnectionFailure(int n) {
@@ -66,42 +122,12 @@ void ShowConnectionFailure(int n) {
 // The trend charts count back from the newest value: in seconds when values come at the
 // interval, in values when the sensors trigger them.
 void LabelHistoryAxes() {
-  const bool timed = recordMode != 2 && recordInterval > 0;
-  for (int n = 1; n <= kSensors; ++n) {
-    const SensorBlockControls b = BlockOf(n);
-    SetStripChartHistoryAxis(b.panel, b.chart, timed ? recordInterval : 1.0,
-                             timed ? "seconds ago" : "values ago");
-  }
+  const bool timed = !Triggered() && config.interval > 0;
+  for (int n = 1; n <= kSensors; ++n)
+    LabelHistoryAxis(n, timed ? config.interval : 1.0, timed ? "seconds ago" : "values ago");
 }
 
-bool runInProgress = false;
-
-// The run's life: Start prepares it and returns; from then on the sensors' answers, the
-// interval timer and the menu drive it. Nothing waits inside it.
-enum class Phase { Idle, Preparing, Running };
-Phase phase = Phase::Idle;
-bool stopAsked = false;     // Stop chosen while the run was being prepared
-bool cyclePending = false;  // an interval ended during a pause: its read step comes at Continue
-int tickToken = 0;          // a scheduled tick counts only while this is unchanged
-bool drainPosted[kSensors + 1] = {};
-
-// Frames a returning sensor is sent, made once per run so that the order frame in
-// szWriteBuf stays the run's.
-unsigned char autoSendOffFrame[kFrameBytes], versionFrame[kFrameBytes], autoSendOnFrame[kFrameBytes];
-int checkToken[kSensors + 1] = {};
-bool refusedDevice[kSensors + 1] = {};  // another device answered on the link last
-bool keepUnreachable = false;            // for the next start only
-bool awaitedAtStart[kSensors + 1] = {};  // not reachable at the start, kept in the run
-
-// In one go, how many answers a sensor hands over before the others and the window get
-// their turn; the rest follow from the event loop.
-constexpr int kAnswersPerTurn = 256;
-// A triggered sensor's answers are taken from the system every 20 ms: a sensor sending
-// hundreds a second then wakes the program 50 times a second, not once per answer. Their
-// times stay within that of their arrival; the files count whole seconds.
-constexpr double kTriggeredBatchSeconds = 0.02;
-
-void FinishRun();
+void FinishRun(bool ran);
 void OnSensorData(int n);
 
 void PrepareRunFrames() {
@@ -115,8 +141,7 @@ void PrepareRunFrames() {
 
 // Takes sensor n's queued answers, a turn at a time; returns whether some are left.
 bool DrainTurn(int n) {
-  for (int k = 0; k < kAnswersPerTurn; ++k)
-    if (sens[n].enableSensor != 1 || !ReadDataFromSensor(n)) return false;
+  if (!SensorPolled(n) || TakeValues(n, kAnswersPerTurn) < kAnswersPerTurn) return false;
   return links[n].answers().framesQueued() > 0;
 }
 
@@ -125,23 +150,23 @@ void DrainLater(int n) {
   drainPosted[n] = true;
   PostDelayedCall([n] {
     drainPosted[n] = false;
-    if (phase == Phase::Running && recordMode == 2 && recordPause == 0) OnSensorData(n);
+    if (phase == RunPhase::Running && Triggered()) OnSensorData(n);
   }, 0);
 }
 
 void DrainAll() {
   for (int n = 1; n <= kSensors; ++n)
-    while (sens[n].enableSensor == 1 && ReadDataFromSensor(n)) {
+    while (SensorPolled(n) && TakeValues(n, kAnswersPerTurn) > 0) {
     }
 }
 
 void ScheduleTick() {
-  const int token = ++tickToken;
-  const double left = std::max(0.0, recstart + double(recordInterval) - Timer());
+  const int token = ++cycle.tickToken;
+  const double left = std::max(0.0, cycle.start + double(config.interval) - Timer());
   PostDelayedCall([token] {
-    if (token != tickToken || phase != Phase::Running) return;
-    if (recordPause == 1) {
-      cyclePending = true;
+    if (token != cycle.tickToken || !Recording()) return;
+    if (phase == RunPhase::Paused) {
+      cycle.pending = true;
       return;
     }
     FinishCycle();
@@ -149,32 +174,31 @@ void ScheduleTick() {
 }
 
 void BeginCycle() {
-  recstart = Timer();
+  cycle.start = Timer();
   for (int n = 1; n <= kSensors; ++n)
-    if (rec[n].linkState == SensorRecord::LinkState::Up && sens[n].enableSensor != 1)
-      sens[n].enableSensor = 1;  // back since the last cycle
+    if (rec[n].linkState == LinkState::Returned) rec[n].linkState = LinkState::Up;  // back since the last cycle
   WriteOrderToSensors();
   ScheduleTick();
 }
 
 // A sensor that came back answers the version question before it rejoins the run.
 void CheckReturningSensor(int n) {
-  rec[n].linkState = SensorRecord::LinkState::Checking;
+  rec[n].linkState = LinkState::Checking;
   if (!refusedDevice[n]) ShowSensorStatus(n, "TRY");  // a refusal stays shown until the right one is back
   Link& link = links[n];
   link.discardInput();
   link.write(autoSendOffFrame, kFrameBytes, 0);
   const int token = ++checkToken[n];
   PostDelayedCall([n, token] {
-    if (token != checkToken[n] || phase != Phase::Running) return;
+    if (token != checkToken[n] || !Recording()) return;
     links[n].discardInput();
     links[n].answers().expectText(true);
     links[n].write(versionFrame, kFrameBytes, 0);
     PostDelayedCall([n, token] {
-      if (token != checkToken[n] || rec[n].linkState != SensorRecord::LinkState::Checking) return;
+      if (token != checkToken[n] || rec[n].linkState != LinkState::Checking) return;
       // No version in time: give the link up and try again.
       links[n].answers().expectText(false);
-      rec[n].linkState = SensorRecord::LinkState::Lost;
+      rec[n].linkState = LinkState::Lost;
       ShowSensorStatus(n, "Sensor is Disconnected.");
       links[n].reopenLater();
     }, linkTimes.reply);
@@ -187,7 +211,7 @@ void CheckReturningSensor(int n) {
 void RefuseOtherDevice(int n, const std::string& found) {
   refusedDevice[n] = true;
   ++checkToken[n];
-  rec[n].linkState = SensorRecord::LinkState::Lost;
+  rec[n].linkState = LinkState::Lost;
   ShowSensorStatus(n, "Another device answers: " + found + " (expected " + rec[n].deviceVersion + ")");
   ShowSensorFailure(n, true);
   links[n].reopenLater();
@@ -205,21 +229,22 @@ void Rejoin(int n, const unsigned char* answer) {
   std::memcpy(sens[n].szReadBufTCP, answer, kFrameBytes);
   sens[n].bytesToReadSens = 0;
   ++checkToken[n];
-  rec[n].linkState = SensorRecord::LinkState::Up;
   ++rec[n].returns;
   ShowSensorStatus(n, VersionText());
   ShowSensorFailure(n, false);
-  if (recordMode == 2) {
-    sens[n].enableSensor = 1;
+  if (Triggered()) {
+    rec[n].linkState = LinkState::Up;
     links[n].write(autoSendOnFrame, kFrameBytes, 0);
+  } else {
+    // It takes part from the next cycle on: this cycle's order went out without it, so
+    // there is no answer of its own to read at this tick.
+    rec[n].linkState = LinkState::Returned;
   }
-  // In the interval modes it takes part from the next cycle on: this cycle's order went out
-  // without it, so there is no answer of its own to read at this tick.
 }
 
 void OnSensorData(int n) {
-  if (phase != Phase::Running) return;
-  if (rec[n].linkState == SensorRecord::LinkState::Checking) {
+  if (!Recording()) return;
+  if (rec[n].linkState == LinkState::Checking) {
     unsigned char answer[kFrameBytes];
     if (links[n].answers().takeRaw(answer)) {
       links[n].answers().expectText(false);
@@ -228,7 +253,7 @@ void OnSensorData(int n) {
     return;
   }
   // Paused or between ticks the answers wait in the link; what it had to drop is shown.
-  if (recordMode != 2 || recordPause == 1 || sens[n].enableSensor != 1) {
+  if (!Triggered() || phase == RunPhase::Paused || !SensorPolled(n)) {
     ShowDrops(n);
     return;
   }
@@ -236,7 +261,7 @@ void OnSensorData(int n) {
 }
 
 void OnSensorReturned(int n) {
-  if (phase != Phase::Running || rec[n].linkState == SensorRecord::LinkState::Out) {
+  if (!Recording() || rec[n].linkState == LinkState::Out) {
     links[n].close();
     return;
   }
@@ -246,7 +271,7 @@ void OnSensorReturned(int n) {
 void WatchSensors(bool on) {
   for (int n = 1; n <= kSensors; ++n) {
     SetLinkDataHook(n, on ? OnSensorData : nullptr);
-    links[n].readInBatches(on && recordMode == 2 ? kTriggeredBatchSeconds : 0);
+    links[n].readInBatches(on && Triggered() ? kTriggeredBatchSeconds : 0);
     SetLinkReturnHook(n, on ? OnSensorReturned : nullptr);
     if (!on) {
       ++checkToken[n];
@@ -256,60 +281,75 @@ void WatchSensors(bool on) {
   }
 }
 
-void StartRun() {
-  phase = Phase::Preparing;
-  stopAsked = false;
+// What the run is set to do beyond GetDataRecVariables, once its sensors and files are known.
+void CompleteRunConfig() {
+  config.columns = ReadValueColumns();
+  config.watchedRules = ReadWatchedRules();
+  for (int k = 0; k <= 10; ++k) config.productParameters[k] = prodParaBuf[k];
+  for (int n = 1; n <= kSensors; ++n) {
+    RunConfig::Sensor& s = config.sensors[n];
+    s.inRun = sens[n].enableSensor == 1;
+    s.name = s.inRun ? rec[n].sensorName : "";
+    s.file = s.inRun ? rec[n].recordFileName : "";
+  }
+}
+
+// Preparation: true when it got as far as the files (the run may begin).
+bool PrepareRun() {
   const bool keep = keepUnreachable;
   keepUnreachable = false;
-  EnterRunMenus();
-  recordPause = 0;
   GetDataRecVariables();
-  if (!ValueColumnsChosenOrAccepted()) return;
-  if (InitProductParameters() != 1 || CheckFileNameParts() != 1) return;
+  if (!ValueColumnsChosenOrAccepted()) return false;
+  if (InitProductParameters() != 1 || CheckFileNameParts() != 1) return false;
   for (bool& awaited : awaitedAtStart) awaited = false;
-  if (EstablishConnectionToSensors(keep && reconnectLostSensors == 1) != 1) {
+  if (EstablishConnectionToSensors(keep && config.reconnect) != 1) {
     MessagePopup("INFO!", "Recording aborted.");
-    return;
+    return false;
   }
-  if (InitOutputPath(1) != 1) {
+  if (InitOutputPath() != 1) {
     MessagePopup("ATTENTION!",
                  "No file name or an existing file name was selected. \nRecording will not be done.");
-    return;
+    return false;
   }
   // The last run's charts stay on the panels until this run is sure to start.
   InitDataRecVariables();
+  CompleteRunConfig();
   LabelHistoryAxes();
   std::string failure;
-  if (const int headers = WriteFileHeaders(&failure); headers != 1) {
+  if (const int headers = WriteFileHeaders(config, &failure); headers != 1) {
     if (headers == 0) MessagePopup("ATTENTION!", "Can not create Output File.\n" + failure);
-    return;
+    return false;
   }
+  return true;
+}
+
+void StartRun() {
+  EnterPhase(RunPhase::Preparing);
+  if (!PrepareRun()) return;
   for (int n = 1; n <= kSensors; ++n) {
     SensorRecord& r = rec[n];
-    const bool in = sens[n].enableSensor == 1;
-    r.linkState = in ? SensorRecord::LinkState::Up : SensorRecord::LinkState::Out;
+    const bool in = config.sensors[n].inRun;
+    r.linkState = in ? LinkState::Up : LinkState::Out;
     r.losses = r.returns = r.ticksMissed = 0;
     refusedDevice[n] = false;
-    links[n].setRetry(in && reconnectLostSensors == 1);
+    links[n].setRetry(in && config.reconnect);
     if (awaitedAtStart[n]) {
       // Its file is there; it is tried again as a lost sensor until it answers.
-      sens[n].enableSensor = 0;
-      r.linkState = SensorRecord::LinkState::Lost;
+      r.linkState = LinkState::Lost;
       r.lostSince = Timer();
       links[n].retryOpen();
     }
-    ShowOverviewOk(n);  // a sensor that connected says "OK" in the overview
+    ShowSensorLamps(n);  // a sensor that connected says "OK" in the overview
   }
   PrepareRunFrames();
-  phase = Phase::Running;
-  recordPoll = 1;
+  const bool stopAsked = phase == RunPhase::Stopping;  // Stop chosen while the sensors were being connected
+  EnterPhase(RunPhase::Running);
   runClock.Start(Timer());
-  anzRecValues = 0;
-  cyclePending = false;
+  cycle = Cycle{0, 0, false, cycle.tickToken + 1};
   WatchSensors(true);
   StartRunMarker();
-  NotifyRunState(RunState::Started);
-  if (recordMode == 2) {
+  RecordingConsumers().RunChanged(RunState::Started, config);
+  if (Triggered()) {
     order = ORD_AUTOSEND;
     FillTxBuf(ORD_AUTOSEND, 1);
     WriteOrderToSensors();
@@ -318,121 +358,101 @@ void StartRun() {
     FillTxBuf(ORD_READ_DATA, 0);
     BeginCycle();
   }
-  // Stop chosen while the sensors were being connected.
   if (stopAsked) StopRecording();
 }
 
-// Back to Idle: the run's hooks go, the files close, the menus return.
-void FinishRun() {
-  const bool ran = phase == Phase::Running;
-  phase = Phase::Idle;
-  ++tickToken;
-  cyclePending = false;
-  recordPoll = 0;
-  recordPause = 0;
+// Back to Idle: the run's hooks go, the files close, the menus return. `ran`: the run got
+// under way (its consumers heard of it), and now hear that it has stopped.
+void FinishRun(bool ran) {
+  ++cycle.tickToken;
+  cycle.pending = false;
   runClock.Stop();
   WatchSensors(false);
   // Every line of the run is written: the files close whole, their locks go.
   CloseDataFiles();
-  if (ran) EndRunMarker();
-  if (ran) NotifyRunState(RunState::Stopped);
-  LeaveRunMenus();
-  runInProgress = false;
+  if (ran) {
+    EndRunMarker();
+    RecordingConsumers().RunChanged(RunState::Stopped, config);
+  }
+  EnterPhase(RunPhase::Idle);
 }
 }  // namespace
 
 void FinishCycle() {
   for (int n = 1; n <= kSensors; ++n)
-    if (sens[n].enableSensor == 1 && !ReadDataFromSensor(n)) ++rec[n].ticksMissed;
-  if (recordMode == 0) {
-    anzRecValues = std::uint16_t(anzRecValues + 1);
-    if (anzRecValues == recordValues) {
-      FinishRun();
-      return;
-    }
+    if (SensorPolled(n) && !ReadDataFromSensor(n)) ++rec[n].ticksMissed;
+  if (config.mode == 0 && ++cycle.done == config.values) {
+    FinishRun(true);
+    return;
   }
-  if (phase == Phase::Running) BeginCycle();
+  if (phase == RunPhase::Running) BeginCycle();
 }
 
 void StopRecording() {
-  if (phase == Phase::Preparing) {
-    stopAsked = true;
+  if (phase == RunPhase::Preparing) {
+    EnterPhase(RunPhase::Stopping);  // the preparation ends the run when it is done
     return;
   }
-  if (phase != Phase::Running) return;
+  if (!Recording()) return;
   // What the links hold is theirs to keep: taken in before the conversations close.
   for (int n = 1; n <= kSensors; ++n) links[n].drain();
-  ++tickToken;
+  ++cycle.tickToken;
   WatchSensors(false);
   DisconnectTcpIp();
-  recordPause = 0;
-  recordPoll = 0;
+  EnterPhase(RunPhase::Stopping);
   // Values that arrived before Stop are recorded too; an interval run's current cycle has
   // its read step, as when its wait ends.
-  if (recordMode == 2) DrainAll();
+  if (Triggered()) DrainAll();
   else
     for (int n = 1; n <= kSensors; ++n)
-      if (sens[n].enableSensor == 1) ReadDataFromSensor(n);
-  FinishRun();
+      if (SensorPolled(n)) ReadDataFromSensor(n);
+  FinishRun(true);
 }
 
 void SensorLost(int n) {
-  if (phase != Phase::Running || rec[n].linkState == SensorRecord::LinkState::Out) return;
-  if (rec[n].linkState != SensorRecord::LinkState::Lost) {
-    rec[n].linkState = SensorRecord::LinkState::Lost;
+  if (!Recording() || rec[n].linkState == LinkState::Out) return;
+  if (rec[n].linkState != LinkState::Lost) {
+    rec[n].linkState = LinkState::Lost;
     rec[n].lostSince = Timer();
     ++rec[n].losses;
   }
   ++checkToken[n];
-  if (reconnectLostSensors != 1) rec[n].linkState = SensorRecord::LinkState::Out;
+  if (!config.reconnect) rec[n].linkState = LinkState::Out;
 }
 
-bool SensorMayReturn(int n) {
-  return phase == Phase::Running && reconnectLostSensors == 1 &&
-         rec[n].linkState != SensorRecord::LinkState::Out;
-}
+bool SensorMayReturn(int n) { return Recording() && config.reconnect && rec[n].linkState != LinkState::Out; }
 
 namespace {
 void StartFromMenu() {
-  if (phase != Phase::Idle) return;
-  runInProgress = true;
+  if (phase != RunPhase::Idle) return;
   StartRun();
   // A run that did not get under way is over at once.
-  if (phase != Phase::Running) FinishRun();
-}
-
-// The menu of a paused run offers Continue, Stop and Print; that of a running one Pause and Stop.
-void ShowPaused(bool paused) {
-  RunItems(1, paused ? 1 : 0, paused ? 0 : 1, 0);
-  Dim(MENUBAR_PRINT, paused ? 0 : 1);
+  if (!Recording()) FinishRun(false);
 }
 
 void PauseFromMenu() {
-  if (phase != Phase::Running) return;
+  if (phase != RunPhase::Running) return;
   // What came before Pause is recorded before the files are synced: a paused line may be
   // switched off.
-  if (recordMode == 2) {
+  if (Triggered()) {
     for (int n = 1; n <= kSensors; ++n) links[n].drain();
     DrainAll();
   }
-  recordPause = 1;
-  ShowPaused(true);
-  SyncDataFiles();
+  EnterPhase(RunPhase::Paused);
   runClock.Pause(Timer());
-  NotifyRunState(RunState::Paused);
+  RecordingConsumers().RunChanged(RunState::Paused, config);
 }
 
 void ContinueFromMenu() {
-  if (phase != Phase::Running) return;
-  recordPause = 0;
-  ShowPaused(false);
+  if (phase != RunPhase::Paused) return;
+  EnterPhase(RunPhase::Running);
   runClock.Continue(Timer());
-  NotifyRunState(RunState::Continued);
-  if (recordMode == 2) {
+  RecordingConsumers().RunChanged(RunState::Continued, config);
+  if (Triggered()) {
     for (int n = 1; n <= kSensors; ++n)
-      if (sens[n].enableSensor == 1) OnSensorData(n);
-  } else if (cyclePending) {
-    cyclePending = false;
+      if (SensorPolled(n)) OnSensorData(n);
+  } else if (cycle.pending) {
+    cycle.pending = false;
     FinishCycle();
   }
 }
@@ -446,10 +466,12 @@ const CallbackRow kRows[] = {
 }  // namespace
 
 void GetDataRecVariables() {
-  GetCtrlVal(recordconfpanel, RECORDCONFPANEL_MODE, &recordMode);
-  GetCtrlVal(recordconfpanel, RECORDCONFPANEL_INTERVAL, &recordInterval);
-  GetCtrlVal(recordconfpanel, RECORDCONFPANEL_VALUES, &recordValues);
-  GetCtrlVal(recordconfpanel, RECORDCONFPANEL_RECONNECT, &reconnectLostSensors);
+  GetCtrlVal(recordconfpanel, RECORDCONFPANEL_MODE, &config.mode);
+  GetCtrlVal(recordconfpanel, RECORDCONFPANEL_INTERVAL, &config.interval);
+  GetCtrlVal(recordconfpanel, RECORDCONFPANEL_VALUES, &config.values);
+  int reconnect = 1;
+  GetCtrlVal(recordconfpanel, RECORDCONFPANEL_RECONNECT, &reconnect);
+  config.reconnect = reconnect == 1;
   for (int n = 1; n <= kSensors; ++n) {
     const SensorConfRowControls& row = ConfRowOf(n);
     SensorSlot& s = sens[n];
@@ -496,8 +518,7 @@ int EstablishConnectionToSensors(bool keepUnreachableOnes) {
 void WriteOrderToSensors() {
   const int frameBytes = anzframe * 2;
   for (int n = 1; n <= kSensors; ++n) {
-    SensorSlot& s = sens[n];
-    if (s.enableSensor != 1) continue;
+    if (!SensorPolled(n)) continue;
     // An answer left over from the last cycle must not be taken for this one.
     links[n].discardInput();
     // Handed to the system at once: nothing in a run waits for a device.
@@ -505,15 +526,24 @@ void WriteOrderToSensors() {
   }
 }
 
-bool RunInProgress() { return runInProgress; }
+RunPhase CurrentRunPhase() { return phase; }
+
+const RunConfig& CurrentRunConfig() { return config; }
+
+bool RunInProgress() { return phase != RunPhase::Idle; }
+
+bool RunRecording() { return Recording(); }
+
+bool SensorPolled(int n) { return rec[n].linkState == LinkState::Up; }
 
 void AwaitRunEnd() {
-  while (runInProgress) ProcessSystemEventsUntil(Timer() + 0.05);
+  while (RunInProgress()) ProcessSystemEventsUntil(Timer() + 0.05);
 }
 
 void InitRecordMenus() { RunItems(0, 1, 1, 1); }
 
 void InstallRecordingHooks() {
+  InstallMonitorConsumers();
   for (int n = 1; n <= kSensors; ++n) SetLinkLostHook(n, SensorDisconnected);
 }
 

@@ -2,10 +2,13 @@
 // connection of the sensors; the interval and triggered polling loops.
 #pragma once
 
+#include "monitor/run_config.h"
 #include "platform/callback_table.h"
 
 namespace vemo {
 
+// The record mode, interval, cycles and reconnection of the next run, and every sensor's
+// connection settings, from the configuration panels.
 void GetDataRecVariables();
 // Connects every enabled sensor; one that cannot be connected is dropped after the
 // operator's "proceed anyway", or kept for its file when `keepUnreachableOnes`.
@@ -25,8 +28,15 @@ void KeepUnreachableSensorsInNextRun(bool on = true);
 void SensorLost(int n);
 // Whether sensor n, lost or silent, is to be connected again and rejoin the run.
 bool SensorMayReturn(int n);
+// The run's one state, and what it was set to do at its start (the last run's outside one).
+RunPhase CurrentRunPhase();
+const RunConfig& CurrentRunConfig();
 // True from Start until the run has ended (its files closed, the menus back).
 bool RunInProgress();
+// True while the run records or is paused.
+bool RunRecording();
+// True while sensor n is asked for (or sends) values in the run.
+bool SensorPolled(int n);
 // Handles events until the run has ended: for the tools and tests that start a run as the
 // operator does and look at its files afterwards.
 void AwaitRunEnd();

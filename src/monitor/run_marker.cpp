@@ -1,6 +1,6 @@
 #include "monitor/run_marker.h"
 
-#include "monitor/record_state.h"
+#include "monitor/recording_run.h"
 #include "platform/files.h"
 #include "platform/socket_watch.h"
 #include "platform/timeutil.h"
@@ -41,7 +41,7 @@ void StartRunMarker() {
 
 void RefreshRunMarker() {
   // A paused run is not recording: the marker keeps the time it was last seen to.
-  if (refreshTimer != 0 && recordPause == 0) WriteMarker();
+  if (refreshTimer != 0 && CurrentRunPhase() != RunPhase::Paused) WriteMarker();
 }
 
 void EndRunMarker() {

@@ -17,6 +17,7 @@ struct BlockIds {
   int name, ipAddress, comPort, status, setValue, tolerance, reset;
   int gf, pp, mean, stdDev, badPercent, failure, chart;
   int mainName, mainGf, mainVector, mainFailure, mainOk;
+  int rule, mainRule, mainCapability;
 };
 
 const std::array<BlockIds, kSensors + 1>& Blocks() {
@@ -31,7 +32,8 @@ const std::array<BlockIds, kSensors + 1>& Blocks() {
               Id(p, "MEAN", n),       Id(p, "STDDEV", n),    Id(p, "BADPERCENT", n),
               Id(p, "FAILURE", n),    Id(p, "CHART", n),     Id(m, "NAME", n),
               Id(m, "GF", n),         Id(m, "VECTOR", n),    Id(m, "FAILURE", n),
-              Id(m, "OK", n)};
+              Id(m, "OK", n),         Id(p, "RULE", n),      Id(m, "RULE", n),
+              Id(m, "CAPABILITY", n)};
     }
     return t;
   }();
@@ -44,7 +46,8 @@ SensorBlockControls BlockOf(int n) {
   return {n <= 4 ? sens1234panel : sens5678panel,
           b.name, b.ipAddress, b.comPort, b.status, b.setValue, b.tolerance, b.reset,
           b.gf, b.pp, b.mean, b.stdDev, b.badPercent, b.failure, b.chart,
-          b.mainName, b.mainGf, b.mainVector, b.mainFailure, b.mainOk};
+          b.mainName, b.mainGf, b.mainVector, b.mainFailure, b.mainOk,
+          b.rule, b.mainRule, b.mainCapability};
 }
 
 const SensorConfRowControls& ConfRowOf(int n) {

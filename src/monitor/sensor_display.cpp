@@ -2,24 +2,19 @@
 
 #include <cstdint>
 
-#include "monitor/capability.h"
-#include "monitor/evaluation.h"
-#include "monitor/record_state.h"
-#include "monitor/rule_status.h"
 #include "monitor/sensor_controls.h"
+#include "monitor/sensor_view.h"
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
-#include "ui/panel_handles.h"
 
 namespace vemo {
 
 namespace {
 
 struct Waiting {
-  bool due = false;
-  int panel = 0;  // the block's panel when the value came: reloaded panels get nothing
-  double gf = 0, pp = 0;
-  int vec = 0;
+  bool value = false;  // a value not shown yet in the overview
+  bool block = false;  // ... or not yet in the block (hidden when the last frame came)
+  SensorValue latest;
 };
 Waiting g_waiting[kSensors + 1];
 bool g_frameDue = false;
@@ -28,72 +23,63 @@ bool g_frameDue = false;
 std::uintptr_t g_generation = 0;
 double g_lastFrame = -1;
 
-void Show(int n) {
+void Show(int n, bool hiddenToo) {
   Waiting& w = g_waiting[n];
-  if (!w.due) return;
-  w.due = false;
-  const SensorBlockControls b = BlockOf(n);
-  if (b.panel != w.panel) return;
-  const ValueEvaluation& e = rec[n].evaluation;
-  SetCtrlVal(b.panel, b.gf, w.gf);
-  SetCtrlVal(mainpanel, b.mainGf, w.gf);
-  SetCtrlVal(b.panel, b.pp, w.pp);
-  SetCtrlVal(mainpanel, b.mainVector, w.vec);
-  SetCtrlVal(b.panel, b.mean, e.mean);
-  SetCtrlVal(b.panel, b.badPercent, e.badPercent);
-  SetCtrlVal(b.panel, b.stdDev, e.stdDev);
-  const int gfColour = e.inTolerance ? VAL_GREEN : VAL_RED;
-  SetCtrlAttribute(b.panel, b.gf, ATTR_TEXT_BGCOLOR, gfColour);
-  SetCtrlAttribute(mainpanel, b.mainGf, ATTR_TEXT_BGCOLOR, gfColour);
-  const bool meanGood = e.lower <= e.mean && e.mean <= e.upper;
-  SetCtrlAttribute(b.panel, b.mean, ATTR_TEXT_BGCOLOR, meanGood ? VAL_GREEN : VAL_RED);
-  SetCtrlAttribute(b.panel, b.chart, ATTR_PLOT_BGCOLOR, meanGood ? VAL_LT_GRAY : VAL_RED);
-  ShowCapability(n);
-  ShowRuleBreach(n);
-  double min = 0, max = 0;
-  rec[n].window.Range(&min, &max);
-  SetAxisScalingMode(b.panel, b.chart, VAL_LEFT_YAXIS, VAL_MANUAL, min - 2, max + 2);
+  if (!w.value && !w.block) return;
+  const bool block = hiddenToo || IsPanelVisible(BlockOf(n).panel);
+  ShowSensorValue(n, w.latest, block && w.block);
+  w.value = false;
+  if (block) w.block = false;
 }
 
-void ShowFrame() {
+void ShowFrame(bool hiddenToo) {
   g_frameDue = false;
   ++g_generation;
   g_lastFrame = Timer();
-  for (int n = 1; n <= kSensors; ++n) {
-    Show(n);
-    ReadSensorLimits(n);  // what the configuration may have written meanwhile
-  }
+  for (int n = 1; n <= kSensors; ++n) Show(n, hiddenToo);
 }
 
 void OnFrameTimer(void* generation) {
-  if (g_frameDue && reinterpret_cast<std::uintptr_t>(generation) == g_generation) ShowFrame();
+  if (g_frameDue && reinterpret_cast<std::uintptr_t>(generation) == g_generation) ShowFrame(false);
 }
 }  // namespace
 
-void ShowSensorValue(int n, const Sample& s) {
-  g_waiting[n] = {true, BlockOf(n).panel, s.gf, s.pp, int(s.vec)};
+void ShowLatestValue(int n, const SensorValue& v) {
+  Waiting& w = g_waiting[n];
+  w.latest = v;
+  w.value = w.block = true;
   if (g_frameDue) return;
   const double since = Timer() - g_lastFrame;
   if (since >= kDisplayFrameSeconds) {
-    ShowFrame();
+    ShowFrame(false);
     return;
   }
   g_frameDue = true;
   PostDelayedCall(OnFrameTimer, reinterpret_cast<void*>(g_generation), kDisplayFrameSeconds - since);
 }
 
-bool SensorDisplayFrameDue() { return g_frameDue; }
+void SensorDisplay::RunChanged(RunState state, const RunConfig&) {
+  // The run's last values are on the panels before anyone hears that it has stopped.
+  if (state == RunState::Stopped) FlushSensorDisplays();
+}
+
+void SensorDisplay::Values(int n, std::span<SensorValue> values) { ShowLatestValue(n, values.back()); }
+
+SensorDisplay& RecordingDisplay() {
+  static SensorDisplay* display = new SensorDisplay;  // reached until the process ends
+  return *display;
+}
 
 void FlushSensorDisplays() {
   for (int n = 1; n <= kSensors; ++n)
-    if (g_waiting[n].due) {
-      ShowFrame();
+    if (g_waiting[n].value || g_waiting[n].block) {
+      ShowFrame(true);
       return;
     }
 }
 
-void FlushSensorDisplay(int n) { Show(n); }
+void FlushSensorDisplay(int n) { Show(n, true); }
 
-void DropSensorDisplay(int n) { g_waiting[n].due = false; }
+void DropSensorDisplay(int n) { g_waiting[n].value = g_waiting[n].block = false; }
 
 }  // namespace vemo

@@ -1,22 +1,29 @@
-// What a monitored sensor's block and its row of the overview show of its latest value:
-// GF, PP and vector number, mean, deviation and percentage with their colours, capability,
-// the chart's range. Every value is evaluated, filed and published; the panels are written
-// at most ten times a second, from the latest value: numbers that change faster cannot be
-// read, and eight blocks drawn more often would cost a small line PC more than all the
-// recording. A value after a quiet moment is shown at once.
+// The display consumer of a run: what a monitored sensor's block and its row of the
+// overview show of its latest value. Every value is evaluated, filed and published; the
+// panels are written at most ten times a second, from the latest value: numbers that change
+// faster cannot be read, and eight blocks drawn more often would cost a small line PC more
+// than all the recording. A value after a quiet moment is shown at once. A block that is
+// not on the screen is written when it is shown again.
 #pragma once
 
-#include "sensor/parameter_block.h"
+#include "monitor/run_consumer.h"
 
 namespace vemo {
 
 constexpr double kDisplayFrameSeconds = 0.1;
 
-// Sensor n's latest value, evaluated in rec[n]: shown now, or with the next frame.
-void ShowSensorValue(int n, const Sample& s);
-// True while values wait for a frame that is already scheduled.
-bool SensorDisplayFrameDue();
-// Shows every value still waiting, now: at the run's end, and for tests that read the panels.
+class SensorDisplay : public RunConsumer {
+ public:
+  void RunChanged(RunState state, const RunConfig& config) override;
+  void Values(int n, std::span<SensorValue> values) override;
+};
+
+// The run's display.
+SensorDisplay& RecordingDisplay();
+// Sensor n's latest value: shown now, or with the next frame.
+void ShowLatestValue(int n, const SensorValue& v);
+// Shows every value still waiting, now, hidden blocks too: at the run's end, when a block
+// panel is shown, and for tests that read the panels.
 void FlushSensorDisplays();
 // The same for one sensor (before its failure lamp or status says something about it).
 void FlushSensorDisplay(int n);

@@ -79,7 +79,7 @@ std::vector<std::string> SensorsLeftOut() {
   for (int n = 1; n <= kSensors; ++n) {
     int ticked = 0;
     GetCtrlVal(sensconfpanel, ConfRowOf(n).enable, &ticked);
-    if (ticked != 1 || sens[n].enableSensor == 1) continue;
+    if (ticked != 1 || SensorPolled(n)) continue;
     std::string name;
     const SensorBlockControls b = BlockOf(n);
     GetCtrlVal(b.panel, b.name, &name);

@@ -10,15 +10,27 @@ namespace vemo {
 const char* const kNoValueChosenText =
     "No value is chosen for the data files: they would hold date and time only.";
 
-bool AnyValueColumnChosen() {
-  for (int control : {RECORDCONFPANEL_SAVE_CH_REF, RECORDCONFPANEL_SAVE_CH_DIR, RECORDCONFPANEL_SAVE_CH_DIF,
-                      RECORDCONFPANEL_SAVE_NORM, RECORDCONFPANEL_SAVE_INT, RECORDCONFPANEL_SAVE_GF,
-                      RECORDCONFPANEL_SAVE_PP, RECORDCONFPANEL_SAVE_VECTOR, RECORDCONFPANEL_SAVE_TEMP}) {
+ValueColumns ReadValueColumns() {
+  ValueColumns c;
+  const struct {
+    bool* on;
+    int control;
+  } ticks[] = {{&c.chRef, RECORDCONFPANEL_SAVE_CH_REF}, {&c.chDir, RECORDCONFPANEL_SAVE_CH_DIR},
+               {&c.chDif, RECORDCONFPANEL_SAVE_CH_DIF}, {&c.norm, RECORDCONFPANEL_SAVE_NORM},
+               {&c.intensity, RECORDCONFPANEL_SAVE_INT}, {&c.gf, RECORDCONFPANEL_SAVE_GF},
+               {&c.pp, RECORDCONFPANEL_SAVE_PP},         {&c.vector, RECORDCONFPANEL_SAVE_VECTOR},
+               {&c.temp, RECORDCONFPANEL_SAVE_TEMP}};
+  for (const auto& t : ticks) {
     int on = 0;
-    GetCtrlVal(recordconfpanel, control, &on);
-    if (on == 1) return true;
+    GetCtrlVal(recordconfpanel, t.control, &on);
+    *t.on = on == 1;
   }
-  return false;
+  return c;
+}
+
+bool AnyValueColumnChosen() {
+  const ValueColumns c = ReadValueColumns();
+  return c.chRef || c.chDir || c.chDif || c.norm || c.intensity || c.gf || c.pp || c.vector || c.temp;
 }
 
 bool ValueColumnsChosenOrAccepted() {

@@ -8,6 +8,13 @@ int PlotStripChart(int panel, int control, const double* values, int count) {
   return 0;
 }
 
+int SetStripChartPoints(int panel, int control, const double* values, int count) {
+  auto* chart = ControlAs<StripChart>(panel, control);
+  if (!chart) return kUiBadControl;
+  chart->setPoints(values, count);
+  return 0;
+}
+
 int SetStripChartRepaintInterval(int panel, int control, double seconds) {
   auto* chart = ControlAs<StripChart>(panel, control);
   if (!chart) return kUiBadControl;

@@ -153,6 +153,9 @@ int SetTableSelection(int panel, int control, int top, int left, int height, int
 // Appends count / traces points to each trace of a strip chart; values interleaved.
 int PlotStripChart(int panel, int control, const double* values, int count);
 int ClearStripChart(int panel, int control);
+// Replaces what every trace holds by count / traces points, interleaved, and draws the chart
+// once now (for a view that draws at its own rate).
+int SetStripChartPoints(int panel, int control, const double* values, int count);
 
 // A panel window's status bar (the main window's, or one added below another panel).
 // Fields are named labels on the right, in the order first set; an empty text hides one.

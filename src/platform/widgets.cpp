@@ -215,6 +215,16 @@ void StripChart::append(const double* values, int count) {
   scheduleRepaint();
 }
 
+void StripChart::setPoints(const double* values, int count) {
+  for (auto& d : data_) d.clear();
+  for (int i = 0; i + traces_ <= count; i += traces_)
+    for (int t = 0; t < traces_; ++t) data_[t].push_back(values[i + t]);
+  trim();
+  // This picture shows everything set before it: one waiting for the repaint timer is not needed.
+  repaintTimer_.stop();
+  update();
+}
+
 void StripChart::clear() {
   for (auto& d : data_) d.clear();
   scheduleRepaint();

@@ -81,6 +81,8 @@ class StripChart : public QWidget {
   QColor plotBackground() const { return plotBg_; }
   // count values, interleaved trace by trace (count / traces points per trace).
   void append(const double* values, int count);
+  // Replaces the points of every trace (count / traces each) and asks for one picture now.
+  void setPoints(const double* values, int count);
   void clear();
   // Points currently held for a trace, oldest first.
   std::vector<double> trace(int index) const;

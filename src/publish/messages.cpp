@@ -1,6 +1,6 @@
 #include "publish/messages.h"
 
-#include "monitor/record_state.h"
+#include "monitor/rule_status.h"
 #include "monitor/sensor_controls.h"
 #include "platform/timeutil.h"
 #include "publish/json_object.h"
@@ -24,14 +24,15 @@ std::string IsoTimeNow() {
   return out;
 }
 
-void WriteValuePayload(std::string& out, int n, const Sample& s, long sequence, bool lineWritten) {
-  const SensorRecord& r = rec[n];
-  const ValueEvaluation& e = r.evaluation;
+void WriteValuePayload(std::string& out, int n, const SensorValue& v, long sequence, const RunConfig& run) {
+  const Sample& s = v.sample;
+  const ValueEvaluation& e = v.evaluation;
+  const ValueColumns& c = run.columns;
   out.clear();
   out += "{\"sensor\":";
   AppendJsonInteger(out, n);
   out += ",\"name\":";
-  AppendJsonString(out, r.sensorName);
+  AppendJsonString(out, run.sensors[n].name);
   out += ",\"time\":\"";
   AppendIsoTime(out, s.timeMs);
   out += "\",\"seq\":";
@@ -41,17 +42,17 @@ void WriteValuePayload(std::string& out, int n, const Sample& s, long sequence, 
   out += ",\"PP\":";
   AppendJsonNumber(out, s.pp);
   const struct {
-    int on;
+    bool on;
     const char* key;
     unsigned value;
-  } channels[] = {{saveCH_REF, ",\"CH_REF\":", s.chRef}, {saveCH_DIR, ",\"CH_DIR\":", s.chDir},
-                  {saveCH_DIF, ",\"CH_DIF\":", s.chDif}, {saveNORM, ",\"NORM\":", s.norm},
-                  {saveINT, ",\"INT\":", s.intensity},   {saveVECTOR, ",\"VECTOR\":", s.vec},
-                  {saveTEMP, ",\"TEMP\":", s.temp}};
-  for (const auto& c : channels)
-    if (c.on == 1) {
-      out += c.key;
-      AppendJsonInteger(out, long(c.value));
+  } channels[] = {{c.chRef, ",\"CH_REF\":", s.chRef}, {c.chDir, ",\"CH_DIR\":", s.chDir},
+                  {c.chDif, ",\"CH_DIF\":", s.chDif}, {c.norm, ",\"NORM\":", s.norm},
+                  {c.intensity, ",\"INT\":", s.intensity}, {c.vector, ",\"VECTOR\":", s.vec},
+                  {c.temp, ",\"TEMP\":", s.temp}};
+  for (const auto& channel : channels)
+    if (channel.on) {
+      out += channel.key;
+      AppendJsonInteger(out, long(channel.value));
     }
   const struct {
     const char* key;
@@ -72,38 +73,38 @@ void WriteValuePayload(std::string& out, int n, const Sample& s, long sequence, 
     out += x.key;
     AppendJsonNumber(out, x.value);
   }
-  out += lineWritten ? ",\"lineWritten\":true" : ",\"lineWritten\":false";
+  out += v.lineWritten ? ",\"lineWritten\":true" : ",\"lineWritten\":false";
   out += ",\"rule\":";  // last: the fields before it read as they always did
   AppendJsonInteger(out, e.rule);
   out += '}';
 }
 
-std::string AlarmPayload(int n, int rule, const Sample& s, long sequence) {
-  const ControlLimits& l = rec[n].rules.Limits();
+std::string AlarmPayload(int n, int rule, const SensorValue& v, long sequence, const RunConfig& run) {
+  const ControlLimits& l = v.evaluation.control;
   std::string time;
-  AppendIsoTime(time, s.timeMs);
+  AppendIsoTime(time, v.sample.timeMs);
   JsonObject json;
-  json.Add("sensor", n).Add("name", rec[n].sensorName).Add("time", time).Add("seq", sequence);
-  json.Add("rule", rule).Add("text", RuleText(rule)).Add("GF", s.gf);
+  json.Add("sensor", n).Add("name", run.sensors[n].name).Add("time", time).Add("seq", sequence);
+  json.Add("rule", rule).Add("text", RuleText(rule)).Add("GF", v.sample.gf);
   json.Add("centre", l.centre).Add("upperControlLimit", l.upper).Add("lowerControlLimit", l.lower);
   json.Add("sigma", l.sigma).Add("values", l.count);
   return json.Text();
 }
 
-std::string RunPayload(RunState state, const bool inRun[9], const std::string& time) {
+std::string RunPayload(RunState state, const RunConfig& run, const std::string& time) {
   static const char* const kStates[] = {"started", "paused", "continued", "stopped"};
   static const char* const kModes[] = {"interval, counted", "interval", "triggered"};
   JsonObject json;
   json.Add("state", kStates[int(state)]).Add("time", time);
-  json.Add("mode", recordMode <= 2 ? kModes[recordMode] : "unknown");
+  json.Add("mode", run.mode >= 0 && run.mode <= 2 ? kModes[run.mode] : "unknown");
   JsonObject parameters;
   for (int k = 1; k <= 10; ++k)
-    if (!prodParaBuf[k].empty()) parameters.Add(std::to_string(k), prodParaBuf[k]);
+    if (!run.productParameters[k].empty()) parameters.Add(std::to_string(k), run.productParameters[k]);
   json.Add("productParameters", parameters);
   JsonObject files;
   for (int n = 1; n <= kSensors; ++n)
-    if (inRun[n])
-      files.Add(std::to_string(n), JsonObject().Add("name", rec[n].sensorName).Add("file", rec[n].recordFileName));
+    if (run.sensors[n].inRun)
+      files.Add(std::to_string(n), JsonObject().Add("name", run.sensors[n].name).Add("file", run.sensors[n].file));
   json.Add("sensors", files);
   return json.Text();
 }

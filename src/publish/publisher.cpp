@@ -5,13 +5,14 @@
 #include <memory>
 
 #include "monitor/control_chart.h"
-#include "monitor/record_state.h"
-#include "monitor/run_observer.h"
+#include "monitor/recording_run.h"
+#include "monitor/run_consumer.h"
 #include "monitor/sensor_controls.h"
 #include "platform/files.h"
 #include "platform/socket_watch.h"
 #include "platform/ui_runtime.h"
 #include "publish/messages.h"
+#include "publish/value_publisher.h"
 #include "sensor/link.h"
 #include "ui/controls.h"
 #include "ui/panel_handles.h"
@@ -27,46 +28,19 @@ PublishFileTexts g_unreadable;
 std::string g_settingsProblem;
 std::string g_settingsWarning;  // shown whatever the state: the file exposes a password
 std::unique_ptr<BrokerLink> g_link;
-long g_sequence[kSensors + 1] = {};
-bool g_inRun[kSensors + 1] = {};
 int g_displayTimer = 0;
 std::string g_shown;
-// Made once for the settings in use, not for every message.
-std::string g_valueTopics[kSensors + 1];
-std::string g_alarmTopics[kSensors + 1];
-std::string g_runTopic;
-std::string g_payload;  // every value message is written into this one buffer
 
-void MakeTopics() {
-  const std::string prefix = g_settings.EffectivePrefix();
-  for (int n = 1; n <= kSensors; ++n) {
-    g_valueTopics[n] = ValueTopic(prefix, n);
-    g_alarmTopics[n] = AlarmTopic(prefix, n);
+// The broker link as the publisher's sink, while publishing is on.
+class LinkSink : public MessageSink {
+ public:
+  void Publish(const std::string& topic, std::string_view payload, bool retain) override {
+    if (g_link) g_link->Publish(topic, payload, retain);
   }
-  g_runTopic = RunTopic(prefix);
-}
-
-void ValueRecorded(int n, const Sample& s, bool lineWritten) {
-  if (!g_link) return;
-  WriteValuePayload(g_payload, n, s, ++g_sequence[n], lineWritten);
-  g_link->Publish(g_valueTopics[n], g_payload, false);
-  // Once per breach, kept by the broker: a dashboard that connects later sees the last one.
-  const unsigned begun = rec[n].rules.Begun();
-  if (begun == 0) return;
-  for (int rule = 1; rule <= kRules; ++rule)
-    if (begun & RuleBit(rule)) g_link->Publish(g_alarmTopics[n], AlarmPayload(n, rule, s, g_sequence[n]), true);
-}
-
-void RunStateChanged(RunState state) {
-  if (state == RunState::Started)
-    for (int n = 1; n <= kSensors; ++n) {
-      g_sequence[n] = 0;
-      g_inRun[n] = sens[n].enableSensor == 1;
-    }
-  if (g_link) g_link->Publish(g_runTopic, RunPayload(state, g_inRun, IsoTimeNow()), true);
-}
-
-const RunObserver kObserver{ValueRecorded, RunStateChanged};
+  bool Open() const override { return g_link != nullptr; }
+};
+LinkSink g_sink;
+ValuePublisher g_publisher;
 
 void ShowStatus() {
   const std::string text = PublishingStatusText();
@@ -94,7 +68,9 @@ void StartPublishing() {
   g_settingsProblem = LoadPublishSettings(MakePathname(GetProjectDir(), kPublishIniName), &fromFile, &unreadable);
   PublishSettings used = fromFile;
   if (!g_settingsProblem.empty()) used.enabled = false;
-  SetRunObserver(&kObserver);
+  g_publisher.SetSink(&g_sink);
+  g_publisher.Follow(CurrentRunConfig());
+  RecordingConsumers().Add(&g_publisher);
   g_displayTimer = NewRepeatingTimer(kDisplaySeconds, ShowStatus);
   ApplyPublishSettings(used);
   g_onFile = fromFile;
@@ -103,7 +79,7 @@ void StartPublishing() {
 
 void StopPublishing() {
   g_link.reset();
-  SetRunObserver(nullptr);
+  RecordingConsumers().Remove(&g_publisher);
   if (g_displayTimer) DiscardRepeatingTimer(g_displayTimer);
   g_displayTimer = 0;
   g_shown.clear();
@@ -114,7 +90,7 @@ void ApplyPublishSettings(const PublishSettings& settings) {
   g_settings = settings;
   g_onFile = settings;
   g_unreadable.clear();
-  MakeTopics();
+  g_publisher.SetPrefix(settings.EffectivePrefix());
   g_settingsWarning = PublishIniWarning(MakePathname(GetProjectDir(), kPublishIniName), settings);
   if (settings.enabled) {
     g_settingsProblem.clear();

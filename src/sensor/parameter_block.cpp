@@ -78,20 +78,5 @@ void CopyDatatoVars() {
   dataPPDouble = dataPP / 10.0;
 }
 
-Sample LiveSample(std::int64_t timeMs) {
-  Sample s;
-  s.timeMs = timeMs;
-  s.chRef = dataChRef;
-  s.chDir = dataChDir;
-  s.chDif = dataChDif;
-  s.norm = dataNorm;
-  s.intensity = dataInt;
-  s.vec = dataVec;
-  s.temp = dataTemp;
-  s.gf = dataGfDouble;
-  s.gfRaw = dataGfRawDouble;
-  s.pp = dataPPDouble;
-  return s;
-}
 
 }  // namespace vemo

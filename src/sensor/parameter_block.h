@@ -30,17 +30,6 @@ void CopyFileParatoVars();
 // databuf[2..11] -> live values.
 void CopyDatatoVars();
 
-// One data answer's values, as the recording hands them to the displays, the data file
-// and the run's observers.
-struct Sample {
-  std::uint16_t chRef = 0, chDir = 0, chDif = 0, norm = 0, intensity = 0, vec = 0, temp = 0;
-  double gf = 0, gfRaw = 0, pp = 0;  // in display units
-  // Wall clock when the answer arrived, milliseconds since 1970 (UTC). Read once per
-  // answer and carried to the file, the chart and the publisher.
-  std::int64_t timeMs = 0;
-};
-// The live values as they stand (after CopyDatatoVars), stamped with `timeMs`.
-Sample LiveSample(std::int64_t timeMs);
 
 // Double to protocol word: truncated toward zero, low 16 bits kept.
 std::uint16_t ToWord(double v);

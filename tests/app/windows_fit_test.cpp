@@ -93,9 +93,7 @@ QWidget* MainWindowWithEightSensors(int page) {
     rec[n].ticksMissed = n == 7 ? 3 : 0;
   }
   runClock.Start(Timer());
-  recordPoll = 1;
-  UpdateStatusBar();
-  recordPoll = 0;
+  ShowStatusBar(/*recording=*/true);
   DisplayPanel(mainpanel);
   DisplayPanel(page);
   HidePanel(page == sens1234panel ? sens5678panel : sens1234panel);

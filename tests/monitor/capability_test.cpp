@@ -12,6 +12,8 @@
 #include "platform/ui_runtime.h"
 #include "sensor/parameter_block.h"
 #include "support/app_fixture.h"
+#include "support/samples.h"
+#include "monitor/evaluation.h"
 #include "ui/controls.h"
 #include "ui/panel_handles.h"
 
@@ -41,8 +43,7 @@ TEST_F(LiveCapability, OverTheSameValuesAsMeanAndDeviationShownInTheOverviewAndK
       SetCtrlVal(b.panel, b.setValue, c.setValue);
       SetCtrlVal(b.panel, b.tolerance, c.tolerance);
       for (double v : c.values) {
-        dataGfDouble = v;
-        SetDataSensor(n, LiveSample(WallClockMs()));
+        EvaluateValue(n, GfSample(v, WallClockMs()));
       }
       FlushSensorDisplays();
       std::string shown;

@@ -15,6 +15,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "monitor/data_files.h"
 #include "monitor/output_files.h"
 #include "monitor/record_state.h"
 #include "monitor/recording_session.h"

@@ -10,18 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "monitor/output_files.h"
-#include "monitor/record_state.h"
+#include "monitor/data_line.h"
 
 using namespace vemo;
 
 namespace {
 
-int* const kSwitches[] = {&saveCH_REF, &saveCH_DIR, &saveCH_DIF, &saveNORM, &saveINT,
-                          &saveGF,     &savePP,     &saveVECTOR, &saveTEMP};
-
-void SetColumns(int mask) {
-  for (int k = 0; k < 9; ++k) *kSwitches[k] = (mask >> k) & 1;
+// Bit k of the mask switches the k-th column on, in the order of the file.
+ValueColumns ColumnsOf(int mask) {
+  ValueColumns c;
+  bool* const columns[] = {&c.chRef, &c.chDir, &c.chDif, &c.norm, &c.intensity,
+                           &c.gf,    &c.pp,    &c.vector, &c.temp};
+  for (int k = 0; k < 9; ++k) *columns[k] = (mask >> k) & 1;
+  return c;
 }
 
 // The line as the files have been written so far: printf's formats in the C locale and
@@ -80,10 +81,12 @@ class DataLineTest : public ::testing::Test {
   }
   static void ExpectSameBytes(const std::vector<std::string>& reference) {
     std::size_t i = 0;
+    std::string line;
     for (const Sample& s : Samples())
       for (int mask = 0; mask < 512; ++mask) {
-        SetColumns(mask);
-        ASSERT_EQ(DataLine(s), reference[i++]) << "columns " << mask << ", gf " << s.gf;
+        line.clear();
+        AppendDataLine(line, s, ColumnsOf(mask));
+        ASSERT_EQ(line, reference[i++]) << "columns " << mask << ", gf " << s.gf;
       }
   }
   std::string saved_;

@@ -19,6 +19,8 @@
 #include "platform/widgets.h"
 #include "sensor/parameter_block.h"
 #include "support/app_fixture.h"
+#include "support/samples.h"
+#include "monitor/evaluation.h"
 #include "ui/controls.h"
 #include "ui/panel_handles.h"
 
@@ -32,8 +34,7 @@ double Val(int panel, int control) {
 }
 
 void Feed(int n, double gf) {
-  dataGfDouble = gf;
-  SetDataSensor(n, LiveSample(WallClockMs()));
+  EvaluateValue(n, GfSample(gf, WallClockMs()));
 }
 
 // Counts the texts a numeric display has shown.
@@ -50,6 +51,8 @@ using DisplayRate = AppFixture;
 TEST_F(DisplayRate, AValueAfterAQuietMomentShowsAtOnceAndABurstShowsItsLastValueAtTheNextFrame) {
   InitDataRecVariables();
   const SensorBlockControls b = BlockOf(2);
+  DisplayPanel(mainpanel);
+  DisplayPanel(b.panel);  // the block is on the screen
   pump(kDisplayFrameSeconds + 0.05);  // quiet
   Feed(2, 81);
   EXPECT_EQ(Val(b.panel, b.gf), 81) << "shown at once";
@@ -61,6 +64,21 @@ TEST_F(DisplayRate, AValueAfterAQuietMomentShowsAtOnceAndABurstShowsItsLastValue
   EXPECT_EQ(Val(b.panel, b.gf), 84);
   EXPECT_EQ(Val(mainpanel, b.mainGf), 84);
   EXPECT_NEAR(Val(b.panel, b.mean), 82.5, 0.005);
+}
+
+TEST_F(DisplayRate, AHiddenBlockIsWrittenWhenItIsShownAndItsOverviewRowAtOnce) {
+  InitDataRecVariables();
+  DisplayPanel(mainpanel);
+  DisplayPanel(sens1234panel);
+  HidePanel(sens5678panel);
+  const SensorBlockControls b = BlockOf(6);
+  pump(kDisplayFrameSeconds + 0.05);
+  Feed(6, 77);
+  EXPECT_EQ(Val(mainpanel, b.mainGf), 77) << "the overview is on the screen";
+  EXPECT_EQ(Val(b.panel, b.gf), 0) << "the hidden block is not written";
+  RunMenuItem("CBF_MenuBarViewData", mainpanelmenubar, MENUBAR_VIEW_SENSORS5TO8, mainpanel);
+  EXPECT_EQ(Val(b.panel, b.gf), 77) << "shown with the block";
+  EXPECT_NEAR(Val(b.panel, b.mean), 77, 0.005);
 }
 
 TEST_F(RecordingSession, FastValuesAreAllFiledWhileThePanelsFollowAtDisplayRateAndEndOnTheLastValue) {

@@ -15,6 +15,8 @@
 #include "sensor/parameter_block.h"
 #include "ui/controls.h"
 #include "support/app_fixture.h"
+#include "support/samples.h"
+#include "monitor/evaluation.h"
 #include "ui/panel_handles.h"
 
 using namespace vemo;
@@ -28,13 +30,16 @@ class Evaluation : public AppFixture {
   }
   // As the operator enters them, during a run or before it.
   void Limits(int n, double setValue, double tolerance) {
-    qobject_cast<QDoubleSpinBox*>(widget(BlockOf(n).panel, BlockOf(n).setValue))->setValue(setValue);
-    qobject_cast<QDoubleSpinBox*>(widget(BlockOf(n).panel, BlockOf(n).tolerance))->setValue(tolerance);
+    const SensorBlockControls b = BlockOf(n);
+    qobject_cast<QDoubleSpinBox*>(widget(b.panel, b.setValue))->setValue(setValue);
+    qobject_cast<QDoubleSpinBox*>(widget(b.panel, b.tolerance))->setValue(tolerance);
+    // The operator's change counts once it is committed (Enter, or leaving the field).
+    RunCallback("CBF_LimitsSens" + std::to_string(n), {b.panel, b.tolerance, EVENT_COMMIT});
   }
+  std::uint16_t vec_ = 0;  // the vector number the values carry
   // Values as fast as they come: the panels show them at the next frame.
   void Feed(int n, double gf) {
-    dataGfDouble = gf;
-    SetDataSensor(n, LiveSample(WallClockMs()));
+    EvaluateValue(n, GfSample(gf, WallClockMs(), vec_));
   }
   void FeedAndShow(int n, const std::vector<double>& values) {
     for (double v : values) Feed(n, v);
@@ -120,7 +125,7 @@ TEST_F(Evaluation, TheOldestValueLeavesAfterAThousandAndTheChartKeepsEachValuesL
 
 TEST_F(Evaluation, ResetClearsTheStatisticsButNotTheVectorNumber) {
   Limits(6, 85, 5);
-  dataVec = 4;
+  vec_ = 4;
   SetCtrlVal(mainpanel, BlockOf(6).mainVector, 4);
   Feed(6, 99);
   Feed(6, 97);  // still waiting for the screen when the button is pressed

@@ -18,6 +18,8 @@
 #include "platform/ui_runtime.h"
 #include "sensor/parameter_block.h"
 #include "support/app_fixture.h"
+#include "support/samples.h"
+#include "monitor/evaluation.h"
 #include "ui/controls.h"
 #include "ui/panel_handles.h"
 
@@ -42,8 +44,7 @@ class LiveRulesTest : public AppFixture {
   std::vector<unsigned> Feed(int n, const std::vector<double>& values) {
     std::vector<unsigned> begun;
     for (double v : values) {
-      dataGfDouble = v;
-      SetDataSensor(n, LiveSample(kStart + 1000 * next_++));
+      EvaluateValue(n, GfSample(v, kStart + 1000 * next_++));
       begun.push_back(rec[n].rules.Begun());
     }
     FlushSensorDisplays();
@@ -102,7 +103,7 @@ TEST_F(LiveRulesTest, OnlyTheRulesTickedOnTheRecordModePanelAreWatched) {
   SetCtrlVal(recordconfpanel, RECORDCONFPANEL_RULE2, 0);
   SetCtrlVal(recordconfpanel, RECORDCONFPANEL_RULE1, 1);
   InitDataRecVariables();
-  EXPECT_EQ(watchedRules, RuleBit(1) | RuleBit(3));
+  EXPECT_EQ(ReadWatchedRules(), RuleBit(1) | RuleBit(3));
   Feed(n, Settled());
   std::vector<unsigned> begun = Feed(n, kNineAbove);
   EXPECT_EQ(rec[n].evaluation.rule, 0);

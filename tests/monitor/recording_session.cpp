@@ -47,7 +47,7 @@ void RecordingSession::SetUp() {
 }
 
 void RecordingSession::TearDown() {
-  recordPoll = 0;
+  StopRecording();  // a run a test left going ends with it
   AppFixture::TearDown();
   for (int n = 5; n <= 8; ++n) CloseCom(n);
   sim_.reset();

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "monitor/record_state.h"
+#include "monitor/recording_run.h"
 #include "monitor/recording_session.h"
 #include "monitor/sensor_controls.h"
 #include "platform/files.h"
@@ -294,7 +295,7 @@ TEST_F(RecordingSession, AFolderThatCannotTakeTheFilesIsNamedWithTheReason) {
     const std::string file = c.folder + "/_Line1.dat";
     EXPECT_TRUE(dialogs().sawText("Can not create Output File.\n" + file + "\n" + SystemErrorText(c.error)))
         << (dialogs().shown.empty() ? "" : dialogs().shown.back().text);
-    EXPECT_EQ(recordPoll, 0);
+    EXPECT_FALSE(RunRecording());
     EXPECT_FALSE(Dimmed(MENUBAR_DATAREC_START));
     EXPECT_TRUE(QDir(QString::fromStdString(path("locked"))).isEmpty());
   }

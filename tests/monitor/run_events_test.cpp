@@ -162,7 +162,7 @@ TEST_F(RunEvents, ATerminationSignalStopsTheRunWithoutAQuestionAndEveryLineIsWho
     double raisedAt = 0;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-      if (raisedAt > 0 || recordPoll != 1 || rec[1].linesWritten < 30 || rec[5].linesWritten < 30)
+      if (raisedAt > 0 || !RunRecording() || rec[1].linesWritten < 30 || rec[5].linesWritten < 30)
         return;
       raisedAt = Timer();
       std::raise(signal);

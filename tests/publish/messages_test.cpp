@@ -7,9 +7,7 @@
 #include <ctime>
 #include <string>
 
-#include "monitor/record_state.h"
 #include "publish/messages.h"
-#include "sensor/parameter_block.h"
 
 using namespace vemo;
 
@@ -34,22 +32,29 @@ class LocalZone {
 };
 
 struct Columns {
-  int chRef, chDir, chDif, norm, intensity, vector, temp;
+  bool chRef, chDir, chDif, norm, intensity, vector, temp;
 };
-void SetColumns(const Columns& c) {
-  saveCH_REF = c.chRef, saveCH_DIR = c.chDir, saveCH_DIF = c.chDif, saveNORM = c.norm;
-  saveINT = c.intensity, saveVECTOR = c.vector, saveTEMP = c.temp;
+ValueColumns ColumnsOf(const Columns& c) {
+  ValueColumns v;
+  v.chRef = c.chRef, v.chDir = c.chDir, v.chDif = c.chDif, v.norm = c.norm;
+  v.intensity = c.intensity, v.vector = c.vector, v.temp = c.temp;
+  v.gf = v.pp = true;
+  return v;
 }
 }  // namespace
 
 TEST(ValueMessage, FieldsInOrderNumbersShortestTextEscapedUndefinedAsNull) {
   const LocalZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
-  Sample s;
+  SensorValue v;
+  Sample& s = v.sample;
   s.chRef = 4095, s.chDir = 1200, s.chDif = 7, s.norm = 812, s.intensity = 3000, s.vec = 3, s.temp = 31;
   s.gf = 85.3, s.pp = 0.1;
-  SensorRecord& r = rec[2];
-  r.sensorName = "Line \"A\"\t\\2";
-  r.evaluation = {85, 5, 90, 80, 85.26666666666667, 0.15275252316519466, 100.0 / 3, true, NAN, 1.0 / 3};
+  RunConfig run;
+  run.sensors[2].name = "Line \"A\"\t\\2";
+  ValueEvaluation& e = v.evaluation;
+  e.setValue = 85, e.tolerance = 5, e.upper = 90, e.lower = 80;
+  e.mean = 85.26666666666667, e.stdDev = 0.15275252316519466, e.badPercent = 100.0 / 3, e.inTolerance = true;
+  e.cp = NAN, e.cpk = 1.0 / 3;
 
   struct Case {
     const char* what;
@@ -76,10 +81,11 @@ TEST(ValueMessage, FieldsInOrderNumbersShortestTextEscapedUndefinedAsNull) {
   std::string buffer = "what the last message left";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetColumns(c.columns);
+    run.columns = ColumnsOf(c.columns);
     s.timeMs = c.timeMs;
-    r.evaluation.rule = c.rule;
-    WriteValuePayload(buffer, 2, s, c.sequence, c.lineWritten);
+    e.rule = c.rule;
+    v.lineWritten = c.lineWritten;
+    WriteValuePayload(buffer, 2, v, c.sequence, run);
     EXPECT_EQ(buffer, c.expected);
   }
 }

@@ -6,7 +6,7 @@
 
 #include "ui/panel_handles.h"
 #include "app/startup.h"
-#include "monitor/output_files.h"
+#include "monitor/data_files.h"
 #include "platform/files.h"
 #include "platform/panel_registry.h"
 #include "platform/timeutil.h"

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/timeutil.h"
+#include "monitor/data_files.h"
 #include "monitor/output_files.h"
 #include "monitor/record_state.h"
 #include "platform/ui_runtime.h"
@@ -21,29 +22,29 @@ using namespace vemo;
 using namespace vemo::viewer;
 
 namespace {
-// Files written by the recorder itself: its header and data-line code, with the column
-// switches and live values a test sets.
+// Files written by the recorder itself: its data file consumer, with the columns and
+// values a test sets.
 class RecorderFiles : public AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    for (int n = 1; n <= 8; ++n) sens[n].enableSensor = n == 1;
-    rec[1].sensorName = "Line, \"one\"";
+    config_.sensors[1].inRun = true;
+    config_.sensors[1].name = "Line, \"one\"";
   }
-  void TearDown() override {
-    sens[1].enableSensor = 0;
-    AppFixture::TearDown();
-  }
-  static void Columns(int mask) {
-    int* switches[] = {&saveCH_REF, &saveCH_DIR, &saveCH_DIF, &saveNORM, &saveINT,
-                       &saveGF,     &savePP,     &saveVECTOR, &saveTEMP};
+  void Columns(int mask) {
+    ValueColumns& c = config_.columns;
+    bool* switches[] = {&c.chRef, &c.chDir, &c.chDif, &c.norm, &c.intensity, &c.gf, &c.pp, &c.vector, &c.temp};
     for (int k = 0; k < kColumnKinds; ++k) *switches[k] = (mask >> k) & 1;
   }
-  static void Live(int i) {
-    dataChRef = std::uint16_t(4000 + i), dataChDir = std::uint16_t(3000 + i), dataChDif = std::uint16_t(200 + i);
-    dataNorm = std::uint16_t(900 + i), dataInt = std::uint16_t(65535 - i), dataVec = std::uint16_t(i == 0 ? 255 : i);
-    dataTemp = std::uint16_t(250 + i);
-    dataGfDouble = (874 + i) / 10.0, dataPPDouble = (65535 - i) / 10.0;  // words in tenths
+  static SensorValue Live(int i) {
+    SensorValue v;
+    Sample& s = v.sample;
+    s.chRef = std::uint16_t(4000 + i), s.chDir = std::uint16_t(3000 + i), s.chDif = std::uint16_t(200 + i);
+    s.norm = std::uint16_t(900 + i), s.intensity = std::uint16_t(65535 - i), s.vec = std::uint16_t(i == 0 ? 255 : i);
+    s.temp = std::uint16_t(250 + i);
+    s.gf = (874 + i) / 10.0, s.pp = (65535 - i) / 10.0;  // words in tenths
+    s.timeMs = WallClockMs();
+    return v;
   }
   static double Expected(Column c, int i) {
     switch (c) {
@@ -62,14 +63,19 @@ class RecorderFiles : public AppFixture {
   // Header and three lines, as a run writes them.
   std::string Record(int mask, const std::string& name) {
     Columns(mask);
-    rec[1].recordFileName = path(name);
-    EXPECT_EQ(WriteFileHeaders(), 1);
+    config_.sensors[1].file = path(name);
+    SensorRecord records[9];
+    DataFileWriter files(records, nullptr);
+    EXPECT_EQ(files.Open(config_, nullptr), DataFileWriter::Opened::All);
     for (int i = 0; i < 3; ++i) {
-      Live(i);
-      EXPECT_TRUE(WriteDataToFile(1, LiveSample(WallClockMs())));
+      SensorValue v = Live(i);
+      files.Values(1, {&v, 1});
+      EXPECT_TRUE(v.lineWritten);
     }
-    return rec[1].recordFileName;
+    files.Close();
+    return config_.sensors[1].file;
   }
+  RunConfig config_;
 };
 
 std::string Write(const std::string& path, const std::string& text) {

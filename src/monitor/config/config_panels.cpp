@@ -4,6 +4,8 @@
 #include <string>
 
 #include "monitor/acquisition.h"
+#include "monitor/evaluation.h"
+#include "monitor/record_state.h"
 #include "monitor/config/connection_sets.h"
 #include "monitor/sensor_controls.h"
 #include "platform/ui_runtime.h"
@@ -71,7 +73,8 @@ void EnableSensor(int n) {
     Show(b.panel, c, visible);
   Show(mainpanel, b.mainGf, visible);
   Show(mainpanel, b.mainVector, visible);
-  ShowOverviewOk(n);  // the failure lamps keep what they show
+  rec[n].inUse = visible;
+  ShowSensorLamps(n);  // the failure lamps keep what they show
   SetComProtSensors();
   VisibleComProtSensors();
 }
@@ -120,6 +123,7 @@ void SetvalueSensors() {
     double v = 0;
     GetCtrlVal(sensconfpanel, ConfRowOf(n).setValue, &v);
     SetCtrlVal(b.panel, b.setValue, v);
+    ReadSensorLimits(n);
   }
 }
 
@@ -129,6 +133,7 @@ void TolSensors() {
     double v = 0;
     GetCtrlVal(sensconfpanel, ConfRowOf(n).tolerance, &v);
     SetCtrlVal(b.panel, b.tolerance, v);
+    ReadSensorLimits(n);
   }
 }
 

@@ -1,0 +1,192 @@
+#include "monitor/sensor_view.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "monitor/capability.h"
+#include "monitor/rule_status.h"
+#include "monitor/sensor_controls.h"
+#include "platform/ui_runtime.h"
+#include "ui/panel_handles.h"
+
+namespace vemo {
+
+const char* const kWriteFailureText = "Can not write to output file.";
+
+namespace {
+constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+
+// What the view has written, so that what is shown already is not written again. A panel
+// loaded anew (another handle) starts from nothing.
+struct Shown {
+  int panel = 0;
+  double gf = kUnknown, pp = kUnknown, mean = kUnknown, stdDev = kUnknown, badPercent = kUnknown;
+  double mainGf = kUnknown, mainVector = kUnknown;
+  int gfColour = -1, mainGfColour = -1, meanColour = -1, plotColour = -1;
+  double yMin = kUnknown, yMax = kUnknown;
+  std::string capability;
+  int rule = -1, mainRule = -1;
+  std::int64_t ruleSince = 0, mainRuleSince = 0;
+};
+Shown g_shown[kSensors + 1];
+
+Shown& ShownOf(int n, int panel) {
+  Shown& s = g_shown[n];
+  if (s.panel != panel) {
+    s = Shown{};
+    s.panel = panel;
+  }
+  return s;
+}
+
+// Writes a number only when it differs from what is shown (NaN never equals: written).
+void Number(int panel, int control, double& shown, double value) {
+  if (shown == value) return;
+  shown = value;
+  SetCtrlVal(panel, control, value);
+}
+void Colour(int panel, int control, int attribute, int& shown, int colour) {
+  if (shown == colour) return;
+  shown = colour;
+  SetCtrlAttribute(panel, control, attribute, colour);
+}
+
+void ShowCapability(int n, const SensorBlockControls& b, Shown& s, const ValueEvaluation& e) {
+  char text[64];
+  CapabilityText({e.cp, e.cpk}, text, sizeof text);
+  if (s.capability == text) return;
+  s.capability = text;
+  SetCtrlVal(mainpanel, b.mainCapability, s.capability);
+  (void)n;
+}
+
+void ShowRule(const SensorBlockControls& b, Shown& s, const ValueEvaluation& e, bool block) {
+  if (s.mainRule != e.rule || s.mainRuleSince != e.ruleSinceMs) {
+    s.mainRule = e.rule;
+    s.mainRuleSince = e.ruleSinceMs;
+    SetCtrlVal(mainpanel, b.mainRule, RuleStatusText(e.rule, e.ruleSinceMs));
+  }
+  if (!block || (s.rule == e.rule && s.ruleSince == e.ruleSinceMs)) return;
+  s.rule = e.rule;
+  s.ruleSince = e.ruleSinceMs;
+  const std::string text = RuleStatusText(e.rule, e.ruleSinceMs);
+  SetCtrlVal(b.panel, b.rule, e.rule == 0 ? text : text + " \u2013 " + RuleText(e.rule));
+}
+
+// The chart shows the window: value, upper and lower limit of each of the last values,
+// zeros where the window is not full yet (as a cleared history has always been drawn).
+void ShowChart(int n, const SensorBlockControls& b) {
+  static std::vector<double> points(3 * kHistory);
+  const GfWindow& w = rec[n].window;
+  const int empty = kHistory - w.Count();
+  std::fill(points.begin(), points.begin() + 3 * empty, 0.0);
+  for (int i = 0; i < w.Count(); ++i) {
+    const GfWindow::Entry& e = w.At(i);
+    double* p = &points[3 * (empty + i)];
+    p[0] = e.gf, p[1] = e.upper, p[2] = e.lower;
+  }
+  SetStripChartPoints(b.panel, b.chart, points.data(), int(points.size()));
+}
+
+void ShowYRange(int n, const SensorBlockControls& b, Shown& s) {
+  if (rec[n].window.Count() == 0) return;  // nothing to scale to: the last range stays
+  double min = 0, max = 0;
+  rec[n].window.Range(&min, &max);
+  if (s.yMin == min - 2 && s.yMax == max + 2) return;
+  s.yMin = min - 2;
+  s.yMax = max + 2;
+  SetAxisScalingMode(b.panel, b.chart, VAL_LEFT_YAXIS, VAL_MANUAL, s.yMin, s.yMax);
+}
+}  // namespace
+
+void ShowSensorValue(int n, const SensorValue& v, bool block) {
+  const SensorBlockControls b = BlockOf(n);
+  Shown& s = ShownOf(n, b.panel);
+  const ValueEvaluation& e = v.evaluation;
+  const int gfColour = e.inTolerance ? VAL_GREEN : VAL_RED;
+  Number(mainpanel, b.mainGf, s.mainGf, v.sample.gf);
+  Number(mainpanel, b.mainVector, s.mainVector, v.sample.vec);
+  Colour(mainpanel, b.mainGf, ATTR_TEXT_BGCOLOR, s.mainGfColour, gfColour);
+  ShowCapability(n, b, s, e);
+  ShowRule(b, s, e, block);
+  if (!block) return;
+  Number(b.panel, b.gf, s.gf, v.sample.gf);
+  Number(b.panel, b.pp, s.pp, v.sample.pp);
+  Number(b.panel, b.mean, s.mean, e.mean);
+  Number(b.panel, b.badPercent, s.badPercent, e.badPercent);
+  Number(b.panel, b.stdDev, s.stdDev, e.stdDev);
+  Colour(b.panel, b.gf, ATTR_TEXT_BGCOLOR, s.gfColour, gfColour);
+  const bool meanGood = e.lower <= e.mean && e.mean <= e.upper;
+  Colour(b.panel, b.mean, ATTR_TEXT_BGCOLOR, s.meanColour, meanGood ? VAL_GREEN : VAL_RED);
+  Colour(b.panel, b.chart, ATTR_PLOT_BGCOLOR, s.plotColour, meanGood ? VAL_LT_GRAY : VAL_RED);
+  ShowYRange(n, b, s);
+  ShowChart(n, b);
+}
+
+void ShowSensorStatus(int n, const std::string& text) {
+  SensorRecord& r = rec[n];
+  r.statusText = text;
+  const SensorBlockControls b = BlockOf(n);
+  SetCtrlVal(b.panel, b.status, r.writeFailureShown ? std::string(kWriteFailureText) : text);
+}
+
+void ShowWriteFailure(int n, const std::string& reason) {
+  const SensorRecord& r = rec[n];
+  const SensorBlockControls b = BlockOf(n);
+  SetCtrlVal(b.panel, b.status, r.writeFailureShown ? kWriteFailureText : r.statusText);
+  // The file and the reason (the status text itself shows whole in its tooltip otherwise).
+  if (r.writeFailureShown) SetCtrlToolTip(b.panel, b.status, r.recordFileName + "\n" + reason);
+  ShowSensorLamps(n);
+}
+
+void ShowSensorLamps(int n) {
+  const SensorRecord& r = rec[n];
+  const bool lamps = r.failureShown || r.writeFailureShown || r.dropShown;
+  const SensorBlockControls b = BlockOf(n);
+  SetCtrlAttribute(b.panel, b.failure, ATTR_VISIBLE, lamps);
+  SetCtrlAttribute(mainpanel, b.mainFailure, ATTR_VISIBLE, lamps);
+  SetCtrlAttribute(mainpanel, b.mainOk, ATTR_VISIBLE, r.inUse && !lamps);
+}
+
+void ShowValueOutdated(int n) {
+  const SensorBlockControls b = BlockOf(n);
+  Shown& s = ShownOf(n, b.panel);
+  Colour(b.panel, b.gf, ATTR_TEXT_BGCOLOR, s.gfColour, VAL_LT_GRAY);
+  Colour(mainpanel, b.mainGf, ATTR_TEXT_BGCOLOR, s.mainGfColour, VAL_LT_GRAY);
+}
+
+void ShowStatisticsCleared(int n) {
+  const SensorBlockControls b = BlockOf(n);
+  Shown& s = ShownOf(n, b.panel);
+  for (auto [control, shown] : {std::pair{b.gf, &s.gf}, {b.pp, &s.pp}, {b.mean, &s.mean}, {b.stdDev, &s.stdDev},
+                                {b.badPercent, &s.badPercent}})
+    Number(b.panel, control, *shown, 0.0);
+  Number(mainpanel, b.mainGf, s.mainGf, 0.0);  // the vector number stays
+  Colour(b.panel, b.gf, ATTR_TEXT_BGCOLOR, s.gfColour, VAL_GREEN);
+  Colour(b.panel, b.mean, ATTR_TEXT_BGCOLOR, s.meanColour, VAL_GREEN);
+  Colour(mainpanel, b.mainGf, ATTR_TEXT_BGCOLOR, s.mainGfColour, VAL_GREEN);
+  Colour(b.panel, b.chart, ATTR_PLOT_BGCOLOR, s.plotColour, VAL_LT_GRAY);
+  ValueEvaluation none;
+  none.cp = none.cpk = kUnknown;  // no values, no capability
+  ShowCapability(n, b, s, none);
+  ShowRule(b, s, none, true);
+}
+
+void LabelHistoryAxis(int n, double perValue, const char* title) {
+  const SensorBlockControls b = BlockOf(n);
+  SetStripChartHistoryAxis(b.panel, b.chart, perValue, title);
+}
+
+void ShowChartHistory(int n) {
+  const SensorBlockControls b = BlockOf(n);
+  SetCtrlAttribute(b.panel, b.chart, ATTR_POINTS_PER_SCREEN, kHistory + 1);
+  SetCtrlAttribute(b.panel, b.chart, ATTR_POINTS_KEPT, kHistory);
+  ShowChart(n, b);
+}
+
+void ForgetShownValues() {
+  for (Shown& s : g_shown) s = Shown{};
+}
+
+}  // namespace vemo

@@ -1,0 +1,39 @@
+// Everything a monitored sensor's block and its row of the overview show: the latest value
+// and its evaluation, the trend chart, the status line and the lamps. The one place that
+// writes them; it shows the model (rec[n]) and the values handed to it, and reads nothing
+// back from the panels.
+#pragma once
+
+#include <string>
+
+#include "monitor/record_state.h"
+
+namespace vemo {
+
+// Sensor n's latest value and its evaluation, with the chart of its window. The block is
+// written only when `block` is true (it is on the screen); the overview row always. Texts
+// and colours that are already shown are not written again.
+void ShowSensorValue(int n, const SensorValue& v, bool block);
+// Sensor n's status line says `text`, unless its values cannot be written: that reason
+// stays shown, whatever else happens to the sensor, until a line is written again.
+void ShowSensorStatus(int n, const std::string& text);
+extern const char* const kWriteFailureText;
+// The data file consumer's hook: sensor n's lines do not reach its file (`reason` says
+// why), or reach it again (`reason` empty).
+void ShowWriteFailure(int n, const std::string& reason);
+// Sensor n's failure lamps (block and overview), on while a connection failure, a missing
+// answer, a write failure or dropped values are shown; the overview's "OK" while the sensor
+// is in use and its lamps are out.
+void ShowSensorLamps(int n);
+// The last value shown is no longer the surface's (the sensor is disconnected).
+void ShowValueOutdated(int n);
+// The block after its statistics were reset: zeros, no capability, no breach, an empty chart.
+void ShowStatisticsCleared(int n);
+// The trend chart's x axis: `perValue` seconds (or 1 for values) per point, and its title.
+void LabelHistoryAxis(int n, double perValue, const char* title);
+// The chart's history as it stands (cleared at a run's start).
+void ShowChartHistory(int n);
+// Forgets what the view believes is shown (a panel was loaded anew).
+void ForgetShownValues();
+
+}  // namespace vemo
