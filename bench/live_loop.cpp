@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
 
   const double seconds = 5.0;
   sensor.clearReceived();
-  QTimer::singleShot(int(seconds * 1000), [] { poll = 0; });
+  QTimer::singleShot(int(seconds * 1000), [] { scopePolling = 0; });
   const double cpu0 = CpuSeconds();
   const double start = Timer();
   GetData();

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   const double idleMb = ResidentMb();
 
   std::printf("GO: the live loop runs while the sensor keeps sending\n");
-  QTimer::singleShot(int(phase * 1000), [] { poll = 0; });
+  QTimer::singleShot(int(phase * 1000), [] { scopePolling = 0; });
   const double goStart = Timer();
   const double cpu1 = CpuSeconds();
   GetData();

@@ -31,7 +31,7 @@ viewer::StationKnowledge StationKnowledgeNow() {
 
 void CloseProgram() {
   StopRecording();
-  poll = 0;
+  scopePolling = 0;
   CloseAllLinks();
   QuitUserInterface(0);
 }

@@ -13,7 +13,7 @@ void ShutDownStation() {
   // The loop may have ended without the window's handler (the last window closed another
   // way): a run still going is stopped as Stop does.
   StopRecording();
-  poll = 0;
+  scopePolling = 0;
   CloseAllLinks();
   StopPublishing();
   CloseDataFiles();

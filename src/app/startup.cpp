@@ -98,7 +98,7 @@ void InitAll() {
   sync = 85;
   order = 1;
   target = RAM;
-  poll = 0;
+  scopePolling = 0;
   proj_dir = GetProjectDir();
   // The program's own settings are never offered as a file to save over.
   for (const char* own : {kPortMapFileName, kPublishIniName, kInstallationFileName, kPasswordFileName,

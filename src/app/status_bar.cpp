@@ -7,6 +7,7 @@
 #include "monitor/recording_run.h"
 #include "monitor/run_clock.h"
 #include "monitor/sensor_controls.h"
+#include "monitor/sensor_view.h"
 #include "platform/files.h"
 #include "platform/socket_watch.h"
 #include "platform/timeutil.h"
@@ -92,11 +93,8 @@ std::string LostText() {
 // Each sensor block names the file it writes.
 void FileToolTips() {
   for (int n = 1; n <= kSensors; ++n) {
-    const SensorBlockControls b = BlockOf(n);
-    const std::string tip = rec[n].recordFileName.empty() ? "No file written yet"
-                                                          : "Data file: " + rec[n].recordFileName;
-    SetCtrlToolTip(b.panel, b.name, tip);
-    SetCtrlToolTip(mainpanel, b.mainName, tip);
+    ShowSensorToolTip(n, rec[n].recordFileName.empty() ? "No file written yet"
+                                                       : "Data file: " + rec[n].recordFileName);
   }
 }
 }  // namespace

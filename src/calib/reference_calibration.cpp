@@ -37,7 +37,7 @@ void ShowPower() {
 }  // namespace
 
 void OpenCalibration() {
-  poll = 0;
+  scopePolling = 0;
   calibok = 0;
   pmodold = pmod;
   averageold = average;

@@ -476,6 +476,7 @@ void GetDataRecVariables() {
     const SensorConfRowControls& row = ConfRowOf(n);
     SensorSlot& s = sens[n];
     GetCtrlVal(sensconfpanel, row.enable, &s.enableSensor);
+    rec[n].inUse = s.enableSensor == 1;
     GetCtrlVal(sensconfpanel, row.protocol, &s.comProtocolSens);
     GetCtrlVal(sensconfpanel, row.comPort, &s.compPortSens);
     GetCtrlVal(sensconfpanel, row.ipAddress, &s.ipBufSens);

@@ -185,8 +185,10 @@ void ShowChartHistory(int n) {
   ShowChart(n, b);
 }
 
-void ForgetShownValues() {
-  for (Shown& s : g_shown) s = Shown{};
+void ShowSensorToolTip(int n, const std::string& text) {
+  const SensorBlockControls b = BlockOf(n);
+  SetCtrlToolTip(b.panel, b.name, text);
+  SetCtrlToolTip(mainpanel, b.mainName, text);
 }
 
 }  // namespace vemo

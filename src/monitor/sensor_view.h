@@ -33,7 +33,7 @@ void ShowStatisticsCleared(int n);
 void LabelHistoryAxis(int n, double perValue, const char* title);
 // The chart's history as it stands (cleared at a run's start).
 void ShowChartHistory(int n);
-// Forgets what the view believes is shown (a panel was loaded anew).
-void ForgetShownValues();
+// The tool tip of sensor n's name, in its block and in the overview.
+void ShowSensorToolTip(int n, const std::string& text);
 
 }  // namespace vemo

@@ -92,7 +92,7 @@ void ConnectAndCheck() {
 
 namespace {
 void OpenConnectPanel() {
-  poll = 0;
+  scopePolling = 0;
   RememberSettings();
   DimAccept(1);
   DisplayPanel(interfacepanel);

@@ -51,7 +51,7 @@ void SetPopupTimeout() {
 }
 
 void SendPara() {
-  poll = 0;
+  scopePolling = 0;
   GetPanelValues();
   CopyVarsToPP();
   WriteFrameAndCheckEcho(ORD_WRITE_PARA, 0, 18);
@@ -75,7 +75,7 @@ void Befehl3plus4() {
 }
 
 void GetPara() {
-  poll = 0;
+  scopePolling = 0;
   comecho = 1;
   if (target == EEPROM) {
     WriteFrameAndCheckEcho(ORD_LOAD_EEPROM, 0, 2);
@@ -95,8 +95,8 @@ void GetPara() {
 
 void GetData() {
   SetCtrlAttribute(parapanel, PARAPANEL_GRAPHPROFILE, ATTR_VISIBLE, 0);
-  poll = 1;
-  while (poll == 1) {
+  scopePolling = 1;
+  while (scopePolling == 1) {
     if (ReadLiveValues()) ShowGraph();
     ProcessSystemEvents();
     DelayWithEventProcessing(0.025);
@@ -104,7 +104,7 @@ void GetData() {
 }
 
 void GetProfile() {
-  poll = 0;
+  scopePolling = 0;
   order = ORD_READ_PROFILE;
   for (std::uint16_t b = 0; b <= 9; ++b) {
     FillTxBuf(ORD_READ_PROFILE, b);

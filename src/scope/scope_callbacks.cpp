@@ -127,7 +127,7 @@ void EditDigitalOutmode() {
 
 // Closing the scope ends its live loop, returns to the main window and drops its TCP link.
 void CloseScope() {
-  poll = 0;
+  scopePolling = 0;
   scopeClosed = 1;
   if (ScopeHost().showMainWindow) ScopeHost().showMainWindow();
   HidePanel(parapanel);
@@ -154,7 +154,7 @@ const CallbackRow kRows[] = {
     {"CBF_ProfileBegEnd", EVENT_COMMIT, ProfileRangeCheck},
     {"CBF_AnaOutBegEnd", EVENT_COMMIT, AnalogRangeCheck},
     {"CBF_ButtonGo", EVENT_COMMIT, ButtonGo},
-    {"CBF_ButtonStop", EVENT_COMMIT, [] { poll = 0; }},
+    {"CBF_ButtonStop", EVENT_COMMIT, [] { scopePolling = 0; }},
     {"CBF_ButtonProfile", EVENT_COMMIT, ButtonProfile},
     // The history charts change their scaling at the next refresh, the profile chart at once.
     {"CBF_GraphRaw1", EVENT_LEFT_CLICK, [] { scale = 0; }},

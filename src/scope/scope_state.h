@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "sensor/link.h"  // poll
+#include "sensor/link.h"  // scopePolling
 
 namespace vemo {
 

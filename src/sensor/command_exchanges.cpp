@@ -38,7 +38,7 @@ void NotifyExchangeButtons(int dimmed) {
 }
 
 void ExchangeTimedOut() {
-  poll = 0;
+  scopePolling = 0;
   comecho = 0;
   if (timeoutHook) timeoutHook();
 }

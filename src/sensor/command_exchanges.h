@@ -7,7 +7,7 @@
 
 namespace vemo {
 
-// Called after an exchange found no (or a wrong) answer; poll and comecho are 0 by then.
+// Called after an exchange found no (or a wrong) answer; scopePolling and comecho are 0 by then.
 using ExchangeTimeoutHook = void (*)();
 void SetExchangeTimeoutHook(ExchangeTimeoutHook hook);
 void ExchangeTimedOut();

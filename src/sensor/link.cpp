@@ -17,7 +17,7 @@ std::string portNumStr;
 int portNum;
 unsigned tcp_hconversation;
 std::uint16_t tcpcon;
-std::int16_t ret;
+std::int16_t openResult;
 std::string szStatus;
 unsigned char version[36];
 int bytesToRead, dataSize, bytesRead;
@@ -25,7 +25,7 @@ std::uint16_t nBytesW, comecho;
 double tstart, tdiff;
 SensorSlot sens[9];
 
-std::uint16_t poll = 0;
+std::uint16_t scopePolling = 0;
 std::uint16_t scopeClosed = 0;
 
 namespace {
@@ -75,16 +75,16 @@ LinkSettings SettingsOf(const SensorSlot& sensor) {
 }
 
 int OpenLink(int slot, const LinkSettings& settings) {
-  poll = 0;
+  scopePolling = 0;
   SetWaitCursor(1);
-  ret = std::int16_t(links[slot].open(settings));
+  openResult = std::int16_t(links[slot].open(settings));
   SetWaitCursor(0);
-  if (ret < 0) {
-    szStatus = links[slot].errorText(ret);
+  if (openResult < 0) {
+    szStatus = links[slot].errorText(openResult);
     if (slot == 0) ShowStatus(szStatus);
     else sens[slot].enableSensor = 0;
   }
-  return ret;
+  return openResult;
 }
 
 void DisconnectTcpIp() {

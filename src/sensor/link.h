@@ -21,7 +21,7 @@ extern int portNum;
 // Slot 0.
 extern unsigned tcp_hconversation;
 extern std::uint16_t tcpcon;
-extern std::int16_t ret;           // result of the last opening
+extern std::int16_t openResult;    // result of the last opening
 extern std::string szStatus;       // text of the last opening error
 extern unsigned char version[36];  // the last version answer
 
@@ -48,7 +48,7 @@ struct SensorSlot {
 extern SensorSlot sens[9];
 
 // The scope's live loop runs while 1; opening a link stops it.
-extern std::uint16_t poll;
+extern std::uint16_t scopePolling;
 // 1 from closing the scope until its next connection check: the scope's answer waits then
 // end at once, incomplete, so that an exchange sequence still running ends at its next wait.
 extern std::uint16_t scopeClosed;
@@ -61,9 +61,9 @@ void SetLinkStatusHook(LinkStatusHook hook);
 LinkSettings SettingsOf(const SensorSlot& sensor);
 
 // Opens slot's link (0 = the scope's, 1 to 8 = a monitored sensor's) to where `settings`
-// say; stops the scope's live loop. ret and szStatus tell the result; a failure is shown on
+// say; stops the scope's live loop. openResult and szStatus tell the result; a failure is shown on
 // the scope's status lines (slot 0) or drops the sensor from monitoring (enableSensor = 0).
-// Returns ret.
+// Returns openResult.
 int OpenLink(int slot, const LinkSettings& settings);
 // Closes the TCP conversations of every slot.
 void DisconnectTcpIp();

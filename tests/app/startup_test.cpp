@@ -38,7 +38,7 @@ TEST_F(Startup, StateAfterInitAll) {
   GetCtrlAttribute(parapanel, PARAPANEL_TEACHTABLE, ATTR_VISIBLE, &visible);
   EXPECT_EQ(visible, 0);
   EXPECT_EQ(target, RAM);
-  EXPECT_EQ(poll, 0);
+  EXPECT_EQ(scopePolling, 0);
   EXPECT_EQ(comport, 1);
   EXPECT_EQ(comprotocol, 0);  // the connection panel starts on RS-232
   std::string port;
@@ -86,10 +86,10 @@ TEST_F(Startup, MainWindowRunsUntilClosedAndShowsSensorsOneToFour) {
   EXPECT_TRUE(IsPanelVisible(mainpanel));
   EXPECT_TRUE(IsPanelVisible(sens1234panel));
   EXPECT_FALSE(IsPanelVisible(sens5678panel));
-  poll = 1;
+  scopePolling = 1;
   QTimer::singleShot(50, [] { PanelOf(mainpanel)->root->close(); });
   EXPECT_EQ(RunUserInterface(), 0);
-  EXPECT_EQ(poll, 0);
+  EXPECT_EQ(scopePolling, 0);
 }
 
 TEST_F(Startup, ViewMenuSwitchesTheSensorPanels) {

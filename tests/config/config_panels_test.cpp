@@ -10,7 +10,9 @@
 #include "config/config_support.h"
 #include "monitor/config/config_callbacks.h"
 #include "monitor/config/config_panels.h"
+#include "monitor/record_state.h"
 #include "monitor/sensor_controls.h"
+#include "monitor/sensor_view.h"
 #include "platform/panel_registry.h"
 #include "sensor/link.h"
 #include "support/app_fixture.h"
@@ -60,7 +62,8 @@ TEST_F(ConfigPanels, EnableSwitchShowsTheSensorsRowBlockAndOverviewByInterface) 
   const SensorConfRowControls& r = ConfRowOf(3);
   const SensorBlockControls b = BlockOf(3);
   SetCtrlVal(b.panel, b.failure, 0);
-  SetCtrlAttribute(b.panel, b.failure, ATTR_VISIBLE, 1);  // left from a run
+  rec[3].failureShown = true;  // left from a run
+  ShowSensorLamps(3);
   SetCtrlVal(sensconfpanel, r.ipAddress, "10.0.0.3");
   SetCtrlVal(sensconfpanel, r.comPort, 4);
   SetCtrlVal(sensconfpanel, r.protocol, 1);
@@ -107,6 +110,7 @@ TEST_F(ConfigPanels, EnableSwitchShowsTheSensorsRowBlockAndOverviewByInterface) 
   EXPECT_TRUE(Visible(sensconfpanel, r.selCom));
   // The other sensors are untouched.
   EXPECT_FALSE(Visible(mainpanel, BlockOf(2).mainGf));
+  rec[3].failureShown = false;
 }
 
 TEST_F(ConfigPanels, NamesSetValuesAndTolerancesAreCopiedToTheMonitoringPanels) {

@@ -89,7 +89,7 @@ class OtherSystem : public CalibSession {};
 // Default surface: CH_DIR = 6 counts per unit of power, CH_REF = 5.2.
 TEST_P(ReferenceCalibration, SearchConvergesConfirmsAndCloseKeepsThePower) {
   OpenCalibration();
-  EXPECT_EQ(poll, 0);
+  EXPECT_EQ(scopePolling, 0);
   Click(calibpanel, CALIBPANEL_START);
 
   const std::uint16_t tried[10] = {512, 768, 640, 704, 672, 656, 648, 644, 642, 641};

@@ -163,7 +163,7 @@ TEST_P(Exchanges, LiveLoopFillsDisplaysAndRunsUntilStop) {
   Commit(parapanel, PARAPANEL_GO);  // returns when the loop has ended
   EXPECT_TRUE(dimmedWhileRunning);
   EXPECT_TRUE(stopOperable);
-  EXPECT_EQ(poll, 0);
+  EXPECT_EQ(scopePolling, 0);
   EXPECT_GE(cycles, 5);
   EXPECT_LE(int(sensor_->receivedCount()), cycles + 1);  // ends after the current cycle
   EXPECT_EQ(Attr(parapanel, PARAPANEL_GO, ATTR_DIMMED), 0);
@@ -186,7 +186,7 @@ TEST_P(Exchanges, LiveLoopEndsOnATimeout) {
   f.silenceAfterAnswers = 3;
   sensor_->setFaults(f);
   Commit(parapanel, PARAPANEL_GO);
-  EXPECT_EQ(poll, 0);
+  EXPECT_EQ(scopePolling, 0);
   EXPECT_EQ(sensor_->receivedCount(), 4u);
   EXPECT_EQ(Status(), "TIMEOUT");
   EXPECT_TRUE(IsPanelVisible(interfacepanel));

@@ -47,7 +47,7 @@ TEST_P(ScopeLifecycle, F11WhileTheScopeConnectsStartsNothing) {
   // Should the key get through, the live loop it starts would never end by itself.
   QTimer safety;
   safety.setSingleShot(true);
-  QObject::connect(&safety, &QTimer::timeout, [] { poll = 0; });
+  QObject::connect(&safety, &QTimer::timeout, [] { scopePolling = 0; });
   safety.start(5000);
   bool goDimmed = false;
   QTimer::singleShot(150, [&] {

@@ -42,6 +42,7 @@ TEST_F(LiveCapability, OverTheSameValuesAsMeanAndDeviationShownInTheOverviewAndK
       InitDataRecVariables();
       SetCtrlVal(b.panel, b.setValue, c.setValue);
       SetCtrlVal(b.panel, b.tolerance, c.tolerance);
+      RunCallback("CBF_LimitsSens" + std::to_string(n), {b.panel, b.tolerance, EVENT_COMMIT});
       for (double v : c.values) {
         EvaluateValue(n, GfSample(v, WallClockMs()));
       }

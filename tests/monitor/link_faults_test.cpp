@@ -13,6 +13,7 @@
 #include "config/disk_full.h"
 #include "monitor/config/connection_sets.h"
 #include "monitor/record_state.h"
+#include "monitor/recording_run.h"
 #include "monitor/recording_session.h"
 #include "monitor/sensor_controls.h"
 #include "platform/files.h"
@@ -161,7 +162,7 @@ TEST_F(LinkFaults, AResetConversationAndAVanishedDeviceAreShownAlikeAndTheOthers
   EXPECT_TRUE(shownAtOnce) << "the loss is shown while the run goes on";
   for (int n : {2, 6}) {
     EXPECT_EQ(Status(n), "Sensor is Disconnected.") << n;
-    EXPECT_EQ(sens[n].enableSensor, 0) << n;
+    EXPECT_FALSE(SensorPolled(n)) << n;
     int colour = 0;
     GetCtrlAttribute(mainpanel, BlockOf(n).mainGf, ATTR_TEXT_BGCOLOR, &colour);
     EXPECT_EQ(colour, VAL_LT_GRAY) << n << ": the last value is not shown as current";

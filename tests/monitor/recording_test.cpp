@@ -183,11 +183,11 @@ TEST_F(RecordingSession, SensorsThatFallSilentOrDropTheConnectionAreShownAndTheO
     EXPECT_TRUE(Visible(BlockOf(n).panel, BlockOf(n).failure)) << n;
     EXPECT_TRUE(Visible(mainpanel, BlockOf(n).mainFailure)) << n;
   }
-  EXPECT_EQ(sens[2].enableSensor, 0) << "a silent TCP sensor leaves the run";
-  EXPECT_EQ(sens[6].enableSensor, 1) << "a silent serial sensor is asked again";
+  EXPECT_FALSE(SensorPolled(2)) << "a silent TCP sensor leaves the run";
+  EXPECT_TRUE(SensorPolled(6)) << "a silent serial sensor is asked again";
   EXPECT_GE(sensor_[6]->receivedOrders().size(), 5u);
   EXPECT_EQ(status(3), "Sensor is Disconnected.");
-  EXPECT_EQ(sens[3].enableSensor, 0);
+  EXPECT_FALSE(SensorPolled(3));
   EXPECT_FALSE(Visible(BlockOf(1).panel, BlockOf(1).failure));
 }
 

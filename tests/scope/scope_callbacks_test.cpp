@@ -144,16 +144,16 @@ TEST_F(ScopeCallbacks, RightClickShowsHelpAndNothingElse) {
     EXPECT_EQ(CallbackHelpText(name).empty(), helpless) << "only big displays and panels have no help";
     if (helpless) continue;
     dialogs().shown.clear();
-    poll = 1;
+    scopePolling = 1;
     target = EEPROM;
     EXPECT_EQ(RunCallback(name, {parapanel, 0, EVENT_RIGHT_CLICK}), 0);
     ASSERT_EQ(dialogs().shown.size(), 1u);
     EXPECT_EQ(dialogs().shown[0].title, name == "CBF_DispGF" ? "Info" : "INFO!");
     EXPECT_EQ(dialogs().shown[0].text, CallbackHelpText(name));
-    EXPECT_EQ(poll, 1) << "a right click on STOP only gives help";
+    EXPECT_EQ(scopePolling, 1) << "a right click on STOP only gives help";
     EXPECT_EQ(target, EEPROM);
   }
-  poll = 0;
+  scopePolling = 0;
   target = RAM;
 }
 
@@ -285,22 +285,22 @@ TEST_F(ScopeCallbacks, BigDisplaysOpenOnDoubleClickAndHideOnRightClickOrClose) {
 
 TEST_F(ScopeCallbacks, ClosingTheScopeStopsPollingAndReturnsToTheMainWindow) {
   HidePanel(mainpanel);
-  poll = 1;
+  scopePolling = 1;
   widget(parapanel, PARAPANEL_GO)->window()->close();
-  EXPECT_EQ(poll, 0);
+  EXPECT_EQ(scopePolling, 0);
   EXPECT_FALSE(IsPanelVisible(parapanel));
   EXPECT_TRUE(IsPanelVisible(mainpanel));
 
-  poll = 1;
+  scopePolling = 1;
   EXPECT_EQ(RunCallback("CBF_PARAP", {parapanel, 0, EVENT_RIGHT_CLICK}), 0);
-  EXPECT_EQ(poll, 1) << "only closing acts";
-  poll = 0;
+  EXPECT_EQ(scopePolling, 1) << "only closing acts";
+  scopePolling = 0;
 }
 
 TEST_F(ScopeCallbacks, StopEndsPollingAndSourceHidesTheProfile) {
-  poll = 1;
+  scopePolling = 1;
   Commit("CBF_ButtonStop", PARAPANEL_STOP);
-  EXPECT_EQ(poll, 0);
+  EXPECT_EQ(scopePolling, 0);
 
   SetCtrlAttribute(parapanel, PARAPANEL_GRAPHPROFILE, ATTR_VISIBLE, 1);
   SetCtrlVal(parapanel, PARAPANEL_SOURCE, 3);

@@ -57,7 +57,7 @@ void AppFixture::SetUp() {
 
 void AppFixture::TearDown() {
   vemo::CloseDataFiles();  // a run's files stay open until closed; the folder goes next
-  vemo::poll = 0;
+  vemo::scopePolling = 0;
   vemo::acceptHeldByTimeout = 0;
   for (vemo::Link& link : vemo::links) link.close();
   vemo::linkTimes = vemo::LinkTimes{};
