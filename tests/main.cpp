@@ -1,4 +1,4 @@
-// One test binary: the application object exists before any test (widgets need it);
+// The main of every test binary: the application object exists before any test (widgets need it);
 // windows are offscreen.
 #include <gtest/gtest.h>
 
