@@ -5,6 +5,8 @@
 //  2. triggered, fast: every sensor sends 1000 frames/s. The same figures, and how long a
 //     menu item waits to be handled: one is posted every 100 ms, as a click would queue it.
 //  3. interval: one request a second. The program's CPU.
+// Each triggered run is followed by the floor (bench/floor_loop.h) at the same rate on the
+// same machine, and the program's CPU per frame is printed as a multiple of it.
 // Arguments: seconds of runs 1, 3 and 2 (default 30 60 30).
 
 #include <QAction>
@@ -17,6 +19,7 @@
 #include <vector>
 #include <vemo_sim/simulator.h>
 
+#include "floor_loop.h"
 #include "station_bench.h"
 #include "monitor/record_state.h"
 #include "monitor/recording_run.h"
@@ -129,6 +132,18 @@ void PrintTriggered(const char* title, double seconds, RunFigures& f) {
               f.written > 0 ? 1e6 * f.cpu / double(f.written) : 0.0);
 }
 
+// The floor at the same rate, both ways of writing, and the program's multiple of each.
+void PrintAgainstFloor(double rateHz, double seconds, const RunFigures& f) {
+  if (f.written <= 0) return;
+  const double program = 1e6 * f.cpu / double(f.written);
+  for (FloorWrites writes : {FloorWrites::PerLine, FloorWrites::PerTurn}) {
+    const FloorFigures floor = RunFloor(8, rateHz, seconds, writes);
+    std::printf("  floor, %s: %.1f us per frame (%ld lost); the program costs %.2f x the floor\n",
+                writes == FloorWrites::PerLine ? "a write per line" : "a write per turn",
+                floor.CpuMicrosPerFrame(), floor.Lost(), program / floor.CpuMicrosPerFrame());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,7 +160,8 @@ int main(int argc, char** argv) {
   SetCtrlVal(recordconfpanel, RECORDCONFPANEL_MODE, 2);
   RunFigures t = Run(sim, dir, 200, triggeredSeconds, true);
   PrintTriggered("triggered, 8 TCP sensors x 200 frames/s", triggeredSeconds, t);
-  std::printf("  (target <= 50 us per frame, 0 lost)\n");
+  std::printf("  (target <= 50 us per frame, 0 lost; <= 2 x the floor)\n");
+  PrintAgainstFloor(200, triggeredSeconds, t);
 
   // 2. Triggered, 1000 frames/s, a menu item posted meanwhile (showing sensors 1 to 4,
   // which are shown already: nothing changes on the screen).
@@ -153,7 +169,8 @@ int main(int argc, char** argv) {
     auto* view = PanelOf(mainpanel)->root->findChild<QAction*>(CtrlInfoOf(MENUBAR_VIEW_SENSORS1TO4)->name);
     RunFigures fast = Run(sim, dir, 1000, fastSeconds, true, view);
     PrintTriggered("triggered, 8 TCP sensors x 1000 frames/s", fastSeconds, fast);
-    std::printf("  (target <= 30 us per frame, 0 lost)\n");
+    std::printf("  (target <= 30 us per frame, 0 lost; <= 1.5 x the floor)\n");
+    PrintAgainstFloor(1000, fastSeconds, fast);
     std::printf("  a menu item waits p50 %.1f ms, p99 %.1f ms, max %.1f ms (%zu posted)\n",
                 1e3 * fast.menuWait.Percentile(50), 1e3 * fast.menuWait.Percentile(99),
                 1e3 * fast.menuWait.Percentile(100), fast.menuWait.seconds.size());
