@@ -134,7 +134,7 @@ void PrintTriggered(const char* title, double seconds, RunFigures& f) {
 
 // The floor at the same rate, both ways of writing, and the program's multiple of each.
 void PrintAgainstFloor(double rateHz, double seconds, const RunFigures& f) {
-  if (f.written <= 0) return;
+  if (f.written <= 0 || std::getenv("VEMO_BENCH_NO_FLOOR")) return;  // (a profile of the program alone)
   const double program = 1e6 * f.cpu / double(f.written);
   for (FloorWrites writes : {FloorWrites::PerLine, FloorWrites::PerTurn}) {
     const FloorFigures floor = RunFloor(8, rateHz, seconds, writes);

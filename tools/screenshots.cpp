@@ -158,7 +158,7 @@ void ScopeAndCalibration() {
   SetCtrlVal(interfacepanel, INTERFACEPANEL_IPADDRESS, "127.0.0.1");
   SetCtrlVal(interfacepanel, INTERFACEPANEL_PORTNUMBER, std::to_string(sim.tcpPort(sensor)));
   TryToConnect();
-  QTimer::singleShot(3000, [] { poll = 0; });
+  QTimer::singleShot(3000, [] { scopePolling = 0; });
   GetData();
   ShotPanel(parapanel, "scope");
   DisplayPanel(interfacepanel);

@@ -222,6 +222,9 @@ void WirePanel(int panel, QWidget* root) {
     if (b->property("closesPanel").toBool())
       QObject::connect(b, &QPushButton::clicked, root, [root] { root->close(); });
   if (!root->isWindow() && root->parentWidget()) root->parentWidget()->installEventFilter(filter);
+  // Fields paint their own background (the window's colour, as behind them): a new number in
+  // one repaints the field alone, not the group box around it.
+  for (QAbstractSpinBox* spin : root->findChildren<QAbstractSpinBox*>()) spin->setAutoFillBackground(true);
 }
 
 void SetIndicatorMode(QWidget* w, bool indicator) {
