@@ -14,11 +14,12 @@
 
 namespace {
 bool Print(const char* what, const FloorFigures& f) {
-  std::printf("%-38s frames %7ld  lines %7ld  lost %ld  %5.2f µs CPU/frame  %5.2f %% of a core"
-              "  (GF mean %.2f, sd %.2f, %.1f %% in tolerance)\n",
-              what, f.frames, f.lines, f.Lost(), f.CpuMicrosPerFrame(),
-              f.wallSeconds > 0 ? 100.0 * f.cpuSeconds / f.wallSeconds : 0.0, f.gfMean,
-              f.gfDeviation, f.frames > 0 ? 100.0 * double(f.inTolerance) / double(f.frames) : 0.0);
+  std::printf(
+      "%-38s frames %7ld  lines %7ld  lost %ld  %5.2f µs CPU/frame  %5.2f %% of a core"
+      "  (GF mean %.2f, sd %.2f, %.1f %% in tolerance)\n",
+      what, f.frames, f.lines, f.Lost(), f.CpuMicrosPerFrame(),
+      f.wallSeconds > 0 ? 100.0 * f.cpuSeconds / f.wallSeconds : 0.0, f.gfMean, f.gfDeviation,
+      f.frames > 0 ? 100.0 * double(f.inTolerance) / double(f.frames) : 0.0);
   bool ok = true;
   if (f.Lost() != 0) std::printf("  LOST: %ld frames sent, %ld lines written\n", f.sent, f.lines), ok = false;
   if (f.linesInFiles != f.lines)

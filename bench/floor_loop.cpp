@@ -9,6 +9,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <vemo_sim/simulator.h>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -23,26 +24,23 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include <vemo_sim/simulator.h>
 
 namespace {
 
-constexpr std::size_t kFrameBytes = 36;       // 18 big-endian words
-constexpr std::uint16_t kOrderSync = 0x0055;  // word 0 of what the PC sends
-constexpr std::uint16_t kAnswerSync = 0x00AA; // word 0 of what the sensor sends
-constexpr std::uint16_t kAutoSend = 50;       // order: send on its own (word 2: 1 on, 0 off)
-constexpr std::uint16_t kReadData = 5;        // word 1 of a data answer
+constexpr std::size_t kFrameBytes = 36;        // 18 big-endian words
+constexpr std::uint16_t kOrderSync = 0x0055;   // word 0 of what the PC sends
+constexpr std::uint16_t kAnswerSync = 0x00AA;  // word 0 of what the sensor sends
+constexpr std::uint16_t kAutoSend = 50;        // order: send on its own (word 2: 1 on, 0 off)
+constexpr std::uint16_t kReadData = 5;         // word 1 of a data answer
 constexpr long kTurnNs = 20'000'000;
 constexpr int kWindow = 1000;
 constexpr unsigned kSetTenths = 850, kToleranceTenths = 10;  // set value 85 ± 1
-constexpr std::size_t kStampBytes = 20;  // "MM-DD-YYYY\tHH:MM:SS\t"
-constexpr std::size_t kLineRoom = 64;    // the longest line is 20 + 11 + 1 + 11 + 1 + 5 + 2
+constexpr std::size_t kStampBytes = 20;                      // "MM-DD-YYYY\tHH:MM:SS\t"
+constexpr std::size_t kLineRoom = 64;                        // the longest line is 20 + 11 + 1 + 11 + 1 + 5 + 2
 constexpr std::size_t kInRoom = 64 * 1024;
-constexpr int kQuietTurnsToEnd = 10;     // after the off order: 200 ms without a byte
+constexpr int kQuietTurnsToEnd = 10;  // after the off order: 200 ms without a byte
 
-[[noreturn]] void Fail(const std::string& what) {
-  throw std::runtime_error(what + ": " + std::strerror(errno));
-}
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
 
 double ThreadCpuSeconds() {
   timespec t{};
@@ -298,8 +296,7 @@ int ConnectLoopback(std::uint16_t port, bool nonBlocking) {
 
 // Until the simulator has taken the connection in (its own thread accepts it).
 void WaitServed(const vemo_sim::Sensor& sensor) {
-  for (int i = 0; i < 2000 && !sensor.clientConnected(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 2000 && !sensor.clientConnected(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (!sensor.clientConnected()) throw std::runtime_error("the simulator did not take the connection");
 }
 
@@ -396,8 +393,7 @@ FloorFigures RunFloor(int sensors, double rateHz, double seconds, FloorWrites wr
         tick = now;
         AddNs(tick, kTurnNs);
       }
-      while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &tick, nullptr) == EINTR) {
-      }
+      while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &tick, nullptr) == EINTR) {}
       const char* text = stamp.Of(WallSecond());
       std::size_t bytes = 0;
       for (auto& l : links) bytes += TakeTurn(*l, text, writes, f);

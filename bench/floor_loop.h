@@ -11,14 +11,14 @@ enum class FloorWrites {
 };
 
 struct FloorFigures {
-  long sent = 0;          // data answers the simulator wrote
-  long frames = 0;        // whole answers cut from what the sockets held
-  long lines = 0;         // lines written
-  long linesInFiles = 0;  // lines found in the files afterwards
-  long skippedBytes = 0;  // bytes before a sync word, thrown away
-  long inTolerance = 0;   // values within set value ± tolerance (85 ± 1)
-  double gfMean = 0;      // mean and standard deviation of the last sensor's window of
-  double gfDeviation = 0; // 1000 values at the end
+  long sent = 0;           // data answers the simulator wrote
+  long frames = 0;         // whole answers cut from what the sockets held
+  long lines = 0;          // lines written
+  long linesInFiles = 0;   // lines found in the files afterwards
+  long skippedBytes = 0;   // bytes before a sync word, thrown away
+  long inTolerance = 0;    // values within set value ± tolerance (85 ± 1)
+  double gfMean = 0;       // mean and standard deviation of the last sensor's window of
+  double gfDeviation = 0;  // 1000 values at the end
   double wallSeconds = 0;
   double cpuSeconds = 0;  // the loop's thread only (the simulator runs on its own)
 

@@ -2,15 +2,14 @@
 // TCP on loopback, beside the bound of one cycle per (25 ms pause + answer time), and the
 // program's CPU time per cycle.
 
+#include <vemo_sim/simulator.h>
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
-#include <vemo_sim/simulator.h>
 
-#include "ui/panel_handles.h"
 #include "app/startup.h"
 #include "cpu_time.h"
 #include "platform/dialogs.h"
@@ -19,12 +18,12 @@
 #include "platform/ui_runtime.h"
 #include "scope/connection_panel.h"
 #include "scope/exchanges.h"
+#include "scope/scope_state.h"
 #include "sensor/command_exchanges.h"
 #include "sensor/frame_codec.h"
 #include "sensor/link.h"
-#include "scope/scope_state.h"
 #include "ui/controls.h"
-
+#include "ui/panel_handles.h"
 
 int main(int argc, char** argv) {
   using namespace vemo;
@@ -73,10 +72,9 @@ int main(int argc, char** argv) {
   const double cycles = double(sensor.receivedCount());
   const double rate = cycles / wall;
   std::printf("answer time median %.3f ms; bound %.2f cycles/s\n", answerTime * 1e3, bound);
-  std::printf("live loop %.0f cycles in %.2f s = %.2f cycles/s = %.1f %% of the bound (target >= 90 %%)\n",
-              cycles, wall, rate, 100 * rate / bound);
-  std::printf("program CPU %.3f ms per cycle (%.1f %% of a core)\n", 1e3 * cpu / cycles,
-              100 * cpu / wall);
+  std::printf("live loop %.0f cycles in %.2f s = %.2f cycles/s = %.1f %% of the bound (target >= 90 %%)\n", cycles,
+              wall, rate, 100 * rate / bound);
+  std::printf("program CPU %.3f ms per cycle (%.1f %% of a core)\n", 1e3 * cpu / cycles, 100 * cpu / wall);
   DisconnectTcpIp();
   return 0;
 }

@@ -7,17 +7,18 @@
 // Arguments: seconds per kind, split into the rounds (default 30); "tls" to publish over TLS
 // with a client certificate (made with openssl for the run), as a plant's broker asks.
 
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <mosquitto.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
 
+#include <vemo_sim/simulator.h>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -25,9 +26,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include <vemo_sim/simulator.h>
 
-#include "station_bench.h"
 #include "monitor/record_state.h"
 #include "monitor/recording_run.h"
 #include "monitor/sensor_controls.h"
@@ -37,6 +36,7 @@
 #include "platform/ui_runtime.h"
 #include "publish/publisher.h"
 #include "sensor/link.h"
+#include "station_bench.h"
 #include "ui/controls.h"
 #include "ui/panel_handles.h"
 
@@ -88,8 +88,8 @@ void OnMessage(mosquitto*, void* self, const mosquitto_message* m) {
   auto* c = static_cast<Counter*>(self);
   int n = 0, end = 0;
   // Only value messages: a sensor's alarm messages share the prefix.
-  if (std::sscanf(m->topic, "vemo/bench/sensor/%d/value%n", &n, &end) != 1 || m->topic[end] != '\0' ||
-      end == 0 || n < 1 || n > kSensors)
+  if (std::sscanf(m->topic, "vemo/bench/sensor/%d/value%n", &n, &end) != 1 || m->topic[end] != '\0' || end == 0 ||
+      n < 1 || n > kSensors)
     return;
   const std::string payload(static_cast<const char*>(m->payload), std::size_t(m->payloadlen));
   const std::size_t at = payload.find("\"seq\":");
@@ -193,11 +193,13 @@ int main(int argc, char** argv) {
   const BrokerLink::Status st = PublishingLink()->CurrentStatus();
 
   std::printf("triggered, 8 TCP sensors x 200 frames/s, %d rounds of %.0f s each way\n", kRounds, seconds / kRounds);
-  std::printf("  without publishing: frames sent %ld, lines written %ld, lost %ld, CPU %.1f %% of a core, %.1f us per frame\n",
-              plain.sent, plain.written, plain.sent - plain.written, 100 * plain.cpu / plain.wall, plain.UsPerFrame());
-  std::printf("  publishing, QoS 1%s frames sent %ld, lines written %ld, lost %ld, CPU %.1f %% of a core, %.1f us per frame\n",
-              tls ? " over TLS:" : ":         ", published.sent, published.written, published.sent - published.written,
-              100 * published.cpu / published.wall, published.UsPerFrame());
+  std::printf(
+      "  without publishing: frames sent %ld, lines written %ld, lost %ld, CPU %.1f %% of a core, %.1f us per frame\n",
+      plain.sent, plain.written, plain.sent - plain.written, 100 * plain.cpu / plain.wall, plain.UsPerFrame());
+  std::printf(
+      "  publishing, QoS 1%s frames sent %ld, lines written %ld, lost %ld, CPU %.1f %% of a core, %.1f us per frame\n",
+      tls ? " over TLS:" : ":         ", published.sent, published.written, published.sent - published.written,
+      100 * published.cpu / published.wall, published.UsPerFrame());
   std::printf("  messages received %ld of %ld lines (lost %ld, out of order %ld), dropped %ld, still queued %zu\n",
               received, published.written, published.written - received, counter.outOfOrder.load(), st.dropped,
               st.queued);

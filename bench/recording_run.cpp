@@ -9,6 +9,7 @@
 // same machine, and the program's CPU per frame is printed as a multiple of it.
 // Arguments: seconds of runs 1, 3 and 2 (default 30 60 30).
 
+#include <vemo_sim/simulator.h>
 #include <QAction>
 #include <QApplication>
 #include <QTemporaryDir>
@@ -17,10 +18,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-#include <vemo_sim/simulator.h>
 
 #include "floor_loop.h"
-#include "station_bench.h"
 #include "monitor/record_state.h"
 #include "monitor/recording_run.h"
 #include "monitor/sensor_controls.h"
@@ -29,6 +28,7 @@
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
 #include "sensor/link.h"
+#include "station_bench.h"
 #include "ui/controls.h"
 #include "ui/panel_handles.h"
 
@@ -82,7 +82,8 @@ RunFigures Run(vemo_sim::Simulator& sim, const QTemporaryDir& dir, double rateHz
     QObject::connect(&menu, &QTimer::timeout, [&] {
       if (posted >= 0) return;  // the last one is still waiting
       posted = Timer();
-      QMetaObject::invokeMethod(menuAction, [menuAction] { menuAction->trigger(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          menuAction, [menuAction] { menuAction->trigger(); }, Qt::QueuedConnection);
     });
     handled = QObject::connect(menuAction, &QAction::triggered, [&] {
       if (posted < 0) return;
@@ -139,8 +140,8 @@ void PrintAgainstFloor(double rateHz, double seconds, const RunFigures& f) {
   for (FloorWrites writes : {FloorWrites::PerLine, FloorWrites::PerTurn}) {
     const FloorFigures floor = RunFloor(8, rateHz, seconds, writes);
     std::printf("  floor, %s: %.1f us per frame (%ld lost); the program costs %.2f x the floor\n",
-                writes == FloorWrites::PerLine ? "a write per line" : "a write per turn",
-                floor.CpuMicrosPerFrame(), floor.Lost(), program / floor.CpuMicrosPerFrame());
+                writes == FloorWrites::PerLine ? "a write per line" : "a write per turn", floor.CpuMicrosPerFrame(),
+                floor.Lost(), program / floor.CpuMicrosPerFrame());
   }
 }
 

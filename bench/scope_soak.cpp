@@ -3,6 +3,7 @@
 // Usage: scope_soak [seconds per phase, default 300]. The figure to watch: resident
 // memory at the end minus at the start (target: within 2 MB).
 
+#include <vemo_sim/simulator.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <vemo_sim/simulator.h>
 
 #include "app/startup.h"
 #include "cpu_time.h"
@@ -36,10 +36,9 @@ double ResidentMb() {
 }
 
 bool CopyBundles(const QString& to) {
-  for (const char* b : {"VemoMonitoringV43.rcc", "VemoMonitoringConfV43.rcc",
-                        "VemoMonitoringToolsV43.rcc", "VemoMonitoringPWCtrlV43.rcc"})
-    if (!QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(b), QDir(to).filePath(b)))
-      return false;
+  for (const char* b : {"VemoMonitoringV43.rcc", "VemoMonitoringConfV43.rcc", "VemoMonitoringToolsV43.rcc",
+                        "VemoMonitoringPWCtrlV43.rcc"})
+    if (!QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(b), QDir(to).filePath(b))) return false;
   return true;
 }
 
@@ -109,10 +108,10 @@ int main(int argc, char** argv) {
   const double goWall = Timer() - goStart;
   const double endMb = ResidentMb();
 
-  std::printf("idle %.0f s: resident %.2f MB (%+.2f MB), CPU %.1f %% of a core\n", phase, idleMb,
-              idleMb - startMb, 100 * idleCpu / phase);
-  std::printf("GO %.0f s: resident %.2f MB, CPU %.1f %% of a core, %zu frames received by the sensor\n",
-              goWall, endMb, 100 * goCpu / goWall, sensor.receivedCount());
+  std::printf("idle %.0f s: resident %.2f MB (%+.2f MB), CPU %.1f %% of a core\n", phase, idleMb, idleMb - startMb,
+              100 * idleCpu / phase);
+  std::printf("GO %.0f s: resident %.2f MB, CPU %.1f %% of a core, %zu frames received by the sensor\n", goWall, endMb,
+              100 * goCpu / goWall, sensor.receivedCount());
   std::printf("resident memory end - start: %+.2f MB (target within 2 MB)\n", endMb - startMb);
   FillTxBuf(ORD_AUTOSEND, 0);
   Exchange(0, szWriteBuf, kFrameBytes, Await::Nothing);

@@ -7,6 +7,7 @@
 // on another thread of this process; its memory counts in the resident figure too).
 // Usage: soak_run [minutes, default 10]. Targets: slope <= 1 MB/h, 0 lost.
 
+#include <vemo_sim/simulator.h>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include <vemo_sim/simulator.h>
 
 #include "cpu_time.h"
 #include "monitor/record_state.h"
@@ -69,8 +69,8 @@ double SlopeMbPerHour(const std::vector<MemorySample>& samples, double from) {
 }
 
 struct FileCheck {
-  long lines = 0;    // data lines (after the three header lines)
-  long broken = 0;   // lines without their line end or with another field count
+  long lines = 0;   // data lines (after the three header lines)
+  long broken = 0;  // lines without their line end or with another field count
 };
 
 // Streams a data file: counts its data lines and those that are not whole (a line cut off
@@ -135,8 +135,8 @@ int main(int argc, char** argv) {
   });
   QTimer::singleShot(int((seconds + 1.0) * 1000), [] { MenuItem(MENUBAR_DATAREC_STOP); });
 
-  std::printf("soak: 8 TCP sensors x 200 frames/s, triggered, %.1f min; resident memory every %.0f s\n",
-              minutes, kSampleSeconds);
+  std::printf("soak: 8 TCP sensors x 200 frames/s, triggered, %.1f min; resident memory every %.0f s\n", minutes,
+              kSampleSeconds);
   std::fflush(stdout);
   double cpu0 = 0, processCpu0 = 0, wall = 0, cpu = 0, processCpu = 0;
   // As the operator starts it: Data recording > Start, from the window's event loop; the
@@ -171,15 +171,16 @@ int main(int argc, char** argv) {
   }
   const double first = samples.empty() ? 0 : samples.front().mb;
   const double last = samples.empty() ? 0 : samples.back().mb;
-  std::printf("run %.0f s, %zu samples: resident %.2f MB at the start, %.2f MB at the end\n", wall,
-              samples.size(), first, last);
+  std::printf("run %.0f s, %zu samples: resident %.2f MB at the start, %.2f MB at the end\n", wall, samples.size(),
+              first, last);
   std::printf("  slope over the second half %+.2f MB/h (target <= 1 MB/h); whole run %+.2f MB/h\n",
               SlopeMbPerHour(samples, seconds / 2), SlopeMbPerHour(samples, 0));
-  std::printf("  frames sent %ld, lines written %ld, lost %ld (target 0); lines not whole %ld, "
-              "write failures %ld, lines counted %ld\n",
-              sent, written, sent - written, broken, failed, counted);
-  std::printf("  program CPU %.1f %% of a core (its own thread; with the simulator %.1f %%)\n",
-              100 * cpu / wall, 100 * processCpu / wall);
+  std::printf(
+      "  frames sent %ld, lines written %ld, lost %ld (target 0); lines not whole %ld, "
+      "write failures %ld, lines counted %ld\n",
+      sent, written, sent - written, broken, failed, counted);
+  std::printf("  program CPU %.1f %% of a core (its own thread; with the simulator %.1f %%)\n", 100 * cpu / wall,
+              100 * processCpu / wall);
   DisconnectTcpIp();
   return 0;
 }

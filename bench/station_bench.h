@@ -3,6 +3,7 @@
 // data/, GF, PP and VECTOR recorded.
 #pragma once
 
+#include <vemo_sim/simulator.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <ctime>
 #include <string>
 #include <vector>
-#include <vemo_sim/simulator.h>
 
 #include "app/startup.h"
 #include "monitor/config/config_panels.h"
@@ -41,8 +41,8 @@ inline long CountLines(const std::string& path) {
 inline bool StartStation(const QTemporaryDir& dir) {
   using namespace vemo;
   SetProjectDir(dir.path().toStdString());
-  for (const char* b : {"VemoMonitoringV43.rcc", "VemoMonitoringConfV43.rcc",
-                        "VemoMonitoringToolsV43.rcc", "VemoMonitoringPWCtrlV43.rcc"})
+  for (const char* b : {"VemoMonitoringV43.rcc", "VemoMonitoringConfV43.rcc", "VemoMonitoringToolsV43.rcc",
+                        "VemoMonitoringPWCtrlV43.rcc"})
     QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(b), dir.filePath(b));
   SetDialogProvider(std::make_unique<ScriptedDialogs>());
   RegisterAllCallbacks();
@@ -56,8 +56,8 @@ inline bool StartStation(const QTemporaryDir& dir) {
 
 // Eight TCP sensors sending `rateHz` frames a second when asked to send on their own,
 // configured as sensors 1 to 8, recording into dir/data.
-inline std::vector<vemo_sim::Sensor*> AddEightTcpSensors(vemo_sim::Simulator& sim,
-                                                         const QTemporaryDir& dir, double rateHz) {
+inline std::vector<vemo_sim::Sensor*> AddEightTcpSensors(vemo_sim::Simulator& sim, const QTemporaryDir& dir,
+                                                         double rateHz) {
   using namespace vemo;
   std::vector<vemo_sim::Sensor*> sensors;
   for (int n = 1; n <= kSensors; ++n) {

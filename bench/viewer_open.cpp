@@ -5,10 +5,10 @@
 // Arguments: number of lines (default 5000000) and the file to write and read
 // (default: a temporary file, removed afterwards).
 
+#include <sys/resource.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <string>
@@ -34,8 +34,10 @@ double PeakMiB() {
 bool WriteFile(const std::string& path, long lines) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
-  std::fputs("\t\tData Monitoring Results \r\nSensor:\tLine 1\r\nParameter 6:\tSet value = 85\r\n"
-             "Parameter 7:\tTolerance = 5\r\nDate\tTime\tGF\tPP\tVECTOR\t\r\n", f);
+  std::fputs(
+      "\t\tData Monitoring Results \r\nSensor:\tLine 1\r\nParameter 6:\tSet value = 85\r\n"
+      "Parameter 7:\tTolerance = 5\r\nDate\tTime\tGF\tPP\tVECTOR\t\r\n",
+      f);
   long long t = CivilSeconds(2026, 3, 1, 6, 0, 0);
   unsigned noise = 12345;
   for (long i = 0; i < lines; ++i) {
@@ -43,8 +45,9 @@ bool WriteFile(const std::string& path, long lines) {
     noise = noise * 1103515245u + 12345u;
     const double gf = 85 + double((noise >> 16) % 81) / 10.0 - 4;
     const long long s = t % 86400;
-    std::fprintf(f, "03-%02lld-2026\t%02lld:%02lld:%02lld\t%f\t%f\t%u\t\r\n", 1 + (t - CivilSeconds(2026, 3, 1, 0, 0, 0)) / 86400,
-                 s / 3600, s / 60 % 60, s % 60, gf, double((noise >> 8) % 50) / 10.0, 3u);
+    std::fprintf(f, "03-%02lld-2026\t%02lld:%02lld:%02lld\t%f\t%f\t%u\t\r\n",
+                 1 + (t - CivilSeconds(2026, 3, 1, 0, 0, 0)) / 86400, s / 3600, s / 60 % 60, s % 60, gf,
+                 double((noise >> 8) % 50) / 10.0, 3u);
   }
   return std::fclose(f) == 0;
 }
@@ -80,8 +83,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "refused: %s\n", result.error.c_str());
     return 1;
   }
-  std::printf("read %zu lines in %.2f s (%d progress calls, at most %lld ms apart)\n",
-              result.recording->size(), read, calls, longest);
+  std::printf("read %zu lines in %.2f s (%d progress calls, at most %lld ms apart)\n", result.recording->size(), read,
+              calls, longest);
   clock.restart();
   std::vector<FileLimits> limits = {LimitsForFile(*result.recording, {})};
   std::vector<Recording> files;
@@ -96,16 +99,15 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   const double charted = clock.elapsed() / 1000.0;
   std::printf("control chart of %d values with %zu marked points, %zu breaches in %.2f s\n",
-              control->data().limits.count, control->data().marks.size(), control->data().breaches.size(),
-              charted);
+              control->data().limits.count, control->data().marks.size(), control->data().breaches.size(), charted);
   clock.restart();
   const auto [t0, t1] = window->Range();
   window->SetRange(t0 + (t1 - t0) * 0.4, t0 + (t1 - t0) * 0.6);
   window->RedrawNow();
-  std::printf("zoom to a fifth: redrawn with range statistics and control chart in %.3f s\n",
-              clock.elapsed() / 1000.0);
-  std::printf("open with the control chart in total: %.2f s (target 2 s); peak memory %.0f MiB (%.0f MiB before reading)\n",
-              read + shown + charted, PeakMiB(), before);
+  std::printf("zoom to a fifth: redrawn with range statistics and control chart in %.3f s\n", clock.elapsed() / 1000.0);
+  std::printf(
+      "open with the control chart in total: %.2f s (target 2 s); peak memory %.0f MiB (%.0f MiB before reading)\n",
+      read + shown + charted, PeakMiB(), before);
   delete window;
   return 0;
 }

@@ -90,9 +90,8 @@ int main(int argc, char** argv) {
   std::sort(g_latencyMs.begin(), g_latencyMs.end());
   const double median = g_latencyMs.empty() ? 0 : g_latencyMs[g_latencyMs.size() / 2];
   const double worst = g_latencyMs.empty() ? 0 : g_latencyMs.back();
-  std::printf("wait %.3f s, CPU %.1f ms = %.1f %% of a core (target <= 5 %%)\n", wall, cpu * 1e3,
-              100 * cpu / wall);
-  std::printf("frames %zu, delivery latency median %.3f ms, worst %.3f ms (target <= 2 ms)\n",
-              g_latencyMs.size(), median, worst);
+  std::printf("wait %.3f s, CPU %.1f ms = %.1f %% of a core (target <= 5 %%)\n", wall, cpu * 1e3, 100 * cpu / wall);
+  std::printf("frames %zu, delivery latency median %.3f ms, worst %.3f ms (target <= 2 ms)\n", g_latencyMs.size(),
+              median, worst);
   return 0;
 }

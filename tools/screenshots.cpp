@@ -4,6 +4,7 @@
 // pages, the overview, and once more at 1920 x 1080), every Configure panel, the password
 // panels, the scope connected to a simulated sensor with its own windows, the calibration
 // panels, the viewer over a short recording, the guide and About.
+#include <vemo_sim/simulator.h>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QTimer>
 #include <cstdio>
 #include <string>
-#include <vemo_sim/simulator.h>
 
 #include "app/menu_bar.h"
 #include "app/startup.h"
@@ -281,8 +281,8 @@ int main(int argc, char** argv) {
   QWidget* guide = TopLevelWith([](QWidget* w) { return w->findChild<QTextBrowser*>() != nullptr; });
   if (guide) Shot(guide, "guide");
   // About as the program's message box shows it.
-  QMessageBox about(QMessageBox::NoIcon, "About VEMO Monitoring", QString::fromStdString(AboutText()),
-                    QMessageBox::Ok, PanelOf(mainpanel)->root);
+  QMessageBox about(QMessageBox::NoIcon, "About VEMO Monitoring", QString::fromStdString(AboutText()), QMessageBox::Ok,
+                    PanelOf(mainpanel)->root);
   about.show();
   Shot(&about, "about");
   std::printf("screenshots written to %s\n", qPrintable(g_outDir));

@@ -5,14 +5,14 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include <algorithm>
-#include <cerrno>
-#include <cmath>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 
 namespace vemo_sim {
 
@@ -37,8 +37,8 @@ Endpoint::~Endpoint() = default;
 
 void Endpoint::onBytes(const char* data, qint64 n) {
   if (closing_ || n <= 0) return;
-  const auto frames = scanner_.feed(reinterpret_cast<const std::uint8_t*>(data),
-                                    static_cast<std::size_t>(n), clock_.elapsed());
+  const auto frames =
+      scanner_.feed(reinterpret_cast<const std::uint8_t*>(data), static_cast<std::size_t>(n), clock_.elapsed());
   {
     std::lock_guard lock(state_->m);
     state_->skipped = scanner_.skipped();
@@ -176,14 +176,14 @@ void Endpoint::autosendTick() {
 TcpEndpoint::TcpEndpoint(std::shared_ptr<SensorState> state, quint16 port)
     : Endpoint(std::move(state)), server_(new QTcpServer(this)) {
   if (!server_->listen(QHostAddress::LocalHost, port)) {
-    throw SimError("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " +
-                   server_->errorString().toStdString());
+    throw SimError("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + server_->errorString().toStdString());
   }
   connect(server_, &QTcpServer::newConnection, this, [this] { takeNext(); });
   {
     std::lock_guard lock(this->state()->m);
     this->state()->dropClientHook = [this] {
-      QMetaObject::invokeMethod(this, [this] { closePeer(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { closePeer(); }, Qt::QueuedConnection);
     };
   }
 }
@@ -194,9 +194,7 @@ TcpEndpoint::~TcpEndpoint() {
   state()->client = false;
 }
 
-quint16 TcpEndpoint::port() const {
-  return server_->serverPort();
-}
+quint16 TcpEndpoint::port() const { return server_->serverPort(); }
 
 void TcpEndpoint::takeNext() {
   if (sock_ || !server_->hasPendingConnections()) return;
@@ -240,7 +238,8 @@ void TcpEndpoint::peerLeft() {
   }
   // The next waiting client is served from the event loop, not from inside
   // the disconnect signal.
-  QMetaObject::invokeMethod(this, [this] { takeNext(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { takeNext(); }, Qt::QueuedConnection);
 }
 
 void TcpEndpoint::closePeer() {
@@ -257,9 +256,7 @@ void TcpEndpoint::writeBytes(const QByteArray& bytes) {
   }
 }
 
-bool TcpEndpoint::peerPresent() const {
-  return sock_ != nullptr;
-}
+bool TcpEndpoint::peerPresent() const { return sock_ != nullptr; }
 
 // ---------------------------------------------------------------- pty
 
@@ -291,7 +288,7 @@ PtyEndpoint::PtyEndpoint(std::shared_ptr<SensorState> state, const std::string& 
   const int flags = ::fcntl(master_, F_GETFL);
   ::fcntl(master_, F_SETFL, flags | O_NONBLOCK);
 
-  struct stat st{};
+  struct stat st {};
   if (::lstat(link_.c_str(), &st) == 0) {
     if (!S_ISLNK(st.st_mode)) {
       errno = EEXIST;
@@ -305,7 +302,8 @@ PtyEndpoint::PtyEndpoint(std::shared_ptr<SensorState> state, const std::string& 
   connect(notifier_, &QSocketNotifier::activated, this, [this] { readMaster(); });
   std::lock_guard lock(this->state()->m);
   this->state()->dropClientHook = [this] {
-    QMetaObject::invokeMethod(this, [this] { hangUp(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { hangUp(); }, Qt::QueuedConnection);
   };
 }
 

@@ -36,9 +36,9 @@ class Endpoint : public QObject {
   virtual void closePeer() {}
 
   void onBytes(const char* data, qint64 n);
-  void forgetPeer();   // drop input and queued output of a peer that left
+  void forgetPeer();                   // drop input and queued output of a peer that left
   bool ignored(const Frame& f) const;  // a request the faults leave unanswered
-  void requestClose(); // close the peer once the queue is empty
+  void requestClose();                 // close the peer once the queue is empty
   int framesThisPeer() const { return framesThisPeer_; }
 
  private:

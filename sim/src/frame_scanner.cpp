@@ -6,18 +6,24 @@ namespace vemo_sim {
 
 bool isKnownOrder(std::uint16_t order) {
   switch (order) {
-    case kWritePara: case kWriteRow: case kReadPara: case kReadRow: case kReadData:
-    case kSaveEeprom: case kReadVersion: case kLoadEeprom: case kReadProfile:
-    case kConfirmCalib: case kCalibTableBegin: case kCalibTableBlock: case kAutoSend:
-      return true;
-    default:
-      return false;
+    case kWritePara:
+    case kWriteRow:
+    case kReadPara:
+    case kReadRow:
+    case kReadData:
+    case kSaveEeprom:
+    case kReadVersion:
+    case kLoadEeprom:
+    case kReadProfile:
+    case kConfirmCalib:
+    case kCalibTableBegin:
+    case kCalibTableBlock:
+    case kAutoSend: return true;
+    default: return false;
   }
 }
 
-void FrameScanner::reset() {
-  buf_.clear();
-}
+void FrameScanner::reset() { buf_.clear(); }
 
 std::vector<Frame> FrameScanner::feed(const std::uint8_t* data, std::size_t n, std::int64_t nowMs) {
   if (!buf_.empty() && nowMs - lastMs_ > staleMs_) {

@@ -2,13 +2,13 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "vemo_sim/simulator.h"
@@ -82,8 +82,8 @@ long toLong(const std::string& opt, const char* text, long lo, long hi) {
   errno = 0;
   const long v = std::strtol(text, &end, 10);
   if (errno != 0 || end == text || *end != '\0' || v < lo || v > hi)
-    usageError("invalid value '" + std::string(text) + "' for " + opt + " (expected " +
-               std::to_string(lo) + ".." + std::to_string(hi) + ")");
+    usageError("invalid value '" + std::string(text) + "' for " + opt + " (expected " + std::to_string(lo) + ".." +
+               std::to_string(hi) + ")");
   return v;
 }
 
@@ -132,8 +132,7 @@ std::vector<SensorArg> parse(int argc, char** argv) {
       cur.latencyMs = static_cast<int>(toLong(opt, value(), 0, 600000));
     } else if (opt == "--version-text") {
       cur.version = value();
-      if (cur.version.size() > vemo_sim::kFrameBytes)
-        usageError("--version-text is longer than 36 characters");
+      if (cur.version.size() > vemo_sim::kFrameBytes) usageError("--version-text is longer than 36 characters");
     } else if (opt == "--eeprom") {
       cur.eepromFile = value();
     } else if (opt == "--seed") {
@@ -181,7 +180,7 @@ int main(int argc, char** argv) {
     std::perror("vemo-sensor-sim: pipe");
     return 1;
   }
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = onSignal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;

@@ -26,9 +26,7 @@ std::uint16_t channel(double perPower, std::uint16_t power) {
   return static_cast<std::uint16_t>(std::clamp(v, 0.0, kSaturation));
 }
 
-bool within(int value, int centre, int tol) {
-  return std::abs(value - centre) <= tol;
-}
+bool within(int value, int centre, int tol) { return std::abs(value - centre) <= tol; }
 
 }  // namespace
 
@@ -96,8 +94,7 @@ bool saveEepromFile(const std::string& path, const Block& block) {
   return std::rename(tmp.c_str(), path.c_str()) == 0;
 }
 
-SensorState::SensorState(const SensorOptions& o)
-    : opts(o), table(kTableEntries, 0), rng(o.seed) {
+SensorState::SensorState(const SensorOptions& o) : opts(o), table(kTableEntries, 0), rng(o.seed) {
   std::optional<Block> stored;
   if (!opts.eepromFile.empty()) stored = loadEepromFile(opts.eepromFile);
   eeprom = stored ? *stored : defaultBlock();
@@ -161,8 +158,7 @@ std::uint16_t SensorState::vectorLocked(const LiveValues& v) const {
     const std::uint16_t* row = &ram[kParams + 4 * r];
     if (row[0] == 0 && row[1] == 0 && row[2] == 0 && row[3] == 0) continue;  // not taught
     if (evalmode == 0) {
-      if (within(v.norm, row[0], row[1]) && within(v.intensity, row[2], row[3]))
-        return static_cast<std::uint16_t>(r);
+      if (within(v.norm, row[0], row[1]) && within(v.intensity, row[2], row[3])) return static_cast<std::uint16_t>(r);
     } else if (within(v.gf, row[0], row[1])) {
       return static_cast<std::uint16_t>(r);
     }
@@ -196,8 +192,7 @@ Frame SensorState::dataAnswer(bool newPiece) {
   Frame f{};
   putWord(f, 0, kAnswerSync);
   putWord(f, 1, kReadData);
-  const std::uint16_t words[10] = {v.chRef, v.chDir, v.chDif, v.norm, v.intensity,
-                                   v.gf,    v.vec,   v.temp,  v.gfRaw, v.pp};
+  const std::uint16_t words[10] = {v.chRef, v.chDir, v.chDif, v.norm, v.intensity, v.gf, v.vec, v.temp, v.gfRaw, v.pp};
   for (std::size_t i = 0; i < 10; ++i) putWord(f, 2 + i, words[i]);
   return f;
 }
@@ -262,8 +257,7 @@ SensorState::Outcome SensorState::onFrame(const Frame& req) {
         out.answer = a;
         break;
       }
-      case kReadData:
-        break;  // built below, outside the lock
+      case kReadData: break;  // built below, outside the lock
       case kSaveEeprom:
         eeprom = ram;
         saveEepromLocked();
@@ -318,16 +312,14 @@ SensorState::Outcome SensorState::onFrame(const Frame& req) {
         autosend = on;
         break;
       }
-      default:
-        break;
+      default: break;
     }
 
     if (isEcho) {
       const Faults& f = opts.faults;
       if (f.wrongEcho && (f.wrongEchoOrder == 0 || f.wrongEchoOrder == order)) {
         std::size_t k = static_cast<std::size_t>(f.wrongEchoWord);
-        if (k == 0 || k > 17)
-          k = (order == kSaveEeprom || order == kLoadEeprom || order == kCalibTableBegin) ? 1 : 2;
+        if (k == 0 || k > 17) k = (order == kSaveEeprom || order == kLoadEeprom || order == kCalibTableBegin) ? 1 : 2;
         putWord(echo, k, static_cast<std::uint16_t>(frameWord(echo, k) ^ 0x0001));
       }
       out.answer = echo;

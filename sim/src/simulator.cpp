@@ -260,12 +260,8 @@ std::string Simulator::ptyLink(const Sensor& s) const {
   return e.pty->link();
 }
 
-std::size_t Simulator::sensorCount() const {
-  return d_->entries.size();
-}
+std::size_t Simulator::sensorCount() const { return d_->entries.size(); }
 
-Sensor& Simulator::sensor(std::size_t i) {
-  return *d_->entries.at(i).sensor;
-}
+Sensor& Simulator::sensor(std::size_t i) { return *d_->entries.at(i).sensor; }
 
 }  // namespace vemo_sim

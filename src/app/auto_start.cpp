@@ -16,9 +16,7 @@ const char* const kNoticeField = "status_notice";
 
 std::string EndedAt(const std::string& time) { return time.empty() ? "" : " at " + time; }
 
-void ShowNotice(const std::string& text) {
-  SetStatusBarField(mainpanel, kNoticeField, text, text);
-}
+void ShowNotice(const std::string& text) { SetStatusBarField(mainpanel, kNoticeField, text, text); }
 
 // A box the operator changed but that could not be kept goes back, with the reason.
 void Refuse(int control, int wasOn, const std::string& problem) {
@@ -52,8 +50,8 @@ void StartAtLoginChanged() {
     return;
   }
   if (!other.empty())
-    MessagePopup("INFO!", "At log-in the desktop started another station:\n" + other +
-                              "\nIt starts this one from now on.");
+    MessagePopup("INFO!",
+                 "At log-in the desktop started another station:\n" + other + "\nIt starts this one from now on.");
 }
 
 const CallbackRow kRows[] = {
@@ -62,7 +60,8 @@ const CallbackRow kRows[] = {
 };
 }  // namespace
 
-std::string StartNotice(bool recordAtStart, const UnattendedStart& run, const std::optional<std::string>& unexpectedEnd) {
+std::string StartNotice(bool recordAtStart, const UnattendedStart& run,
+                        const std::optional<std::string>& unexpectedEnd) {
   const std::string notes = run.notes.empty() ? "" : " (" + run.notes + ")";
   if (recordAtStart && run.started)
     return (unexpectedEnd ? "Recording resumed after an unexpected end" + EndedAt(*unexpectedEnd)
@@ -80,10 +79,12 @@ void StartStationByItself() {
   ShowStartSettings(settings);
   // Read before a new run writes its own marker.
   const std::optional<std::string> unexpectedEnd = TakeUnexpectedEnd(proj_dir);
-  PostDelayedCall([settings, unexpectedEnd] {
-    const UnattendedStart run = settings.recordAtStart ? StartRunUnattended() : UnattendedStart{};
-    ShowNotice(StartNotice(settings.recordAtStart, run, unexpectedEnd));
-  }, 0);
+  PostDelayedCall(
+      [settings, unexpectedEnd] {
+        const UnattendedStart run = settings.recordAtStart ? StartRunUnattended() : UnattendedStart{};
+        ShowNotice(StartNotice(settings.recordAtStart, run, unexpectedEnd));
+      },
+      0);
 }
 
 CallbackTable StartSettingsCallbackTable() { return {"start settings", kRows, {}}; }

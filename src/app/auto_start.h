@@ -17,7 +17,8 @@ void StartStationByItself();
 // The status bar's account of the start: an automatic run (asked for or not) and an
 // unexpected end of the last run (its "HH:MM", "" when unknown). Empty when there is
 // nothing to tell.
-std::string StartNotice(bool recordAtStart, const UnattendedStart& run, const std::optional<std::string>& unexpectedEnd);
+std::string StartNotice(bool recordAtStart, const UnattendedStart& run,
+                        const std::optional<std::string>& unexpectedEnd);
 
 // The two boxes of the Record mode panel, each saved when it changes.
 CallbackTable StartSettingsCallbackTable();

@@ -4,12 +4,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "ui/panel_handles.h"
 #include "platform/files.h"
 #include "platform/installation.h"
 #include "platform/station.h"
 #include "platform/ui_runtime.h"
 #include "ui/controls.h"
+#include "ui/panel_handles.h"
 
 namespace vemo {
 
@@ -34,6 +34,7 @@ struct Branding {
 constexpr const char* kTitle = "VEMO-Scope V4.3";
 constexpr int kDarkBlue = 0x1F3A5F;
 constexpr int kSlate = 0x3A4750;
+// clang-format off
 const Branding kBrandings[] = {
     {VAL_WHITE, 5, 800, nullptr, ShowInfoText2, {{kTitle, 280, 20, 22}}, 1},
     // Title, company and telephone, grey.
@@ -63,6 +64,7 @@ const Branding kBrandings[] = {
     {kSlate, 5, 800, "partner11.png", ShowInfoText3,
      {{kTitle, 280, 20, 22}, {"Partner Company K", 15, 13, 12}, {"2 Sample Road, 00000 Sample City", 15, 30, 12}}, 3},
 };
+// clang-format on
 static_assert(sizeof kBrandings / sizeof kBrandings[0] == 12, "entries 0 to 11");
 constexpr int kBrandingSlots = int(sizeof kBrandings / sizeof kBrandings[0]);
 int textIDsoft = 0;

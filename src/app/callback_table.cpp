@@ -21,10 +21,10 @@
 namespace vemo {
 
 std::vector<CallbackTable> AllCallbackTables() {
-  return {MainWindowCallbackTable(),    ScopeCallbackTable(),          ConnectionCallbackTable(),
-          CalibCallbackTable(),         RecordingCallbackTable(),      EvaluationCallbackTable(),
-          ConfigurationCallbackTable(), ConfigurationMenuTable(),      ConnectionSetCallbackTable(),
-          PasswordCallbackTable(),      PrintCallbackTable(),          PublishCallbackTable(),
+  return {MainWindowCallbackTable(),    ScopeCallbackTable(),     ConnectionCallbackTable(),
+          CalibCallbackTable(),         RecordingCallbackTable(), EvaluationCallbackTable(),
+          ConfigurationCallbackTable(), ConfigurationMenuTable(), ConnectionSetCallbackTable(),
+          PasswordCallbackTable(),      PrintCallbackTable(),     PublishCallbackTable(),
           StartSettingsCallbackTable()};
 }
 

@@ -15,9 +15,9 @@ namespace {
 // those that do not. Anything else that is not ours is refused here, before the toolkit
 // starts, so that a mistyped option is named even where no window could be opened.
 const char* const kToolkitOptionsWithValue[] = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
-    "qwindowicon", "qwindowtitle", "display", "geometry", "style", "stylesheet", "session",
-    "title", "name", "fontengine"};
+    "platform",  "platformpluginpath", "platformtheme", "plugin",     "qwindowgeometry", "qwindowicon", "qwindowtitle",
+    "display",   "geometry",           "style",         "stylesheet", "session",         "title",       "name",
+    "fontengine"};
 const char* const kToolkitFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
 // 0: not a toolkit option; 1: a flag or "-name=value"; 2: takes the next argument.
@@ -99,7 +99,7 @@ std::string UsageText() {
              "the calibration of one sensor.\n"
              "\n"
              "  --view FILE... open recorded data files in the viewer (nothing else starts)\n"
-         "  --station DIR  keep settings and files in DIR (created when missing);\n"
+             "  --station DIR  keep settings and files in DIR (created when missing);\n"
              "                 the environment variable ") +
          kStationEnvironment +
          " does the same\n"

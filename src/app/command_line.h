@@ -10,10 +10,10 @@ namespace vemo {
 struct CommandLine {
   enum Action { kRun, kHelp, kVersion, kError };
   Action action = kRun;
-  std::string station;  // --station DIR; empty when not given
-  std::string error;    // for kError
+  std::string station;            // --station DIR; empty when not given
+  std::string error;              // for kError
   std::vector<std::string> view;  // --view FILE...: the files; empty when not given
-  std::vector<char*> rest;  // argv[0] and what is not ours, for the run-time
+  std::vector<char*> rest;        // argv[0] and what is not ours, for the run-time
 };
 
 CommandLine ParseCommandLine(int argc, char** argv);

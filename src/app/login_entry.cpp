@@ -48,9 +48,12 @@ std::string ExecArgument(const std::string& argument) {
   const bool quote = argument.empty() || argument.find_first_of(" \t\n\"'\\><~|&;$*?#()`") != std::string::npos;
   std::string arg;
   for (char c : argument) {
-    if (c == '%') arg += "%%";
-    else if (quote && (c == '"' || c == '`' || c == '$' || c == '\\')) arg += std::string("\\") + c;
-    else arg += c;
+    if (c == '%')
+      arg += "%%";
+    else if (quote && (c == '"' || c == '`' || c == '$' || c == '\\'))
+      arg += std::string("\\") + c;
+    else
+      arg += c;
   }
   if (quote) arg = "\"" + arg + "\"";
   // The Exec value is a string of the format too: each backslash is written twice.
@@ -66,7 +69,9 @@ std::string LoginEntryText(const std::string& program, const std::string& statio
          "Type=Application\n"
          "Name=VEMO Monitoring\n"
          "Comment=The monitoring station, started at log-in\n"
-         "Exec=" + exec + "\n"
+         "Exec=" +
+         exec +
+         "\n"
          "Icon=vemo-monitoring\n"
          "Terminal=false\n"
          "X-GNOME-Autostart-enabled=true\n";

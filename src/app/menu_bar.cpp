@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/station_field.h"
-#include "ui/panel_handles.h"
 #include "monitor/config/sensor_limit_settings.h"
 #include "monitor/config/unsaved_configuration.h"
 #include "monitor/record_state.h"
@@ -12,9 +11,10 @@
 #include "platform/dialogs.h"
 #include "platform/ui_runtime.h"
 #include "scope/connection_panel.h"
-#include "sensor/link.h"
 #include "scope/scope_state.h"
+#include "sensor/link.h"
 #include "ui/controls.h"
+#include "ui/panel_handles.h"
 #include "viewer/viewer.h"
 
 namespace vemo {
@@ -41,9 +41,8 @@ namespace {
 // and are closed), but only when the operator says so. The run goes on while the question
 // is open.
 void CloseMainWindow() {
-  if (RunInProgress() &&
-      AskPopup("ATTENTION!", "A data recording is running.\nStop it and close the program?",
-               "Stop and close", "Cancel") != 1)
+  if (RunInProgress() && AskPopup("ATTENTION!", "A data recording is running.\nStop it and close the program?",
+                                  "Stop and close", "Cancel") != 1)
     return;
   if (!OfferToSaveConfiguration()) return;
   CloseProgram();
@@ -89,8 +88,7 @@ const CallbackRow kRows[] = {
     {"CBF_MenuBarViewData", EVENT_COMMIT, [] { viewer::OpenRecordingFromMenu(StationKnowledgeNow()); },
      MENUBAR_VIEW_OPENRECORDING},
     {"CBF_MenuBarHelp", EVENT_COMMIT, ShowGuide, MENUBAR_HELP_GUIDE},
-    {"CBF_MenuBarHelp", EVENT_COMMIT, [] { MessagePopup("About VEMO Monitoring", AboutText()); },
-     MENUBAR_HELP_ABOUT},
+    {"CBF_MenuBarHelp", EVENT_COMMIT, [] { MessagePopup("About VEMO Monitoring", AboutText()); }, MENUBAR_HELP_ABOUT},
 };
 }  // namespace
 
@@ -98,9 +96,10 @@ CallbackTable MainWindowCallbackTable() { return {"main window", kRows, {}}; }
 
 std::string AboutText() {
   return std::string("VEMO Monitoring ") + kProgramVersion +
-         "\nMonitoring station, scope and calibration for VEMO gloss sensors.\n\n" +
-         StationFolderText() + "\n\n"
-         "Built with Qt " + QtVersionText() +
+         "\nMonitoring station, scope and calibration for VEMO gloss sensors.\n\n" + StationFolderText() +
+         "\n\n"
+         "Built with Qt " +
+         QtVersionText() +
          ". The Qt libraries are used under the GNU Lesser General Public License version 3 "
          "(LGPL-3.0); their source is available from the Qt project, and they can be replaced "
          "by other builds of the same version.";

@@ -55,8 +55,8 @@ LinesTexts LinesText() {
     t.toolTip += "Sensor " + std::to_string(n) + " " + r.sensorName + ": " + std::to_string(r.linesWritten) +
                  " lines written to " + r.recordFileName + ", " + std::to_string(r.linesFailed) +
                  " could not be written, " + std::to_string(r.framesDropped) + " values dropped, " +
-                 std::to_string(r.ticksMissed) + " intervals without an answer, lost " +
-                 std::to_string(r.losses) + " times, back " + std::to_string(r.returns) + " times\n";
+                 std::to_string(r.ticksMissed) + " intervals without an answer, lost " + std::to_string(r.losses) +
+                 " times, back " + std::to_string(r.returns) + " times\n";
   }
   if (!t.text.empty()) {
     t.text = "Lines " + t.text;
@@ -83,8 +83,7 @@ std::string LostText() {
   std::string text;
   for (int n = 1; n <= kSensors; ++n) {
     const SensorRecord& r = rec[n];
-    if (r.linkState != SensorRecord::LinkState::Lost && r.linkState != SensorRecord::LinkState::Checking)
-      continue;
+    if (r.linkState != SensorRecord::LinkState::Lost && r.linkState != SensorRecord::LinkState::Checking) continue;
     text += (text.empty() ? "" : "  ") + r.sensorName + " lost " + ClockText(Timer() - r.lostSince);
   }
   return text;
@@ -93,8 +92,7 @@ std::string LostText() {
 // Each sensor block names the file it writes.
 void FileToolTips() {
   for (int n = 1; n <= kSensors; ++n) {
-    ShowSensorToolTip(n, rec[n].recordFileName.empty() ? "No file written yet"
-                                                       : "Data file: " + rec[n].recordFileName);
+    ShowSensorToolTip(n, rec[n].recordFileName.empty() ? "No file written yet" : "Data file: " + rec[n].recordFileName);
   }
 }
 }  // namespace

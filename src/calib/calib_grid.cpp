@@ -19,8 +19,7 @@ constexpr int kPerLine = 2;   // one grid row per line
 // The dialog both buttons use; false when the user cancels.
 bool ChooseGridFile(int button) {
   std::string chosen;
-  const int r = FileSelectPopup(proj_dir, "calib.cfg", "*.cfg", "calib", button, true, true,
-                                true, &chosen);
+  const int r = FileSelectPopup(proj_dir, "calib.cfg", "*.cfg", "calib", button, true, true, true, &chosen);
   if (r == VAL_NO_FILE_SELECTED) return false;
   file_name = chosen;
   return true;
@@ -73,8 +72,10 @@ void LoadGridFromFile() {
   // Written by an earlier build with decimal commas: saved again with points, so that it
   // reads the same everywhere.
   if (decimalCommas && WriteGridFile(values) != 0)
-    MessagePopup("ATTENTION!", "The calibration table was read, but could not be saved again with "
-                               "decimal points:\n" + file_name);
+    MessagePopup("ATTENTION!",
+                 "The calibration table was read, but could not be saved again with "
+                 "decimal points:\n" +
+                     file_name);
 }
 
 }  // namespace vemo

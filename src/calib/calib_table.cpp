@@ -38,8 +38,7 @@ GridCheck BuildBiasTable(const GridPair (&grid)[kGridRows], std::uint16_t* table
   std::vector<std::int16_t> xMap(kBiasEntries, -1), yValues(kBiasEntries, -1);
   for (int r = 0; r < kGridRows; ++r) {
     const GridPair& p = grid[r];
-    if ((Unused(p.x) && p.y > kGridUnused) || (p.x > kGridUnused && Unused(p.y)))
-      return {GridFault::HalfRow, r + 1, 0};
+    if ((Unused(p.x) && p.y > kGridUnused) || (p.x > kGridUnused && Unused(p.y))) return {GridFault::HalfRow, r + 1, 0};
     // Interpolation starts at entry 0, so row 1 can never be switched off.
     if (r == 0 && !(p.x > kGridUnused)) return {GridFault::LowerAnchor, 1, 1};
     if (!(p.x > kGridUnused)) continue;  // disabled, whatever column 2 holds

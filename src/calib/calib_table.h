@@ -20,11 +20,11 @@ struct GridPair {
 // Why a grid was refused; the cell or row to show to the user (counted from 1).
 enum class GridFault {
   None,
-  AnchorUnset,   // a cell of row 1 or row 24 holds -1
-  HalfRow,       // one cell of a row set, the other -1
-  LowerAnchor,   // row 1, column 1 does not select entry 0
-  SensorRange,   // column 1 between -1 and 0, or above 2000.0
-  OtherRange,    // column 2 below 0 or above 3276.7 in a used row
+  AnchorUnset,  // a cell of row 1 or row 24 holds -1
+  HalfRow,      // one cell of a row set, the other -1
+  LowerAnchor,  // row 1, column 1 does not select entry 0
+  SensorRange,  // column 1 between -1 and 0, or above 2000.0
+  OtherRange,   // column 2 below 0 or above 3276.7 in a used row
 };
 struct GridCheck {
   GridFault fault = GridFault::None;

@@ -22,14 +22,11 @@ namespace vemo {
 namespace {
 constexpr std::uint16_t kAverage = 4096;
 
-std::string OneDecimal(double v) {
-  return FixedText(v, 1);
-}
+std::string OneDecimal(double v) { return FixedText(v, 1); }
 
 // The popup of a refused grid; the offending cell or row becomes the selection.
 void ShowGridFault(const GridCheck& c, const GridPair (&grid)[kGridRows]) {
-  const std::string where = "Row " + std::to_string(c.row) +
-                            (c.column == 1 ? ", column VEMO-VALUE" : ", column 2");
+  const std::string where = "Row " + std::to_string(c.row) + (c.column == 1 ? ", column VEMO-VALUE" : ", column 2");
   const GridPair& p = grid[c.row - 1];
   switch (c.fault) {
     case GridFault::AnchorUnset:
@@ -37,12 +34,10 @@ void ShowGridFault(const GridCheck& c, const GridPair (&grid)[kGridRows]) {
                    "Cells GF=0.0 and GF=2000.0 must be set! \r\nDefault for row 0 is 0.0! "
                    "\r\nDefault for row 2000.0 is 2000.0!");
       break;
-    case GridFault::HalfRow:
-      MessagePopup("ATTENTION!", "Both cells in a row must be set or disabled (-1).");
-      break;
+    case GridFault::HalfRow: MessagePopup("ATTENTION!", "Both cells in a row must be set or disabled (-1)."); break;
     case GridFault::LowerAnchor:
-      MessagePopup("ATTENTION!", where + " holds " + OneDecimal(p.x) +
-                                     ". \r\nThe first row is the anchor GF=0.0: it must be 0.0!");
+      MessagePopup("ATTENTION!",
+                   where + " holds " + OneDecimal(p.x) + ". \r\nThe first row is the anchor GF=0.0: it must be 0.0!");
       break;
     case GridFault::SensorRange:
       MessagePopup("ATTENTION!", where + " holds " + OneDecimal(p.x) +
@@ -54,8 +49,7 @@ void ShowGridFault(const GridCheck& c, const GridPair (&grid)[kGridRows]) {
                                      ". \r\nThe value of the other system must lie within 0.0 "
                                      "and 3276.7!");
       break;
-    case GridFault::None:
-      return;
+    case GridFault::None: return;
   }
   SetActiveCtrl(calibpanel2, CALIBPANEL2_GRID);
   if (c.column == 0) {
@@ -138,8 +132,10 @@ void SendCalibrationTable() {
   CalculateCalibrationData();
   if (gridok == 1) {
     SaveCalibData();
-    if (comecho == 1) MessagePopup("INFO!", "Calibration data were saved to EE.");
-    else MessagePopup("ATTENTION!", "Calibration failed.");
+    if (comecho == 1)
+      MessagePopup("INFO!", "Calibration data were saved to EE.");
+    else
+      MessagePopup("ATTENTION!", "Calibration failed.");
   } else {
     MessagePopup("ATTENTION!", "Data can not be saved. \nCheck grid and repeat calculation.");
   }

@@ -85,8 +85,10 @@ void StartCalibrationRef100() {
     ProcessSystemEvents();
     m = std::max(dataChRef, dataChDir);
     // Halving steps: the tenth measurement is taken at the final power.
-    if (m > kLevelTarget) power = std::uint16_t(power - step / 2);
-    else power = std::uint16_t(power + step / 2);
+    if (m > kLevelTarget)
+      power = std::uint16_t(power - step / 2);
+    else
+      power = std::uint16_t(power + step / 2);
     power = std::min(power, kMaxPower);
     step /= 2;
     ShowPower();

@@ -80,8 +80,7 @@ void SensorDisconnected(int n) {
   }
   // Answers that came before the end are still recorded.
   if (RunRecording())
-    while (TakeValues(n, kMaxTurn) > 0) {
-    }
+    while (TakeValues(n, kMaxTurn) > 0) {}
   ShowSensorStatus(n, "Sensor is Disconnected.");
   ShowSensorFailure(n, true);
   ShowValueOutdated(n);

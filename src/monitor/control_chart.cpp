@@ -16,8 +16,10 @@ constexpr int kRunCap = 1 << 20;
 
 // Extends a run in direction `dir` (+1, -1) or ends it (0); the run is signed by direction.
 void Extend(int& run, int dir) {
-  if (run * dir <= 0) run = dir;
-  else if (run * dir < kRunCap) run += dir;
+  if (run * dir <= 0)
+    run = dir;
+  else if (run * dir < kRunCap)
+    run += dir;
 }
 
 // Shifts a point's zone flag into a history of the last `width` points (newest in bit 0).
@@ -50,8 +52,7 @@ ControlLimits ComputeControlLimits(const double* values, int count) {
   return ControlLimitsOf(count, double(sum / count), count > 1 ? double(ranges / (count - 1)) : 0.0);
 }
 
-std::vector<RuleBreach> FindRuleBreaches(const double* values, int count, const ControlLimits& limits,
-                                         unsigned rules) {
+std::vector<RuleBreach> FindRuleBreaches(const double* values, int count, const ControlLimits& limits, unsigned rules) {
   std::vector<RuleBreach> breaches;
   if (!limits.valid) return breaches;
   RuleWatcher watcher;
@@ -66,10 +67,8 @@ std::vector<RuleBreach> FindRuleBreaches(const double* values, int count, const 
 
 const char* RuleText(int rule) {
   static const char* const texts[kRules] = {
-      "1 point beyond 3\u03c3",          "9 in a row on one side",
-      "6 in a row rising or falling",  "14 in a row alternating",
-      "2 of 3 beyond 2\u03c3",           "4 of 5 beyond 1\u03c3",
-      "15 in a row within 1\u03c3",      "8 in a row beyond 1\u03c3",
+      "1 point beyond 3\u03c3", "9 in a row on one side", "6 in a row rising or falling", "14 in a row alternating",
+      "2 of 3 beyond 2\u03c3",  "4 of 5 beyond 1\u03c3",  "15 in a row within 1\u03c3",   "8 in a row beyond 1\u03c3",
   };
   return rule >= 1 && rule <= kRules ? texts[rule - 1] : "";
 }
@@ -86,9 +85,12 @@ unsigned RuleWatcher::Add(double x, const ControlLimits& limits, unsigned rules)
 
   Extend(side_, x > c ? 1 : x < c ? -1 : 0);
   Extend(trend_, step);
-  if (step == 0) alternating_ = 0;
-  else if (step == -lastStep_) alternating_ += alternating_ < kRunCap ? 1 : 0;
-  else alternating_ = 1;
+  if (step == 0)
+    alternating_ = 0;
+  else if (step == -lastStep_)
+    alternating_ += alternating_ < kRunCap ? 1 : 0;
+  else
+    alternating_ = 1;
   lastStep_ = step;
   const double d = x - c;
   within1_ = std::fabs(d) < s ? std::min(within1_ + 1, kRunCap) : 0;
@@ -101,8 +103,8 @@ unsigned RuleWatcher::Add(double x, const ControlLimits& limits, unsigned rules)
   unsigned fired = 0;
   if (x > limits.upper || x < limits.lower) fired |= RuleBit(1);
   if (side_ >= 9 || side_ <= -9) fired |= RuleBit(2);
-  if (trend_ >= 5 || trend_ <= -5) fired |= RuleBit(3);   // six points, five steps
-  if (alternating_ >= 13) fired |= RuleBit(4);            // fourteen points, thirteen steps
+  if (trend_ >= 5 || trend_ <= -5) fired |= RuleBit(3);  // six points, five steps
+  if (alternating_ >= 13) fired |= RuleBit(4);           // fourteen points, thirteen steps
   if (((above2_ & 1) && std::popcount(above2_) >= 2) || ((below2_ & 1) && std::popcount(below2_) >= 2))
     fired |= RuleBit(5);
   if (((above1_ & 1) && std::popcount(above1_) >= 4) || ((below1_ & 1) && std::popcount(below1_) >= 4))

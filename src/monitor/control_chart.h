@@ -28,26 +28,28 @@ constexpr unsigned kDefaultRules = RuleBit(1) | RuleBit(2) | RuleBit(3);
 constexpr unsigned kAllRules = (1u << kRules) - 1;
 
 struct ControlLimits {
-  int count = 0;          // values the limits were computed from
-  double centre = 0;      // x̄
-  double mrBar = 0;       // mean moving range of consecutive values
-  double sigma = 0;       // MR̄ / 1.128
-  double upper = 0, lower = 0;   // x̄ ± 2.66·MR̄
-  double mrUpper = 0;     // 3.267·MR̄
-  bool valid = false;     // at least two values and MR̄ > 0
+  int count = 0;                // values the limits were computed from
+  double centre = 0;            // x̄
+  double mrBar = 0;             // mean moving range of consecutive values
+  double sigma = 0;             // MR̄ / 1.128
+  double upper = 0, lower = 0;  // x̄ ± 2.66·MR̄
+  double mrUpper = 0;           // 3.267·MR̄
+  bool valid = false;           // at least two values and MR̄ > 0
 };
 
 ControlLimits ComputeControlLimits(const double* values, int count);
 // The limits for a centre and mean moving range already known (a running window keeps them).
 ControlLimits ControlLimitsOf(int count, double centre, double mrBar);
 
-struct RuleBreach { int index; int rule; };  // index of the point that completes the pattern
+struct RuleBreach {
+  int index;
+  int rule;
+};  // index of the point that completes the pattern
 // Breaches of the rules in `rules` over values[0..count), judged against `limits`, in order of
 // index (and of rule for one index). Invalid limits (σ = 0, fewer than two values) judge nothing.
-std::vector<RuleBreach> FindRuleBreaches(const double* values, int count, const ControlLimits& limits,
-                                         unsigned rules);
+std::vector<RuleBreach> FindRuleBreaches(const double* values, int count, const ControlLimits& limits, unsigned rules);
 
-const char* RuleText(int rule);   // e.g. "1 point beyond 3σ" — short, for lists and status texts
+const char* RuleText(int rule);  // e.g. "1 point beyond 3σ" — short, for lists and status texts
 
 // Judges a series value by value, each value against the limits given with it, keeping only
 // a few run counters and bit histories: constant time per value. Invalid limits judge nothing
@@ -61,12 +63,12 @@ class RuleWatcher {
  private:
   bool started_ = false;
   double previous_ = 0;
-  int side_ = 0;          // run on one side of the centre: +n above, -n below
-  int trend_ = 0;         // run of rises (+n) or falls (-n), counted in steps
-  int alternating_ = 0;   // steps in a row that changed direction, counting the first
-  int lastStep_ = 0;      // direction of the last step: +1, -1, 0
-  int within1_ = 0;       // points in a row within 1σ
-  int beyond1_ = 0;       // points in a row beyond 1σ, either side
+  int side_ = 0;         // run on one side of the centre: +n above, -n below
+  int trend_ = 0;        // run of rises (+n) or falls (-n), counted in steps
+  int alternating_ = 0;  // steps in a row that changed direction, counting the first
+  int lastStep_ = 0;     // direction of the last step: +1, -1, 0
+  int within1_ = 0;      // points in a row within 1σ
+  int beyond1_ = 0;      // points in a row beyond 1σ, either side
   // Newest point in bit 0: beyond 2σ above / below, beyond 1σ above / below.
   unsigned above2_ = 0, below2_ = 0, above1_ = 0, below1_ = 0;
 };

@@ -41,7 +41,7 @@ class DataFileWriter : public RunConsumer {
   FailureHook failureChanged_;
   DataFile files_[9];
   const RunConfig* config_ = nullptr;  // between Open and Close
-  std::string lines_;  // the lines of one turn, reused
+  std::string lines_;                  // the lines of one turn, reused
 };
 
 // The recording run's files.

@@ -21,8 +21,7 @@ void AppendWhole(std::string& line, unsigned value) {
 // Six digits after the point, as the files have always had them ("%f").
 void AppendReal(std::string& line, double value) {
   char digits[kNumberRoom];
-  const auto end =
-      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6).ptr;
+  const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6).ptr;
   line.append(digits, end);
 }
 }  // namespace
@@ -33,8 +32,8 @@ void AppendDataLine(std::string& line, const Sample& s, const ValueColumns& c) {
   const struct {
     bool on;
     unsigned value;
-  } before[] = {{c.chRef, s.chRef}, {c.chDir, s.chDir}, {c.chDif, s.chDif}, {c.norm, s.norm},
-                {c.intensity, s.intensity}};
+  } before[] = {
+      {c.chRef, s.chRef}, {c.chDir, s.chDir}, {c.chDif, s.chDif}, {c.norm, s.norm}, {c.intensity, s.intensity}};
   for (const auto& w : before)
     if (w.on) AppendWhole(line, w.value), line += '\t';
   if (c.gf) AppendReal(line, s.gf), line += '\t';

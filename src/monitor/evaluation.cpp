@@ -76,22 +76,14 @@ void LimitsTyped(const CallbackArgs& a) {
 
 // Each sensor's block names its own callbacks; the sensor is found from the control.
 const CallbackRow kRows[] = {
-    {"CBF_ButtonResetSens1", EVENT_COMMIT, ResetStatistics},
-    {"CBF_ButtonResetSens2", EVENT_COMMIT, ResetStatistics},
-    {"CBF_ButtonResetSens3", EVENT_COMMIT, ResetStatistics},
-    {"CBF_ButtonResetSens4", EVENT_COMMIT, ResetStatistics},
-    {"CBF_ButtonResetSens5", EVENT_COMMIT, ResetStatistics},
-    {"CBF_ButtonResetSens6", EVENT_COMMIT, ResetStatistics},
-    {"CBF_ButtonResetSens7", EVENT_COMMIT, ResetStatistics},
-    {"CBF_ButtonResetSens8", EVENT_COMMIT, ResetStatistics},
-    {"CBF_LimitsSens1", EVENT_COMMIT, LimitsTyped},
-    {"CBF_LimitsSens2", EVENT_COMMIT, LimitsTyped},
-    {"CBF_LimitsSens3", EVENT_COMMIT, LimitsTyped},
-    {"CBF_LimitsSens4", EVENT_COMMIT, LimitsTyped},
-    {"CBF_LimitsSens5", EVENT_COMMIT, LimitsTyped},
-    {"CBF_LimitsSens6", EVENT_COMMIT, LimitsTyped},
-    {"CBF_LimitsSens7", EVENT_COMMIT, LimitsTyped},
-    {"CBF_LimitsSens8", EVENT_COMMIT, LimitsTyped},
+    {"CBF_ButtonResetSens1", EVENT_COMMIT, ResetStatistics}, {"CBF_ButtonResetSens2", EVENT_COMMIT, ResetStatistics},
+    {"CBF_ButtonResetSens3", EVENT_COMMIT, ResetStatistics}, {"CBF_ButtonResetSens4", EVENT_COMMIT, ResetStatistics},
+    {"CBF_ButtonResetSens5", EVENT_COMMIT, ResetStatistics}, {"CBF_ButtonResetSens6", EVENT_COMMIT, ResetStatistics},
+    {"CBF_ButtonResetSens7", EVENT_COMMIT, ResetStatistics}, {"CBF_ButtonResetSens8", EVENT_COMMIT, ResetStatistics},
+    {"CBF_LimitsSens1", EVENT_COMMIT, LimitsTyped},          {"CBF_LimitsSens2", EVENT_COMMIT, LimitsTyped},
+    {"CBF_LimitsSens3", EVENT_COMMIT, LimitsTyped},          {"CBF_LimitsSens4", EVENT_COMMIT, LimitsTyped},
+    {"CBF_LimitsSens5", EVENT_COMMIT, LimitsTyped},          {"CBF_LimitsSens6", EVENT_COMMIT, LimitsTyped},
+    {"CBF_LimitsSens7", EVENT_COMMIT, LimitsTyped},          {"CBF_LimitsSens8", EVENT_COMMIT, LimitsTyped},
 };
 }  // namespace
 

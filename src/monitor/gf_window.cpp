@@ -99,17 +99,11 @@ double GfWindow::SquaredDeviations() const {
   return std::max(0.0, th + (tl + squares_.lo - pl));
 }
 
-double GfWindow::Mean() const {
-  return count_ == 0 ? 0 : reference_ + (sum_.hi + sum_.lo) / count_;
-}
+double GfWindow::Mean() const { return count_ == 0 ? 0 : reference_ + (sum_.hi + sum_.lo) / count_; }
 
-double GfWindow::StdDev() const {
-  return count_ > 1 ? std::sqrt(SquaredDeviations() / (count_ - 1)) : 0;
-}
+double GfWindow::StdDev() const { return count_ > 1 ? std::sqrt(SquaredDeviations() / (count_ - 1)) : 0; }
 
-double GfWindow::MeanMovingRange() const {
-  return changes_ > 0 ? std::max(0.0, ranges_) / (count_ - 1) : 0;
-}
+double GfWindow::MeanMovingRange() const { return changes_ > 0 ? std::max(0.0, ranges_) / (count_ - 1) : 0; }
 
 double GfWindow::PercentOut() const { return count_ == 0 ? 0 : 100.0 * out_ / count_; }
 

@@ -67,7 +67,7 @@ class GfWindow {
   int sinceRebase_ = 0;
   double upper_ = 0, lower_ = 0;
   double reference_ = 0;
-  Sum sum_, squares_;  // of (gf - reference_) and its square
+  Sum sum_, squares_;      // of (gf - reference_) and its square
   double throughput_ = 0;  // squares added and removed since the sums were rebuilt
   double ranges_ = 0;      // sum of the moving ranges of the stored values
   int changes_ = 0;        // moving ranges that are not 0

@@ -2,8 +2,7 @@
 
 namespace vemo {
 
-void LiveRules::Add(double gf, int count, double mean, double meanMovingRange, unsigned rules,
-                    std::int64_t timeMs) {
+void LiveRules::Add(double gf, int count, double mean, double meanMovingRange, unsigned rules, std::int64_t timeMs) {
   limits_ = ControlLimitsOf(count, mean, meanMovingRange);
   const unsigned fired = watcher_.Add(gf, limits_, rules);
   begun_ = fired & ~active_;

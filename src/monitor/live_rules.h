@@ -21,7 +21,7 @@ class LiveRules {
   void Add(double gf, int count, double mean, double meanMovingRange, unsigned rules, std::int64_t timeMs);
 
   const ControlLimits& Limits() const { return limits_; }
-  int Rule() const { return shown_; }                 // 0 when no breach is active
+  int Rule() const { return shown_; }  // 0 when no breach is active
   std::int64_t SinceMs() const { return shown_ ? since_[shown_ - 1] : 0; }
   // Rules whose breach began with the last value: one alarm each.
   unsigned Begun() const { return begun_; }

@@ -47,12 +47,9 @@ std::string CutAtExtension(const std::string& path) {
   return point == std::string::npos ? path : path.substr(0, point);
 }
 
-
 }  // namespace
 
-bool HasForbiddenSign(const std::string& text) {
-  return text.find_first_of("\\/:.*?\"<>|") != std::string::npos;
-}
+bool HasForbiddenSign(const std::string& text) { return text.find_first_of("\\/:.*?\"<>|") != std::string::npos; }
 
 int InitProductParameters() {
   for (int k = 1; k <= 10; ++k) {
@@ -60,8 +57,7 @@ int InitProductParameters() {
       prodParaBuf[k].clear();
       continue;
     }
-    const std::string forParameter =
-        std::string(kForbiddenSignsMessage) + " forParameter " + std::to_string(k);
+    const std::string forParameter = std::string(kForbiddenSignsMessage) + " forParameter " + std::to_string(k);
     if (k <= 5) {
       prodParaBuf[k] = Text(prodparaconfpanel, ProdText(k));
       if (HasForbiddenSign(prodParaBuf[k])) {
@@ -96,14 +92,13 @@ int CheckFileNameParts() {
     const SensorBlockControls b = BlockOf(n);
     names[n] = Text(b.panel, b.name);
     if (HasForbiddenSign(names[n])) {
-      MessagePopup("ATTENTION!", std::string(kForbiddenSignsMessage) + " forSensor " +
-                                     std::to_string(n));
+      MessagePopup("ATTENTION!", std::string(kForbiddenSignsMessage) + " forSensor " + std::to_string(n));
       return 0;
     }
     for (int m = 1; m < n; ++m)
       if (sens[m].enableSensor == 1 && names[m] == names[n]) {
-        MessagePopup("ATTENTION!", "Sensor " + std::to_string(m) + " and Sensor " +
-                                       std::to_string(n) + " have the same name \"" + names[n] +
+        MessagePopup("ATTENTION!", "Sensor " + std::to_string(m) + " and Sensor " + std::to_string(n) +
+                                       " have the same name \"" + names[n] +
                                        "\" and would write into one file.\nPlease rename one of them.");
         return 0;
       }
@@ -129,8 +124,7 @@ std::string NameFiles(const std::string& base, const std::string& extension) {
     if (sens[n].enableSensor != 1) continue;
     const SensorBlockControls b = BlockOf(n);
     rec[n].sensorName = Text(b.panel, b.name);
-    rec[n].recordFileName =
-        base + (base.back() == '_' ? "" : "_") + rec[n].sensorName + "." + extension;
+    rec[n].recordFileName = base + (base.back() == '_' ? "" : "_") + rec[n].sensorName + "." + extension;
     if (GetFileInfo(rec[n].recordFileName, nullptr) == 1) existing += rec[n].recordFileName + "\r\n";
   }
   return existing;
@@ -151,16 +145,15 @@ int InitOutputPath() {
   std::string base;
   if (manually == 1) {
     std::string chosen;
-    if (FileSelectPopup(proj_dir, "", "", "OUTPUT FILE NAME", VAL_SAVE_BUTTON, false, true, true,
-                        &chosen) == VAL_NO_FILE_SELECTED)
+    if (FileSelectPopup(proj_dir, "", "", "OUTPUT FILE NAME", VAL_SAVE_BUTTON, false, true, true, &chosen) ==
+        VAL_NO_FILE_SELECTED)
       return 0;
     base = CutAtExtension(chosen);
   } else {
     base = directory;
     if (base.empty() || base.back() != kSeparator) base += kSeparator;
     for (int k = 1; k <= 10; ++k)
-      if (Switch(outputpathconfpanel, UsePara(k)) == 1 && !prodParaBuf[k].empty())
-        base += prodParaBuf[k] + "_";
+      if (Switch(outputpathconfpanel, UsePara(k)) == 1 && !prodParaBuf[k].empty()) base += prodParaBuf[k] + "_";
   }
   // Names with the start time that exist already (two starts within one second) are not
   // asked about: they are refused, as keeping both is not possible.
@@ -168,11 +161,10 @@ int InitOutputPath() {
     return NameFiles(WithStartTime(base, stamp), extension).empty() ? 1 : 0;
   const std::string existing = NameFiles(base, extension);
   if (existing.empty()) return 1;
-  const std::string question =
-      "Attention! The following file(s) already exist(s):\r\n" + existing +
-      "\r\nKeep both: the new file(s) get the start time in their names.\r\n"
-      "Delete: the existing file(s) are overwritten.\r\n"
-      "Cancel: no data recording.";
+  const std::string question = "Attention! The following file(s) already exist(s):\r\n" + existing +
+                               "\r\nKeep both: the new file(s) get the start time in their names.\r\n"
+                               "Delete: the existing file(s) are overwritten.\r\n"
+                               "Cancel: no data recording.";
   switch (ChoosePopup("ATTENTION!", question, {"Keep both", "Delete", "Cancel"}, kKeepBoth)) {
     case kKeepBoth: return NameFiles(WithStartTime(base, stamp), extension).empty() ? 1 : 0;
     case kDelete: return 1;
@@ -187,13 +179,12 @@ std::string HeaderText(const std::string& sensorName, const ValueColumns& column
       h += "\r\nParameter " + std::to_string(k) + ":\t" + prodParaBuf[k];
   for (int k = 6; k <= 10; ++k)
     if (Switch(prodparaconfpanel, ProdEnable(k)) == 1)
-      h += "\r\nParameter " + std::to_string(k) + ":\t" + Text(prodparaconfpanel, ProdText(k)) +
-           " = " + prodParaBuf[k];
+      h += "\r\nParameter " + std::to_string(k) + ":\t" + Text(prodparaconfpanel, ProdText(k)) + " = " + prodParaBuf[k];
   h += "\r\nDate\tTime\t";
   const struct {
     bool on;
     const char* name;
-  } named[] = {{columns.chRef, "CH_REF"}, {columns.chDir, "CH_DIR"}, {columns.chDif, "CH_DIF"},
+  } named[] = {{columns.chRef, "CH_REF"}, {columns.chDir, "CH_DIR"},  {columns.chDif, "CH_DIF"},
                {columns.norm, "NORM"},    {columns.intensity, "INT"}, {columns.gf, "GF"},
                {columns.pp, "PP"},        {columns.vector, "VECTOR"}, {columns.temp, "TEMP"}};
   for (const auto& c : named)

@@ -2,8 +2,8 @@
 
 namespace vemo {
 
-int menuBarFileCtrlAttrDimmedOld, menuBarConfigurationCtrlAttrDimmedOld,
-    menuBarToolsCtrlAttrDimmedOld, menuBarPasswordCtrlAttrDimmedOld, menuBarPrintCtrlAttrDimmedOld;
+int menuBarFileCtrlAttrDimmedOld, menuBarConfigurationCtrlAttrDimmedOld, menuBarToolsCtrlAttrDimmedOld,
+    menuBarPasswordCtrlAttrDimmedOld, menuBarPrintCtrlAttrDimmedOld;
 
 std::string prodParaBuf[11];
 SensorRecord rec[9];

@@ -14,8 +14,8 @@ namespace vemo {
 constexpr int kHistory = GfWindow::kCapacity;  // values kept per sensor for statistics and chart
 
 // Dimmed states of File, Configure, Tools, Password and Print saved at the run start.
-extern int menuBarFileCtrlAttrDimmedOld, menuBarConfigurationCtrlAttrDimmedOld,
-    menuBarToolsCtrlAttrDimmedOld, menuBarPasswordCtrlAttrDimmedOld, menuBarPrintCtrlAttrDimmedOld;
+extern int menuBarFileCtrlAttrDimmedOld, menuBarConfigurationCtrlAttrDimmedOld, menuBarToolsCtrlAttrDimmedOld,
+    menuBarPasswordCtrlAttrDimmedOld, menuBarPrintCtrlAttrDimmedOld;
 
 // Product parameters of the current run, 1 to 10 (index 0 unused).
 extern std::string prodParaBuf[11];
@@ -31,16 +31,16 @@ struct SensorRecord {
   bool inUse = false;  // ticked on the sensor configuration
   std::string sensorName;
   std::string recordFileName;
-  std::string statusText;  // what the status line shows while all is well
+  std::string statusText;     // what the status line shows while all is well
   std::string deviceVersion;  // the version text the sensor gave at the run's start
-  long fileBytes = 0;  // the data file's length up to its last whole line
+  long fileBytes = 0;         // the data file's length up to its last whole line
   long linesWritten = 0;
   long linesFailed = 0;
   long framesDropped = 0;  // whole answers the link had no room for
   bool failureShown = false;
   bool dropShown = false;
   bool writeFailureShown = false;
-  ValueEvaluation evaluation;  // of the latest value
+  ValueEvaluation evaluation;   // of the latest value
   bool connectionLost = false;  // the last value shown is no longer the surface's
 
   // The sensor's link during the run: it may be lost and come back.
@@ -49,10 +49,10 @@ struct SensorRecord {
   // interval on.
   enum class LinkState { Out, Up, Lost, Checking, Returned };
   LinkState linkState = LinkState::Out;
-  double lostSince = 0;   // Timer() when the link was lost
-  long losses = 0;        // links lost in this run
-  long returns = 0;       // sensors that came back in this run
-  long ticksMissed = 0;   // interval ticks at which no answer had come
+  double lostSince = 0;  // Timer() when the link was lost
+  long losses = 0;       // links lost in this run
+  long returns = 0;      // sensors that came back in this run
+  long ticksMissed = 0;  // interval ticks at which no answer had come
 };
 extern SensorRecord rec[9];
 

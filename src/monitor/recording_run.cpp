@@ -48,7 +48,7 @@ bool drainPosted[kSensors + 1] = {};
 // szWriteBuf stays the run's.
 unsigned char autoSendOffFrame[kFrameBytes], versionFrame[kFrameBytes], autoSendOnFrame[kFrameBytes];
 int checkToken[kSensors + 1] = {};
-bool refusedDevice[kSensors + 1] = {};  // another device answered on the link last
+bool refusedDevice[kSensors + 1] = {};   // another device answered on the link last
 bool keepUnreachable = false;            // for the next start only
 bool awaitedAtStart[kSensors + 1] = {};  // not reachable at the start, kept in the run
 
@@ -68,10 +68,8 @@ struct SavedMenu {
   int* saved;
 };
 const SavedMenu kRunDimmedMenus[] = {
-    {MENUBAR_FILE, &menuBarFileCtrlAttrDimmedOld},
-    {MENUBAR_CONFIGURE, &menuBarConfigurationCtrlAttrDimmedOld},
-    {MENUBAR_TOOLS, &menuBarToolsCtrlAttrDimmedOld},
-    {MENUBAR_PASSWORD, &menuBarPasswordCtrlAttrDimmedOld},
+    {MENUBAR_FILE, &menuBarFileCtrlAttrDimmedOld},   {MENUBAR_CONFIGURE, &menuBarConfigurationCtrlAttrDimmedOld},
+    {MENUBAR_TOOLS, &menuBarToolsCtrlAttrDimmedOld}, {MENUBAR_PASSWORD, &menuBarPasswordCtrlAttrDimmedOld},
     {MENUBAR_PRINT, &menuBarPrintCtrlAttrDimmedOld},
 };
 
@@ -148,29 +146,32 @@ bool DrainTurn(int n) {
 void DrainLater(int n) {
   if (drainPosted[n]) return;
   drainPosted[n] = true;
-  PostDelayedCall([n] {
-    drainPosted[n] = false;
-    if (phase == RunPhase::Running && Triggered()) OnSensorData(n);
-  }, 0);
+  PostDelayedCall(
+      [n] {
+        drainPosted[n] = false;
+        if (phase == RunPhase::Running && Triggered()) OnSensorData(n);
+      },
+      0);
 }
 
 void DrainAll() {
   for (int n = 1; n <= kSensors; ++n)
-    while (SensorPolled(n) && TakeValues(n, kAnswersPerTurn) > 0) {
-    }
+    while (SensorPolled(n) && TakeValues(n, kAnswersPerTurn) > 0) {}
 }
 
 void ScheduleTick() {
   const int token = ++cycle.tickToken;
   const double left = std::max(0.0, cycle.start + double(config.interval) - Timer());
-  PostDelayedCall([token] {
-    if (token != cycle.tickToken || !Recording()) return;
-    if (phase == RunPhase::Paused) {
-      cycle.pending = true;
-      return;
-    }
-    FinishCycle();
-  }, left);
+  PostDelayedCall(
+      [token] {
+        if (token != cycle.tickToken || !Recording()) return;
+        if (phase == RunPhase::Paused) {
+          cycle.pending = true;
+          return;
+        }
+        FinishCycle();
+      },
+      left);
 }
 
 void BeginCycle() {
@@ -189,20 +190,24 @@ void CheckReturningSensor(int n) {
   link.discardInput();
   link.write(autoSendOffFrame, kFrameBytes, 0);
   const int token = ++checkToken[n];
-  PostDelayedCall([n, token] {
-    if (token != checkToken[n] || !Recording()) return;
-    links[n].discardInput();
-    links[n].answers().expectText(true);
-    links[n].write(versionFrame, kFrameBytes, 0);
-    PostDelayedCall([n, token] {
-      if (token != checkToken[n] || rec[n].linkState != LinkState::Checking) return;
-      // No version in time: give the link up and try again.
-      links[n].answers().expectText(false);
-      rec[n].linkState = LinkState::Lost;
-      ShowSensorStatus(n, "Sensor is Disconnected.");
-      links[n].reopenLater();
-    }, linkTimes.reply);
-  }, linkTimes.autoSendSettle);
+  PostDelayedCall(
+      [n, token] {
+        if (token != checkToken[n] || !Recording()) return;
+        links[n].discardInput();
+        links[n].answers().expectText(true);
+        links[n].write(versionFrame, kFrameBytes, 0);
+        PostDelayedCall(
+            [n, token] {
+              if (token != checkToken[n] || rec[n].linkState != LinkState::Checking) return;
+              // No version in time: give the link up and try again.
+              links[n].answers().expectText(false);
+              rec[n].linkState = LinkState::Lost;
+              ShowSensorStatus(n, "Sensor is Disconnected.");
+              links[n].reopenLater();
+            },
+            linkTimes.reply);
+      },
+      linkTimes.autoSendSettle);
 }
 
 // Another device on the link (a USB adapter's device name handed to another sensor after a
@@ -307,8 +312,7 @@ bool PrepareRun() {
     return false;
   }
   if (InitOutputPath() != 1) {
-    MessagePopup("ATTENTION!",
-                 "No file name or an existing file name was selected. \nRecording will not be done.");
+    MessagePopup("ATTENTION!", "No file name or an existing file name was selected. \nRecording will not be done.");
     return false;
   }
   // The last run's charts stay on the panels until this run is sure to start.
@@ -402,7 +406,8 @@ void StopRecording() {
   EnterPhase(RunPhase::Stopping);
   // Values that arrived before Stop are recorded too; an interval run's current cycle has
   // its read step, as when its wait ends.
-  if (Triggered()) DrainAll();
+  if (Triggered())
+    DrainAll();
   else
     for (int n = 1; n <= kSensors; ++n)
       if (SensorPolled(n)) ReadDataFromSensor(n);

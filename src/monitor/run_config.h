@@ -11,7 +11,7 @@ enum class RunPhase {
   Preparing,  // Start chosen: checks, connections, files
   Running,
   Paused,
-  Stopping,   // Stop chosen while preparing, or the run is closing down
+  Stopping,  // Stop chosen while preparing, or the run is closing down
 };
 
 // Values a data line and a published value carry besides date and time.
@@ -21,12 +21,12 @@ struct ValueColumns {
 };
 
 struct RunConfig {
-  int mode = 0;          // 0 counted interval, 1 interval until stopped, 2 triggered
-  int interval = 1;      // seconds between requests in modes 0 and 1
-  int values = 1000;     // cycles in mode 0
+  int mode = 0;           // 0 counted interval, 1 interval until stopped, 2 triggered
+  int interval = 1;       // seconds between requests in modes 0 and 1
+  int values = 1000;      // cycles in mode 0
   bool reconnect = true;  // a lost sensor is connected again and rejoins
   ValueColumns columns;
-  unsigned watchedRules = 0;  // control-chart rules watched on every sensor's values
+  unsigned watchedRules = 0;          // control-chart rules watched on every sensor's values
   std::string productParameters[11];  // 1 to 10, "" when unused
   struct Sensor {
     bool inRun = false;  // has a file in this run (it may be lost and return)

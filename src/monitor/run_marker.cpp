@@ -27,9 +27,7 @@ std::string StampNow() {
 }
 
 // Written whole: after a power cut the marker is the last one written, never a cut one.
-void WriteMarker() {
-  WriteWholeFile(markerPath, startedLine + kRecordingLabel + StampNow() + "\r\n");
-}
+void WriteMarker() { WriteWholeFile(markerPath, startedLine + kRecordingLabel + StampNow() + "\r\n"); }
 }  // namespace
 
 void StartRunMarker() {

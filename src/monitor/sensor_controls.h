@@ -12,7 +12,7 @@ struct SensorBlockControls {
   int name, ipAddress, comPort, status, setValue, tolerance, reset;
   int gf, pp, mean, stdDev, badPercent, failure, chart;
   int mainName, mainGf, mainVector, mainFailure, mainOk;  // on mainpanel
-  int rule, mainRule, mainCapability;  // the control chart's breach, in the block and on mainpanel
+  int rule, mainRule, mainCapability;                     // the control chart's breach, in the block and on mainpanel
 };
 
 struct SensorConfRowControls {

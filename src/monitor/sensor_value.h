@@ -14,7 +14,7 @@ struct ValueEvaluation {
   double setValue = 0, tolerance = 0, upper = 0, lower = 0;
   double mean = 0, stdDev = 0, badPercent = 0;
   bool inTolerance = true;
-  double cp = 0, cpk = 0;  // capability over the same values (monitor/capability.h); NaN when undefined
+  double cp = 0, cpk = 0;        // capability over the same values (monitor/capability.h); NaN when undefined
   int count = 0;                 // values the statistics hold, this one included
   double meanMovingRange = 0;    // of the values held
   ControlLimits control;         // the control chart's limits this value was judged against

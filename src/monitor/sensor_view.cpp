@@ -159,8 +159,8 @@ void ShowValueOutdated(int n) {
 void ShowStatisticsCleared(int n) {
   const SensorBlockControls b = BlockOf(n);
   Shown& s = ShownOf(n, b.panel);
-  for (auto [control, shown] : {std::pair{b.gf, &s.gf}, {b.pp, &s.pp}, {b.mean, &s.mean}, {b.stdDev, &s.stdDev},
-                                {b.badPercent, &s.badPercent}})
+  for (auto [control, shown] :
+       {std::pair{b.gf, &s.gf}, {b.pp, &s.pp}, {b.mean, &s.mean}, {b.stdDev, &s.stdDev}, {b.badPercent, &s.badPercent}})
     Number(b.panel, control, *shown, 0.0);
   Number(mainpanel, b.mainGf, s.mainGf, 0.0);  // the vector number stays
   Colour(b.panel, b.gf, ATTR_TEXT_BGCOLOR, s.gfColour, VAL_GREEN);

@@ -7,16 +7,15 @@
 
 namespace vemo {
 
-const char* const kNoValueChosenText =
-    "No value is chosen for the data files: they would hold date and time only.";
+const char* const kNoValueChosenText = "No value is chosen for the data files: they would hold date and time only.";
 
 ValueColumns ReadValueColumns() {
   ValueColumns c;
   const struct {
     bool* on;
     int control;
-  } ticks[] = {{&c.chRef, RECORDCONFPANEL_SAVE_CH_REF}, {&c.chDir, RECORDCONFPANEL_SAVE_CH_DIR},
-               {&c.chDif, RECORDCONFPANEL_SAVE_CH_DIF}, {&c.norm, RECORDCONFPANEL_SAVE_NORM},
+  } ticks[] = {{&c.chRef, RECORDCONFPANEL_SAVE_CH_REF},  {&c.chDir, RECORDCONFPANEL_SAVE_CH_DIR},
+               {&c.chDif, RECORDCONFPANEL_SAVE_CH_DIF},  {&c.norm, RECORDCONFPANEL_SAVE_NORM},
                {&c.intensity, RECORDCONFPANEL_SAVE_INT}, {&c.gf, RECORDCONFPANEL_SAVE_GF},
                {&c.pp, RECORDCONFPANEL_SAVE_PP},         {&c.vector, RECORDCONFPANEL_SAVE_VECTOR},
                {&c.temp, RECORDCONFPANEL_SAVE_TEMP}};
@@ -34,8 +33,7 @@ bool AnyValueColumnChosen() {
 }
 
 bool ValueColumnsChosenOrAccepted() {
-  return AnyValueColumnChosen() ||
-         AskPopup("ATTENTION!", kNoValueChosenText, "Record anyway", "Cancel") == 1;
+  return AnyValueColumnChosen() || AskPopup("ATTENTION!", kNoValueChosenText, "Record anyway", "Cancel") == 1;
 }
 
 }  // namespace vemo

@@ -48,8 +48,7 @@ std::string DuplicatesWithin(const CallbackTable& t) {
   std::set<std::tuple<std::string, int, int>> rows;
   for (const CallbackRow& r : t.rows)
     if (!rows.insert({r.name, r.event, r.item}).second)
-      problems += std::string("callback ") + r.name + " has the same row twice in the " + t.owner +
-                  " table.\n";
+      problems += std::string("callback ") + r.name + " has the same row twice in the " + t.owner + " table.\n";
   return problems;
 }
 
@@ -63,8 +62,7 @@ std::string Check(std::span<const CallbackTable> tables, bool againstBound) {
     for (const std::string& name : NamesOf(t)) {
       auto [it, fresh] = owners.try_emplace(name, t.owner);
       if (!fresh)
-        problems += "callback " + name + " is bound by both the " + it->second + " and the " +
-                    t.owner + " table.\n";
+        problems += "callback " + name + " is bound by both the " + it->second + " and the " + t.owner + " table.\n";
     }
   }
   return problems;
@@ -92,9 +90,7 @@ std::string RegisterCallbackTables(std::span<const CallbackTable> tables) {
   return "";
 }
 
-bool IsCallbackRegistered(const std::string& name) {
-  return R().byName.contains(QString::fromStdString(name));
-}
+bool IsCallbackRegistered(const std::string& name) { return R().byName.contains(QString::fromStdString(name)); }
 
 const BoundCallback* FindCallback(const QString& name) { return R().byName.value(name, nullptr); }
 

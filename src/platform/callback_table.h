@@ -26,12 +26,16 @@ class CallbackAction {
   constexpr CallbackAction(std::nullptr_t) {}
   template <class F>
   constexpr CallbackAction(F f) {
-    if constexpr (std::is_invocable_v<F, const CallbackArgs&>) withArgs_ = +f;
-    else plain_ = +f;
+    if constexpr (std::is_invocable_v<F, const CallbackArgs&>)
+      withArgs_ = +f;
+    else
+      plain_ = +f;
   }
   void operator()(const CallbackArgs& args) const {
-    if (withArgs_) withArgs_(args);
-    else if (plain_) plain_();
+    if (withArgs_)
+      withArgs_(args);
+    else if (plain_)
+      plain_();
   }
 
  private:

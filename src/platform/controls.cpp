@@ -1,11 +1,11 @@
 // Values and attributes of controls, by the widget class that carries the control.
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QPalette>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPixmap>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -38,10 +38,9 @@ void ApplySpinBoxColours(QAbstractSpinBox* spin) {
   QPalette p = spin->palette();
   const QVariant bg = spin->property("vemoBg"), fg = spin->property("vemoFg");
   if (bg.isValid()) {
-    const QBrush brush = bg.toInt() == VAL_TRANSPARENT ? QBrush(Qt::transparent)
-                                                       : QBrush(QColor::fromRgb(QRgb(bg.toInt())));
-    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
-      p.setBrush(role, brush);
+    const QBrush brush =
+        bg.toInt() == VAL_TRANSPARENT ? QBrush(Qt::transparent) : QBrush(QColor::fromRgb(QRgb(bg.toInt())));
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button}) p.setBrush(role, brush);
   }
   if (fg.isValid()) {
     const QBrush brush(QColor::fromRgb(QRgb(fg.toInt())));
@@ -100,10 +99,12 @@ int SetNumber(QWidget* w, double v) {
     if (!ShowsAlready(s, int(std::trunc(v)))) s->setValue(int(std::trunc(v)));
   } else if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) {
     if (!ShowsAlready(d, v)) d->setValue(v);
-  }
-  else if (auto* sl = qobject_cast<SlideControl*>(w)) sl->setValue(int(std::trunc(v)));
-  else if (auto* bar = qobject_cast<BarIndicator*>(w)) bar->setValue(v);
-  else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setChecked(v != 0);
+  } else if (auto* sl = qobject_cast<SlideControl*>(w))
+    sl->setValue(int(std::trunc(v)));
+  else if (auto* bar = qobject_cast<BarIndicator*>(w))
+    bar->setValue(v);
+  else if (auto* b = qobject_cast<QAbstractButton*>(w))
+    b->setChecked(v != 0);
   else if (auto* c = qobject_cast<QComboBox*>(w)) {
     if (c->isEditable()) {
       c->setEditText(QString::number(v));
@@ -112,19 +113,26 @@ int SetNumber(QWidget* w, double v) {
     const int index = c->findData(int(std::trunc(v)));
     if (index < 0) return kUiBadValue;
     c->setCurrentIndex(index);
-  } else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(QString::number(v));
-  else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(QString::number(v));
-  else return kUiBadControl;
+  } else if (auto* e = qobject_cast<QLineEdit*>(w))
+    e->setText(QString::number(v));
+  else if (auto* l = qobject_cast<QLabel*>(w))
+    l->setText(QString::number(v));
+  else
+    return kUiBadControl;
   return 0;
 }
 
 // The smallest or largest value a control holds: a numeric's range, the lowest or highest
 // item value of a ring, 0 and 1 for a switch.
 int ValueRange(QWidget* w, bool max, int* value) {
-  if (auto* s = qobject_cast<QSpinBox*>(w)) *value = max ? s->maximum() : s->minimum();
-  else if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) *value = int(max ? d->maximum() : d->minimum());
-  else if (auto* sl = qobject_cast<SlideControl*>(w)) *value = max ? sl->maximum() : sl->minimum();
-  else if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable()) *value = max ? 1 : 0;
+  if (auto* s = qobject_cast<QSpinBox*>(w))
+    *value = max ? s->maximum() : s->minimum();
+  else if (auto* d = qobject_cast<QDoubleSpinBox*>(w))
+    *value = int(max ? d->maximum() : d->minimum());
+  else if (auto* sl = qobject_cast<SlideControl*>(w))
+    *value = max ? sl->maximum() : sl->minimum();
+  else if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable())
+    *value = max ? 1 : 0;
   else if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable() && c->count() > 0) {
     *value = c->itemData(0).toInt();
     for (int i = 1; i < c->count(); ++i)
@@ -136,16 +144,25 @@ int ValueRange(QWidget* w, bool max, int* value) {
 }
 
 bool GetNumber(QWidget* w, double* v) {
-  if (auto* s = qobject_cast<QSpinBox*>(w)) *v = s->value();
-  else if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) *v = d->value();
-  else if (auto* sl = qobject_cast<SlideControl*>(w)) *v = sl->value();
-  else if (auto* bar = qobject_cast<BarIndicator*>(w)) *v = bar->value();
-  else if (auto* b = qobject_cast<QAbstractButton*>(w)) *v = b->isChecked() ? 1 : 0;
+  if (auto* s = qobject_cast<QSpinBox*>(w))
+    *v = s->value();
+  else if (auto* d = qobject_cast<QDoubleSpinBox*>(w))
+    *v = d->value();
+  else if (auto* sl = qobject_cast<SlideControl*>(w))
+    *v = sl->value();
+  else if (auto* bar = qobject_cast<BarIndicator*>(w))
+    *v = bar->value();
+  else if (auto* b = qobject_cast<QAbstractButton*>(w))
+    *v = b->isChecked() ? 1 : 0;
   else if (auto* c = qobject_cast<QComboBox*>(w)) {
-    if (c->isEditable()) *v = c->currentText().toDouble();
-    else *v = c->currentIndex() < 0 ? 0 : c->currentData().toInt();
-  } else if (auto* e = qobject_cast<QLineEdit*>(w)) *v = e->text().toDouble();
-  else return false;
+    if (c->isEditable())
+      *v = c->currentText().toDouble();
+    else
+      *v = c->currentIndex() < 0 ? 0 : c->currentData().toInt();
+  } else if (auto* e = qobject_cast<QLineEdit*>(w))
+    *v = e->text().toDouble();
+  else
+    return false;
   return true;
 }
 }  // namespace
@@ -155,9 +172,7 @@ int SetCtrlVal(int panel, int control, double value) {
   return w ? SetNumber(w, value) : kUiBadControl;
 }
 int SetCtrlVal(int panel, int control, int value) { return SetCtrlVal(panel, control, double(value)); }
-int SetCtrlVal(int panel, int control, unsigned value) {
-  return SetCtrlVal(panel, control, double(value));
-}
+int SetCtrlVal(int panel, int control, unsigned value) { return SetCtrlVal(panel, control, double(value)); }
 
 int SetCtrlVal(int panel, int control, const std::string& text) {
   QWidget* w = ControlWidget(panel, control);
@@ -175,8 +190,10 @@ int SetCtrlVal(int panel, int control, const std::string& text) {
   } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable()) {
     c->setEditText(t);
     c->lineEdit()->setModified(false);
-  } else if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->isCheckable()) b->setText(t);
-  else return kUiBadControl;
+  } else if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->isCheckable())
+    b->setText(t);
+  else
+    return kUiBadControl;
   return 0;
 }
 int SetCtrlVal(int panel, int control, const char* text) {
@@ -204,11 +221,16 @@ int GetCtrlVal(int panel, int control, std::string* text) {
   QWidget* w = ControlWidget(panel, control);
   if (!w) return kUiBadControl;
   QString t;
-  if (auto* e = qobject_cast<QLineEdit*>(w)) t = e->text();
-  else if (auto* l = qobject_cast<QLabel*>(w)) t = l->text();
-  else if (auto* c = qobject_cast<QComboBox*>(w)) t = c->currentText();
-  else if (auto* b = qobject_cast<QAbstractButton*>(w)) t = b->text();
-  else return kUiBadControl;
+  if (auto* e = qobject_cast<QLineEdit*>(w))
+    t = e->text();
+  else if (auto* l = qobject_cast<QLabel*>(w))
+    t = l->text();
+  else if (auto* c = qobject_cast<QComboBox*>(w))
+    t = c->currentText();
+  else if (auto* b = qobject_cast<QAbstractButton*>(w))
+    t = b->text();
+  else
+    return kUiBadControl;
   *text = t.toStdString();
   return 0;
 }
@@ -256,16 +278,22 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
       ApplyColours(w);
       break;
     case ATTR_PLOT_BGCOLOR:
-      if (auto* chart = qobject_cast<StripChart*>(w)) chart->setPlotBackground(QColor::fromRgb(QRgb(value)));
-      else return kUiBadControl;
+      if (auto* chart = qobject_cast<StripChart*>(w))
+        chart->setPlotBackground(QColor::fromRgb(QRgb(value)));
+      else
+        return kUiBadControl;
       break;
     case ATTR_POINTS_PER_SCREEN:
-      if (auto* chart = qobject_cast<StripChart*>(w)) chart->setPointsPerScreen(value);
-      else return kUiBadControl;
+      if (auto* chart = qobject_cast<StripChart*>(w))
+        chart->setPointsPerScreen(value);
+      else
+        return kUiBadControl;
       break;
     case ATTR_POINTS_KEPT:
-      if (auto* chart = qobject_cast<StripChart*>(w)) chart->setPointsKept(value);
-      else return kUiBadControl;
+      if (auto* chart = qobject_cast<StripChart*>(w))
+        chart->setPointsKept(value);
+      else
+        return kUiBadControl;
       break;
     case ATTR_TEXT_POINT_SIZE: {
       QFont f = w->font();
@@ -275,13 +303,18 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
       break;
     }
     case ATTR_PRECISION:
-      if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) d->setDecimals(value);
-      else return kUiBadControl;
+      if (auto* d = qobject_cast<QDoubleSpinBox*>(w))
+        d->setDecimals(value);
+      else
+        return kUiBadControl;
       break;
     case ATTR_MAX_ENTRY_LENGTH:
-      if (auto* e = qobject_cast<QLineEdit*>(w)) e->setMaxLength(value);
-      else if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit()) c->lineEdit()->setMaxLength(value);
-      else return kUiBadControl;
+      if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setMaxLength(value);
+      else if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit())
+        c->lineEdit()->setMaxLength(value);
+      else
+        return kUiBadControl;
       break;
     default: return kUiBadValue;
   }
@@ -292,9 +325,12 @@ int SetCtrlAttribute(int panel, int control, int attribute, const char* text) {
   QWidget* w = ControlWidget(panel, control);
   if (!w) return kUiBadControl;
   if (attribute != ATTR_LABEL_TEXT) return kUiBadValue;
-  if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
-  else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
-  else w->setToolTip(text);
+  if (auto* b = qobject_cast<QAbstractButton*>(w))
+    b->setText(text);
+  else if (auto* l = qobject_cast<QLabel*>(w))
+    l->setText(text);
+  else
+    w->setToolTip(text);
   return 0;
 }
 
@@ -322,30 +358,40 @@ int GetCtrlAttribute(int panel, int control, int attribute, int* value) {
       break;
     }
     case ATTR_PLOT_BGCOLOR:
-      if (auto* chart = qobject_cast<StripChart*>(w)) *value = int(chart->plotBackground().rgb() & 0xFFFFFF);
-      else return kUiBadControl;
+      if (auto* chart = qobject_cast<StripChart*>(w))
+        *value = int(chart->plotBackground().rgb() & 0xFFFFFF);
+      else
+        return kUiBadControl;
       break;
     case ATTR_POINTS_PER_SCREEN:
-      if (auto* chart = qobject_cast<StripChart*>(w)) *value = chart->pointsPerScreen();
-      else return kUiBadControl;
+      if (auto* chart = qobject_cast<StripChart*>(w))
+        *value = chart->pointsPerScreen();
+      else
+        return kUiBadControl;
       break;
     case ATTR_POINTS_KEPT:
-      if (auto* chart = qobject_cast<StripChart*>(w)) *value = chart->pointsKept();
-      else return kUiBadControl;
+      if (auto* chart = qobject_cast<StripChart*>(w))
+        *value = chart->pointsKept();
+      else
+        return kUiBadControl;
       break;
     case ATTR_TEXT_POINT_SIZE: *value = w->font().pointSize(); break;
     case ATTR_PRECISION:
-      if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) *value = d->decimals();
-      else *value = 0;
+      if (auto* d = qobject_cast<QDoubleSpinBox*>(w))
+        *value = d->decimals();
+      else
+        *value = 0;
       break;
     case ATTR_MAX_ENTRY_LENGTH:
-      if (auto* e = qobject_cast<QLineEdit*>(w)) *value = e->maxLength();
-      else if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit()) *value = c->lineEdit()->maxLength();
-      else return kUiBadControl;
+      if (auto* e = qobject_cast<QLineEdit*>(w))
+        *value = e->maxLength();
+      else if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit())
+        *value = c->lineEdit()->maxLength();
+      else
+        return kUiBadControl;
       break;
     case ATTR_MIN_VALUE:
-    case ATTR_MAX_VALUE:
-      return ValueRange(w, attribute == ATTR_MAX_VALUE, value);
+    case ATTR_MAX_VALUE: return ValueRange(w, attribute == ATTR_MAX_VALUE, value);
     default: return kUiBadValue;
   }
   return 0;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -10,7 +11,6 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSortFilterProxyModel>
-#include <QFileSystemModel>
 
 #include "platform/files.h"
 
@@ -20,9 +20,7 @@ QSet<QString>& KeptOut() {
   return names;
 }
 
-bool InProjectDir(const QFileInfo& info) {
-  return info.absoluteDir() == QDir(QString::fromStdString(GetProjectDir()));
-}
+bool InProjectDir(const QFileInfo& info) { return info.absoluteDir() == QDir(QString::fromStdString(GetProjectDir())); }
 
 // Leaves the program's own settings files out of a file dialog's listing.
 class KeepOutFilter : public QSortFilterProxyModel {
@@ -40,30 +38,28 @@ class KeepOutFilter : public QSortFilterProxyModel {
 class QtDialogs : public DialogProvider {
  public:
   void message(const std::string& title, const std::string& text) override {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
-                    QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.exec();
   }
   int confirm(const std::string& title, const std::string& text) override {
-    QMessageBox box(QMessageBox::Question, QString::fromStdString(title),
-                    QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
-                    QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(title), QString::fromStdString(text),
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
     return box.exec() == QMessageBox::Yes ? 1 : 0;
   }
-  int ask(const std::string& title, const std::string& text, const std::string& yes,
-          const std::string& no) override {
-    QMessageBox box(QMessageBox::Question, QString::fromStdString(title),
-                    QString::fromStdString(text), QMessageBox::NoButton, QApplication::activeWindow());
+  int ask(const std::string& title, const std::string& text, const std::string& yes, const std::string& no) override {
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(title), QString::fromStdString(text),
+                    QMessageBox::NoButton, QApplication::activeWindow());
     QPushButton* yesButton = box.addButton(QString::fromStdString(yes), QMessageBox::AcceptRole);
     // The cautious answer is the default: a Return meant for another window takes no step.
     box.setDefaultButton(box.addButton(QString::fromStdString(no), QMessageBox::RejectRole));
     box.exec();
     return box.clickedButton() == yesButton ? 1 : 0;
   }
-  int choose(const std::string& title, const std::string& text,
-             const std::vector<std::string>& answers, int defaultIndex) override {
-    QMessageBox box(QMessageBox::Question, QString::fromStdString(title),
-                    QString::fromStdString(text), QMessageBox::NoButton, QApplication::activeWindow());
+  int choose(const std::string& title, const std::string& text, const std::vector<std::string>& answers,
+             int defaultIndex) override {
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(title), QString::fromStdString(text),
+                    QMessageBox::NoButton, QApplication::activeWindow());
     std::vector<QPushButton*> buttons;
     for (const std::string& a : answers)
       buttons.push_back(box.addButton(QString::fromStdString(a), QMessageBox::ActionRole));
@@ -79,8 +75,7 @@ class QtDialogs : public DialogProvider {
       if (box.clickedButton() == buttons[i]) return int(i);
     return -1;
   }
-  int prompt(const std::string& title, const std::string& text, std::string* answer,
-             int maxLength) override {
+  int prompt(const std::string& title, const std::string& text, std::string* answer, int maxLength) override {
     bool ok = false;
     QString s = QInputDialog::getText(QApplication::activeWindow(), QString::fromStdString(title),
                                       QString::fromStdString(text), QLineEdit::Normal, {}, &ok);
@@ -123,8 +118,8 @@ class QtDialogs : public DialogProvider {
     return paths;
   }
   int dirSelect(const std::string& start, const std::string& title, std::string* path) override {
-    const QString dir = QFileDialog::getExistingDirectory(
-        QApplication::activeWindow(), QString::fromStdString(title), QString::fromStdString(start));
+    const QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(), QString::fromStdString(title),
+                                                          QString::fromStdString(start));
     if (dir.isEmpty()) return 0;
     *path = dir.toStdString();
     return 1;
@@ -133,9 +128,8 @@ class QtDialogs : public DialogProvider {
     QPrinter printer;
     QPrintDialog dlg(&printer, QApplication::activeWindow());
     if (dlg.exec() != QDialog::Accepted) return 0;
-    *printerName = printer.outputFormat() == QPrinter::PdfFormat
-                       ? "PDF:" + printer.outputFileName().toStdString()
-                       : printer.printerName().toStdString();
+    *printerName = printer.outputFormat() == QPrinter::PdfFormat ? "PDF:" + printer.outputFileName().toStdString()
+                                                                 : printer.printerName().toStdString();
     return 1;
   }
 };
@@ -178,16 +172,15 @@ int ScriptedDialogs::confirm(const std::string& title, const std::string& text) 
   confirmAnswers.pop_front();
   return a;
 }
-int ScriptedDialogs::choose(const std::string& title, const std::string& text,
-                            const std::vector<std::string>&, int defaultIndex) {
+int ScriptedDialogs::choose(const std::string& title, const std::string& text, const std::vector<std::string>&,
+                            int defaultIndex) {
   shown.push_back({"choose", title, text});
   if (chooseAnswers.empty()) return defaultIndex;
   const int a = chooseAnswers.front();
   chooseAnswers.pop_front();
   return a;
 }
-int ScriptedDialogs::prompt(const std::string& title, const std::string& text,
-                            std::string* answer, int maxLength) {
+int ScriptedDialogs::prompt(const std::string& title, const std::string& text, std::string* answer, int maxLength) {
   shown.push_back({"prompt", title, text});
   if (promptAnswers.empty()) return 0;
   *answer = PopFront(promptAnswers);
@@ -200,11 +193,9 @@ int ScriptedDialogs::fileSelect(const FileSelectRequest& request, std::string* p
   const std::string answer = PopFront(fileAnswers);
   if (answer.empty()) return VAL_NO_FILE_SELECTED;
   *path = answer;
-  return QFileInfo::exists(QString::fromStdString(answer)) ? VAL_EXISTING_FILE_SELECTED
-                                                           : VAL_NEW_FILE_SELECTED;
+  return QFileInfo::exists(QString::fromStdString(answer)) ? VAL_EXISTING_FILE_SELECTED : VAL_NEW_FILE_SELECTED;
 }
-int ScriptedDialogs::dirSelect(const std::string& start, const std::string& title,
-                               std::string* path) {
+int ScriptedDialogs::dirSelect(const std::string& start, const std::string& title, std::string* path) {
   shown.push_back({"dir", title, start});
   const std::string answer = PopFront(dirAnswers);
   if (answer.empty()) return 0;
@@ -233,24 +224,18 @@ int MessagePopup(const std::string& title, const std::string& text) {
   Dialogs().message(title, text);
   return 0;
 }
-int ConfirmPopup(const std::string& title, const std::string& text) {
-  return Dialogs().confirm(title, text);
-}
-int AskPopup(const std::string& title, const std::string& text, const std::string& yes,
-             const std::string& no) {
+int ConfirmPopup(const std::string& title, const std::string& text) { return Dialogs().confirm(title, text); }
+int AskPopup(const std::string& title, const std::string& text, const std::string& yes, const std::string& no) {
   return Dialogs().ask(title, text, yes, no);
 }
-int PromptPopup(const std::string& title, const std::string& text, std::string* answer,
-                int maxLength) {
+int PromptPopup(const std::string& title, const std::string& text, std::string* answer, int maxLength) {
   return Dialogs().prompt(title, text, answer, maxLength);
 }
-int ChoosePopup(const std::string& title, const std::string& text,
-                const std::vector<std::string>& answers, int defaultIndex) {
+int ChoosePopup(const std::string& title, const std::string& text, const std::vector<std::string>& answers,
+                int defaultIndex) {
   return Dialogs().choose(title, text, answers, defaultIndex);
 }
-void KeepOutOfFileDialogs(const std::string& fileName) {
-  KeptOut().insert(QString::fromStdString(fileName));
-}
+void KeepOutOfFileDialogs(const std::string& fileName) { KeptOut().insert(QString::fromStdString(fileName)); }
 
 bool IsKeptOutOfFileDialogs(const std::string& path) {
   const QFileInfo info(QString::fromStdString(path));
@@ -274,11 +259,10 @@ std::vector<std::string> FilesSelectPopup(const std::string& directory, const st
 
 int FileSelectPopup(const std::string& defaultDirectory, const std::string& defaultFileSpec,
                     const std::string& fileTypeList, const std::string& title, int buttonLabel,
-                    bool restrictToExtension, bool allowCancel, bool allowMakeDirectory,
-                    std::string* path) {
+                    bool restrictToExtension, bool allowCancel, bool allowMakeDirectory, std::string* path) {
   const bool saving = buttonLabel == VAL_SAVE_BUTTON;
-  FileSelectRequest r{defaultDirectory, defaultFileSpec, fileTypeList, title,
-                      restrictToExtension, allowCancel, allowMakeDirectory, saving};
+  FileSelectRequest r{defaultDirectory,    defaultFileSpec, fileTypeList,       title,
+                      restrictToExtension, allowCancel,     allowMakeDirectory, saving};
   int rc = Dialogs().fileSelect(r, path);
   if (rc <= 0) return rc;
   // Only files of the list's extension may be chosen: another typed extension gets it
@@ -288,8 +272,7 @@ int FileSelectPopup(const std::string& defaultDirectory, const std::string& defa
     const QString suffix = pattern.mid(1);
     if (!QString::fromStdString(*path).endsWith(suffix, Qt::CaseInsensitive)) {
       *path += suffix.toStdString();
-      rc = QFileInfo::exists(QString::fromStdString(*path)) ? VAL_EXISTING_FILE_SELECTED
-                                                            : VAL_NEW_FILE_SELECTED;
+      rc = QFileInfo::exists(QString::fromStdString(*path)) ? VAL_EXISTING_FILE_SELECTED : VAL_NEW_FILE_SELECTED;
     }
   }
   // A save whose chosen name is the file written (not a base for other names): the
@@ -304,7 +287,6 @@ int FileSelectPopup(const std::string& defaultDirectory, const std::string& defa
   }
   return rc;
 }
-int DirSelectPopup(const std::string& start, const std::string& title, bool, bool,
-                   std::string* path) {
+int DirSelectPopup(const std::string& start, const std::string& title, bool, bool, std::string* path) {
   return Dialogs().dirSelect(start, title, path);
 }

@@ -29,17 +29,15 @@ class DialogProvider {
   // 1 = yes, 0 = no
   virtual int confirm(const std::string& title, const std::string& text) = 0;
   // A question whose two answers are named (yes first): 1 or 0. The second is the default.
-  virtual int ask(const std::string& title, const std::string& text, const std::string&,
-                  const std::string&) {
+  virtual int ask(const std::string& title, const std::string& text, const std::string&, const std::string&) {
     return confirm(title, text);
   }
   // A question with named answers: the index of the one chosen, -1 when the dialog was
   // closed without one (Escape). defaultIndex is the answer that Enter gives.
-  virtual int choose(const std::string& title, const std::string& text,
-                     const std::vector<std::string>& answers, int defaultIndex) = 0;
+  virtual int choose(const std::string& title, const std::string& text, const std::vector<std::string>& answers,
+                     int defaultIndex) = 0;
   // 1 = entered, 0 = cancelled
-  virtual int prompt(const std::string& title, const std::string& text, std::string* answer,
-                     int maxLength) = 0;
+  virtual int prompt(const std::string& title, const std::string& text, std::string* answer, int maxLength) = 0;
   // VAL_NO_FILE_SELECTED, VAL_EXISTING_FILE_SELECTED or VAL_NEW_FILE_SELECTED
   virtual int fileSelect(const FileSelectRequest& request, std::string* path) = 0;
   // Existing files to open, one or more; none when cancelled. By default one, as fileSelect
@@ -72,20 +70,19 @@ class ScriptedDialogs : public DialogProvider {
     std::string text;
   };
   std::vector<Shown> shown;
-  std::deque<int> confirmAnswers;              // default 1
-  std::deque<int> chooseAnswers;               // empty queue = the default answer
-  std::deque<std::string> promptAnswers;        // empty queue = cancel
-  std::deque<std::string> fileAnswers;          // "" = cancel
-  std::deque<std::string> dirAnswers;           // "" = cancel
-  std::deque<std::string> printerAnswers;       // "" = cancel
+  std::deque<int> confirmAnswers;          // default 1
+  std::deque<int> chooseAnswers;           // empty queue = the default answer
+  std::deque<std::string> promptAnswers;   // empty queue = cancel
+  std::deque<std::string> fileAnswers;     // "" = cancel
+  std::deque<std::string> dirAnswers;      // "" = cancel
+  std::deque<std::string> printerAnswers;  // "" = cancel
   std::vector<FileSelectRequest> fileRequests;
 
   void message(const std::string& title, const std::string& text) override;
   int confirm(const std::string& title, const std::string& text) override;
-  int choose(const std::string& title, const std::string& text,
-             const std::vector<std::string>& answers, int defaultIndex) override;
-  int prompt(const std::string& title, const std::string& text, std::string* answer,
-             int maxLength) override;
+  int choose(const std::string& title, const std::string& text, const std::vector<std::string>& answers,
+             int defaultIndex) override;
+  int prompt(const std::string& title, const std::string& text, std::string* answer, int maxLength) override;
   int fileSelect(const FileSelectRequest& request, std::string* path) override;
   int dirSelect(const std::string& start, const std::string& title, std::string* path) override;
   int selectPrinter(std::string* printerName) override;
@@ -97,21 +94,18 @@ class ScriptedDialogs : public DialogProvider {
 // The dialogs under the names the rest of the program calls them by.
 int MessagePopup(const std::string& title, const std::string& text);
 int ConfirmPopup(const std::string& title, const std::string& text);
-int PromptPopup(const std::string& title, const std::string& text, std::string* answer,
-                int maxLength);
-int ChoosePopup(const std::string& title, const std::string& text,
-                const std::vector<std::string>& answers, int defaultIndex);
-int AskPopup(const std::string& title, const std::string& text, const std::string& yes,
-             const std::string& no);
+int PromptPopup(const std::string& title, const std::string& text, std::string* answer, int maxLength);
+int ChoosePopup(const std::string& title, const std::string& text, const std::vector<std::string>& answers,
+                int defaultIndex);
+int AskPopup(const std::string& title, const std::string& text, const std::string& yes, const std::string& no);
 int FileSelectPopup(const std::string& defaultDirectory, const std::string& defaultFileSpec,
                     const std::string& fileTypeList, const std::string& title, int buttonLabel,
-                    bool restrictToExtension, bool allowCancel, bool allowMakeDirectory,
-                    std::string* path);
+                    bool restrictToExtension, bool allowCancel, bool allowMakeDirectory, std::string* path);
 // Existing files to open (one or more) in a dialog starting in `directory`; empty when cancelled.
 std::vector<std::string> FilesSelectPopup(const std::string& directory, const std::string& fileTypeList,
                                           const std::string& title);
-int DirSelectPopup(const std::string& start, const std::string& title, bool allowCancel,
-                   bool allowMakeDirectory, std::string* path);
+int DirSelectPopup(const std::string& start, const std::string& title, bool allowCancel, bool allowMakeDirectory,
+                   std::string* path);
 
 // Files the program keeps its own settings in (by name, in the program's folder): file
 // dialogs do not list them and a save dialog refuses them.

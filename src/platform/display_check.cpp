@@ -1,15 +1,15 @@
 #include "platform/display_check.h"
 
-#include <cerrno>
-#include <cstddef>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
 
 #include <vector>
 
@@ -113,8 +113,7 @@ std::string XDisplayProblem(const std::string& display, const std::string& socke
   if ((host.empty() || host == "unix") && protocol != "tcp") {
     unixPath = socketDir + "/X" + std::to_string(n);
     if (UnixConnects(unixPath, true) || UnixConnects(unixPath, false)) return "";
-    if (protocol == "unix" || host == "unix")
-      return Unreachable(named + " (no X server listens on " + unixPath + ")");
+    if (protocol == "unix" || host == "unix") return Unreachable(named + " (no X server listens on " + unixPath + ")");
   }
   const std::string tcpHost = host.empty() ? "localhost" : host;
   const int port = 6000 + n;
@@ -129,8 +128,7 @@ std::string WaylandDisplayProblem(const std::string& name, const std::string& ru
   const std::string display = name.empty() ? "wayland-0" : name;
   std::string path = display;
   if (display[0] != '/') {
-    if (runtimeDir.empty())
-      return Unreachable("'" + display + "' (XDG_RUNTIME_DIR is not set)");
+    if (runtimeDir.empty()) return Unreachable("'" + display + "' (XDG_RUNTIME_DIR is not set)");
     path = runtimeDir + "/" + display;
   }
   if (UnixConnects(path, false)) return "";
@@ -145,8 +143,7 @@ std::string DisplayProblem(int argc, char** argv) {
       std::string display = Env("DISPLAY");
       for (int i = 1; i + 1 < argc; ++i)  // the toolkit's own -display wins over the variable
         if (std::strcmp(argv[i], "-display") == 0 || std::strcmp(argv[i], "--display") == 0) display = argv[i + 1];
-      problem = display.empty() ? "no display to open the windows on (DISPLAY is not set)"
-                                : XDisplayProblem(display);
+      problem = display.empty() ? "no display to open the windows on (DISPLAY is not set)" : XDisplayProblem(display);
     } else if (platform.rfind("wayland", 0) == 0) {
       const std::string name = Env("WAYLAND_DISPLAY");
       problem = name.empty() && Env("XDG_SESSION_TYPE") != "wayland"

@@ -15,8 +15,7 @@ std::string DisplayProblem(int argc, char** argv);
 // An X display name ("[protocol/][host]:n[.screen]"): empty when its server accepts a
 // connection, else the reason. Local displays are the socket socketDir/X<n> (or its
 // abstract twin), remote ones TCP port 6000 + n.
-std::string XDisplayProblem(const std::string& display,
-                            const std::string& socketDir = "/tmp/.X11-unix",
+std::string XDisplayProblem(const std::string& display, const std::string& socketDir = "/tmp/.X11-unix",
                             int timeoutMs = 5000);
 
 // A Wayland display: the socket $XDG_RUNTIME_DIR/<name> (name "wayland-0" when empty), or

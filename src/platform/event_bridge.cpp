@@ -8,8 +8,8 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDoubleSpinBox>
-#include <QLineEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
@@ -56,13 +56,13 @@ class ControlMouseFilter : public QObject {
       }
       if (me->button() == Qt::LeftButton) Fire(b_, EVENT_LEFT_CLICK);
     } else if (e->type() == QEvent::MouseButtonDblClick) {
-      if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-        Fire(b_, EVENT_LEFT_DOUBLE_CLICK);
+      if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) Fire(b_, EVENT_LEFT_DOUBLE_CLICK);
     } else if (e->type() == QEvent::ContextMenu) {
       return true;
     }
     return false;
   }
+
  private:
   Binding b_;
 };
@@ -93,8 +93,10 @@ class PanelEventFilter : public QObject {
     if (watched == p->root && e->type() == QEvent::Close) {
       // The panel's callback decides what closing means; without one the panel hides.
       e->ignore();
-      if (p->callback) RunBound(*p->callback, {panel_, 0, EVENT_CLOSE});
-      else p->root->hide();
+      if (p->callback)
+        RunBound(*p->callback, {panel_, 0, EVENT_CLOSE});
+      else
+        p->root->hide();
       return true;
     }
     if (watched == p->root && e->type() == QEvent::KeyPress && p->root->isWindow() &&
@@ -110,6 +112,7 @@ class PanelEventFilter : public QObject {
     }
     return false;
   }
+
  private:
   int panel_;
 };
@@ -231,18 +234,15 @@ void SetIndicatorMode(QWidget* w, bool indicator) {
   w->setProperty("indicator", indicator);
   if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
     spin->setReadOnly(indicator);
-    spin->setButtonSymbols(indicator ? QAbstractSpinBox::NoButtons
-                                     : QAbstractSpinBox::UpDownArrows);
+    spin->setButtonSymbols(indicator ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
   } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
     edit->setReadOnly(indicator);
   } else if (auto* slide = qobject_cast<SlideControl*>(w)) {
     slide->setReadOnly(indicator);
-  } else if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w) ||
-             qobject_cast<QTableWidget*>(w)) {
+  } else if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QTableWidget*>(w)) {
     w->setAttribute(Qt::WA_TransparentForMouseEvents, indicator);
     w->setFocusPolicy(indicator ? Qt::NoFocus : Qt::StrongFocus);
     if (auto* table = qobject_cast<QTableWidget*>(w))
-      table->setEditTriggers(indicator ? QAbstractItemView::NoEditTriggers
-                                       : QAbstractItemView::AllEditTriggers);
+      table->setEditTriggers(indicator ? QAbstractItemView::NoEditTriggers : QAbstractItemView::AllEditTriggers);
   }
 }

@@ -4,19 +4,19 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QSocketNotifier>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include "platform/timeutil.h"
-#include "platform/ui_runtime.h"
 #include "platform/command_args.h"
 #include "platform/display_check.h"
+#include "platform/timeutil.h"
+#include "platform/ui_runtime.h"
 
 namespace {
 // Every window and dialog without an icon of its own shows the program's (window lists,
@@ -113,8 +113,7 @@ void PostDelayedCall(void (*fn)(void* data), void* data, double seconds) {
 
 void PostDelayedCall(std::function<void()> fn, double seconds) {
   // Precise: a run's interval ticks come from here, and a coarse timer may be 5 % late.
-  QTimer::singleShot(std::max(0, int(seconds * 1000)), Qt::PreciseTimer, QCoreApplication::instance(),
-                     std::move(fn));
+  QTimer::singleShot(std::max(0, int(seconds * 1000)), Qt::PreciseTimer, QCoreApplication::instance(), std::move(fn));
 }
 
 namespace {
@@ -131,8 +130,7 @@ void SetTerminationHandler(void (*handler)()) {
   g_terminationHandler = handler;
   if (g_signalPipe[0] >= 0) return;
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return;
-  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read,
-                                       QCoreApplication::instance());
+  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
   QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
     char c;
     [[maybe_unused]] const auto n = ::read(g_signalPipe[0], &c, 1);

@@ -3,6 +3,10 @@
 #include "platform/number_text.h"
 #include "platform/whole_file.h"
 
+#include <fcntl.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,13 +14,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <locale.h>
-#include <unistd.h>
 #include <map>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 std::map<int, std::unique_ptr<QFile>> g_files;
@@ -68,9 +67,12 @@ int OpenRegular(const std::string& path, int flags, long* size) {
 int OpenFile(const std::string& path, int mode, int action, int /*type*/) {
   int flags;
   QIODevice::OpenMode m;
-  if (mode == VAL_READ_ONLY) flags = O_RDONLY, m = QIODevice::ReadOnly;
-  else if (mode == VAL_WRITE_ONLY) flags = O_WRONLY | O_CREAT, m = QIODevice::WriteOnly;
-  else flags = O_RDWR | O_CREAT, m = QIODevice::ReadWrite;
+  if (mode == VAL_READ_ONLY)
+    flags = O_RDONLY, m = QIODevice::ReadOnly;
+  else if (mode == VAL_WRITE_ONLY)
+    flags = O_WRONLY | O_CREAT, m = QIODevice::WriteOnly;
+  else
+    flags = O_RDWR | O_CREAT, m = QIODevice::ReadWrite;
   if (mode != VAL_READ_ONLY) {
     flags |= action == VAL_APPEND ? O_APPEND : O_TRUNC;
     m |= action == VAL_APPEND ? QIODevice::Append : QIODevice::Truncate;
@@ -152,9 +154,7 @@ int TruncateFile(const std::string& path, long size) {
   return ::truncate(path.c_str(), off_t(size)) == 0 ? 0 : -1;
 }
 
-int MakeDirectories(const std::string& path) {
-  return QDir().mkpath(QString::fromStdString(path)) ? 0 : -1;
-}
+int MakeDirectories(const std::string& path) { return QDir().mkpath(QString::fromStdString(path)) ? 0 : -1; }
 
 int DeleteFile(const std::string& path) { return QFile::remove(QString::fromStdString(path)) ? 0 : -1; }
 
@@ -186,8 +186,8 @@ bool HoldsDecimalCommas(const std::string& text, std::size_t from, int wanted) {
 }
 }  // namespace
 
-int FileToArray(const std::string& path, std::vector<double>* values, int wanted, bool* bad,
-                long maxBytes, bool* decimalCommas) {
+int FileToArray(const std::string& path, std::vector<double>* values, int wanted, bool* bad, long maxBytes,
+                bool* decimalCommas) {
   if (bad) *bad = false;
   values->clear();
   std::string text;
@@ -214,8 +214,7 @@ int FileToArray(const std::string& path, std::vector<double>* values, int wanted
   return int(values->size());
 }
 
-int ArrayToFile(const std::string& path, const std::vector<double>& values, int fieldWidth,
-                int decimals, int perLine) {
+int ArrayToFile(const std::string& path, const std::vector<double>& values, int fieldWidth, int decimals, int perLine) {
   std::string out;
   for (size_t i = 0; i < values.size(); ++i) {
     out += FixedText(values[i], decimals, fieldWidth);

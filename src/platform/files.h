@@ -56,5 +56,4 @@ constexpr long kArrayFileMaxBytes = 1 << 20;
 int FileToArray(const std::string& path, std::vector<double>* values, int wanted, bool* bad,
                 long maxBytes = kArrayFileMaxBytes, bool* decimalCommas = nullptr);
 // Writes the values in one group, fieldWidth wide, `perLine` to a line; 0 or -1.
-int ArrayToFile(const std::string& path, const std::vector<double>& values, int fieldWidth,
-                int decimals, int perLine);
+int ArrayToFile(const std::string& path, const std::vector<double>& values, int fieldWidth, int decimals, int perLine);

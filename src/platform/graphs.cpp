@@ -47,8 +47,10 @@ int SetAxisScalingMode(int panel, int control, int axis, int mode, double min, d
     return 0;
   }
   if (auto* graph = qobject_cast<XYGraph*>(w)) {
-    if (axis == VAL_XAXIS) graph->setXRange(min, max, mode == VAL_AUTOSCALE);
-    else graph->setYRange(min, max, mode == VAL_AUTOSCALE);
+    if (axis == VAL_XAXIS)
+      graph->setXRange(min, max, mode == VAL_AUTOSCALE);
+    else
+      graph->setYRange(min, max, mode == VAL_AUTOSCALE);
     return 0;
   }
   return kUiBadControl;
@@ -64,8 +66,10 @@ int GetAxisScalingMode(int panel, int control, int axis, int* mode, double* min,
   }
   if (auto* graph = qobject_cast<XYGraph*>(w)) {
     bool autoscale = false;
-    if (axis == VAL_XAXIS) graph->xRange(min, max, &autoscale);
-    else graph->yRange(min, max, &autoscale);
+    if (axis == VAL_XAXIS)
+      graph->xRange(min, max, &autoscale);
+    else
+      graph->yRange(min, max, &autoscale);
     *mode = autoscale ? VAL_AUTOSCALE : VAL_MANUAL;
     return 0;
   }

@@ -14,7 +14,7 @@ namespace {
 // The page with a Close button under it; Escape closes it too.
 QPointer<QWidget> g_window;
 QPointer<QTextBrowser> g_page;
-}
+}  // namespace
 
 int ShowHtmlWindow(const std::string& resource, const std::string& title) {
   QFile file(QString::fromStdString(resource));

@@ -13,9 +13,7 @@ namespace {
 // Longer written values go out in pieces of this many characters.
 constexpr size_t kPieceLength = 80;
 
-bool HasLineEnd(const std::string& s) {
-  return s.find('\r') != std::string::npos || s.find('\n') != std::string::npos;
-}
+bool HasLineEnd(const std::string& s) { return s.find('\r') != std::string::npos || s.find('\n') != std::string::npos; }
 
 bool IsWritableSectionName(const std::string& name) { return !HasLineEnd(name); }
 
@@ -25,13 +23,11 @@ bool IsWritableKey(const std::string& key) {
   const std::string_view trimmed = ini_text::Trim(key);
   std::string_view base;
   int number = 0;
-  return !trimmed.empty() && !HasLineEnd(key) && key.find('=') == std::string::npos &&
-         trimmed.front() != ';' && trimmed.front() != '[' &&
-         !ini_text::SplitPieceKey(trimmed, &base, &number);
+  return !trimmed.empty() && !HasLineEnd(key) && key.find('=') == std::string::npos && trimmed.front() != ';' &&
+         trimmed.front() != '[' && !ini_text::SplitPieceKey(trimmed, &base, &number);
 }
 
-int Put(IniText ini, const std::string& section, const std::string& key, std::string value,
-        bool quoted) {
+int Put(IniText ini, const std::string& section, const std::string& key, std::string value, bool quoted) {
   if (!ini || !IsWritableSectionName(section) || !IsWritableKey(key)) return kIniBadArgument;
   IniSection* s = ini->FindOrAdd(section);
   IniItem* item = s->Find(key);
@@ -50,8 +46,7 @@ const std::string* Lookup(IniText ini, const std::string& section, const std::st
 }
 
 template <typename T, typename Parse>
-int GetNumber(IniText ini, const std::string& section, const std::string& key, T* value,
-              Parse parse) {
+int GetNumber(IniText ini, const std::string& section, const std::string& key, T* value, Parse parse) {
   if (!ini || !value) return kIniBadArgument;
   const std::string* stored = Lookup(ini, section, key);
   T parsed{};
@@ -114,8 +109,7 @@ int Ini_PutInt(IniText ini, const std::string& section, const std::string& key, 
   return Put(ini, section, key, ini_text::FormatInt(value), false);
 }
 
-int Ini_PutUInt(IniText ini, const std::string& section, const std::string& key,
-                unsigned long value) {
+int Ini_PutUInt(IniText ini, const std::string& section, const std::string& key, unsigned long value) {
   return Put(ini, section, key, ini_text::FormatUInt(value), false);
 }
 
@@ -123,14 +117,11 @@ int Ini_PutDouble(IniText ini, const std::string& section, const std::string& ke
   return Put(ini, section, key, ini_text::FormatReal(value), false);
 }
 
-int Ini_PutString(IniText ini, const std::string& section, const std::string& key,
-                  const std::string& value) {
+int Ini_PutString(IniText ini, const std::string& section, const std::string& key, const std::string& value) {
   return Put(ini, section, key, ini_text::Escape(value), true);
 }
 
-int Ini_SectionExists(IniText ini, const std::string& section) {
-  return ini && ini->Find(section) ? 1 : 0;
-}
+int Ini_SectionExists(IniText ini, const std::string& section) { return ini && ini->Find(section) ? 1 : 0; }
 
 int Ini_GetInt(IniText ini, const std::string& section, const std::string& key, int* value) {
   return GetNumber(ini, section, key, value, ini_text::ParseInt);
@@ -144,8 +135,8 @@ int Ini_GetDouble(IniText ini, const std::string& section, const std::string& ke
   return GetNumber(ini, section, key, value, ini_text::ParseReal);
 }
 
-int Ini_GetStringIntoBuffer(IniText ini, const std::string& section, const std::string& key,
-                            std::string* value, int bufferSize) {
+int Ini_GetStringIntoBuffer(IniText ini, const std::string& section, const std::string& key, std::string* value,
+                            int bufferSize) {
   if (!ini || !value || bufferSize < 1) return kIniBadArgument;
   const std::string* stored = Lookup(ini, section, key);
   if (!stored) return 0;

@@ -3,7 +3,7 @@
 #include <string>
 struct IniDocument;
 using IniText = IniDocument*;
-IniText Ini_New(int automaticSorting);          // sorting is never used: keep insertion order
+IniText Ini_New(int automaticSorting);  // sorting is never used: keep insertion order
 void Ini_Dispose(IniText ini);
 // 0 on success; negative: kIniCannotOpen (-1: missing, not a regular file, unreadable),
 // kIniTooLarge (-2: above the cap, 4 MiB), kIniCannotWrite (-3).
@@ -34,7 +34,8 @@ int Ini_GetInt(IniText ini, const std::string& section, const std::string& key, 
 int Ini_GetUInt(IniText ini, const std::string& section, const std::string& key, unsigned* value);
 int Ini_GetDouble(IniText ini, const std::string& section, const std::string& key, double* value);
 // Unescaped text, cut to bufferSize - 1 characters (a field's longest text + 1 is the buffer size).
-int Ini_GetStringIntoBuffer(IniText ini, const std::string& section, const std::string& key, std::string* value, int bufferSize);
+int Ini_GetStringIntoBuffer(IniText ini, const std::string& section, const std::string& key, std::string* value,
+                            int bufferSize);
 // 1 when the document holds a section of that name (case folded as keys are), else 0.
 int Ini_SectionExists(IniText ini, const std::string& section);
 // The document's text as the writer would put it in a file (used by tests and the report).

@@ -96,8 +96,7 @@ int Ini_ReadFromText(IniText ini, const std::string& text) {
     parser.Line(std::string_view(text).substr(pos, std::min(end - pos, kMaxLineLength)));
     // CR, LF, CR LF and LF CR each end one line.
     pos = end + 1;
-    if (end < text.size() && pos < text.size() && (text[pos] == '\r' || text[pos] == '\n') &&
-        text[pos] != text[end])
+    if (end < text.size() && pos < text.size() && (text[pos] == '\r' || text[pos] == '\n') && text[pos] != text[end])
       ++pos;
   }
   return 0;

@@ -1,11 +1,11 @@
 #include "platform/ini_text.h"
 
+#include <locale.h>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
 
 namespace ini_text {
 
@@ -105,11 +105,13 @@ std::string Unescape(std::string_view text) {
       continue;
     }
     const char next = text[++i];
-    if (next == 'n') out += '\n';
-    else if (next == 'r') out += '\r';
-    else if (next == 't') out += '\t';
-    else if (next == 'x' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
-             HexDigit(text[i + 2]) >= 0) {
+    if (next == 'n')
+      out += '\n';
+    else if (next == 'r')
+      out += '\r';
+    else if (next == 't')
+      out += '\t';
+    else if (next == 'x' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
       out += char(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
       i += 2;
     } else {
@@ -127,8 +129,7 @@ std::string FormatReal(double value) {
   // to_chars with a precision is defined as printf in the C locale ("%.16g"), whatever
   // locale the process runs in.
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                    std::chars_format::general, 16);
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 16);
   return std::string(buffer, result.ptr);
 }
 
@@ -177,12 +178,10 @@ bool ParseReal(std::string_view text, double* value) {
 bool SplitPieceKey(std::string_view key, std::string_view* base, int* number) {
   key = Trim(key);
   size_t digitsStart = key.size();
-  while (digitsStart > 0 && key[digitsStart - 1] >= '0' && key[digitsStart - 1] <= '9')
-    --digitsStart;
+  while (digitsStart > 0 && key[digitsStart - 1] >= '0' && key[digitsStart - 1] <= '9') --digitsStart;
   static constexpr std::string_view kMark = " line";
   if (digitsStart == key.size() || digitsStart < kMark.size() + 1) return false;
-  if (!EqualsIgnoringCase(key.substr(digitsStart - kMark.size(), kMark.size()), kMark))
-    return false;
+  if (!EqualsIgnoringCase(key.substr(digitsStart - kMark.size(), kMark.size()), kMark)) return false;
   const std::string_view b = Trim(key.substr(0, digitsStart - kMark.size()));
   if (b.empty()) return false;
   long long n = 0;

@@ -81,9 +81,7 @@ int Combo_GetIndexFromValue(int panel, int control, int* index, const char* text
   return 0;
 }
 
-int Combo_GetNumItems(int panel, int control, int* count) {
-  return GetNumListItems(panel, control, count);
-}
+int Combo_GetNumItems(int panel, int control, int* count) { return GetNumListItems(panel, control, count); }
 
 int Combo_GetItem(int panel, int control, int index, std::string* text) {
   auto* c = ControlAs<QComboBox>(panel, control);
@@ -106,7 +104,9 @@ int PasswordCtrl_ConvertFromString(int panel, int control) {
 int PasswordCtrl_SetAttribute(int panel, int control, int attribute, int value) {
   auto* e = ControlAs<QLineEdit>(panel, control);
   if (!e) return kUiBadControl;
-  if (attribute == ATTR_MAX_ENTRY_LENGTH) e->setMaxLength(value);
-  else return kUiBadValue;
+  if (attribute == ATTR_MAX_ENTRY_LENGTH)
+    e->setMaxLength(value);
+  else
+    return kUiBadValue;
   return 0;
 }

@@ -44,8 +44,7 @@ bool WireMenus(int handle, QMenuBar* bar, int panel) {
       const int id = CtrlIdOf(action->objectName().toUtf8().constData());
       if (id == CTRL_NONE) continue;
       const BoundCallback* cb = menuCb;
-      if (!action->property("callback").toString().isEmpty() && !(cb = MenuCallbackOf(action)))
-        return false;
+      if (!action->property("callback").toString().isEmpty() && !(cb = MenuCallbackOf(action))) return false;
       if (!cb) continue;
       QObject::connect(action, &QAction::triggered, action, [cb, handle, id, panel] {
         CommitPendingEdit(nullptr);

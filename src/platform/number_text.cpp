@@ -6,8 +6,7 @@
 
 std::string FixedText(double value, int decimals, int width) {
   char digits[400];  // DBL_MAX in fixed notation has 309 digits
-  const auto end =
-      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals).ptr;
+  const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals).ptr;
   std::string out(digits, end);
   if (int(out.size()) < width) out.insert(0, std::size_t(width) - out.size(), ' ');
   return out;
@@ -15,8 +14,7 @@ std::string FixedText(double value, int decimals, int width) {
 
 std::string GeneralText(double value, int precision) {
   char digits[64];
-  const auto end =
-      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, precision).ptr;
+  const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, precision).ptr;
   return std::string(digits, end);
 }
 
@@ -25,7 +23,7 @@ namespace {
 // read as a whole number divided by a power of ten. Both are exact doubles, so the one
 // division rounds correctly: the result is from_chars' to the last bit, several times faster.
 bool ShortDecimal(std::string_view text, double* value) {
-  static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+  static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const char* p = text.data();
   const char* const end = p + text.size();
@@ -43,8 +41,7 @@ bool ShortDecimal(std::string_view text, double* value) {
     if (decimals == 0) return false;
   }
   // Below 10^15 the digits hold at most 15 significant ones: an exact double.
-  if (p != end || count + decimals > 19 || whole >= 1000000000000000ull || decimals >= std::size(kTens))
-    return false;
+  if (p != end || count + decimals > 19 || whole >= 1000000000000000ull || decimals >= std::size(kTens)) return false;
   const double v = double(whole) / kTens[decimals];
   *value = negative ? -v : v;
   return true;

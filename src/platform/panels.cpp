@@ -14,11 +14,11 @@
 
 #include "platform/files.h"
 #include "platform/numeric_box.h"
+#include "platform/paint_throttle.h"
 #include "platform/panel_registry.h"
 #include "platform/screen_fit.h"
 #include "platform/station.h"
 #include "platform/widgets.h"
-#include "platform/paint_throttle.h"
 #include "ui/controls.h"
 
 namespace {
@@ -30,12 +30,18 @@ class PanelLoader : public QUiLoader {
  public:
   QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
     QWidget* w = nullptr;
-    if (className == "SlideControl") w = new SlideControl(parent);
-    else if (className == "StripChart") w = new StripChart(parent);
-    else if (className == "XYGraph") w = new XYGraph(parent);
-    else if (className == "BarIndicator") w = new BarIndicator(parent);
-    else if (className == "QDoubleSpinBox") w = new NumericBox(parent);
-    else return QUiLoader::createWidget(className, parent, name);
+    if (className == "SlideControl")
+      w = new SlideControl(parent);
+    else if (className == "StripChart")
+      w = new StripChart(parent);
+    else if (className == "XYGraph")
+      w = new XYGraph(parent);
+    else if (className == "BarIndicator")
+      w = new BarIndicator(parent);
+    else if (className == "QDoubleSpinBox")
+      w = new NumericBox(parent);
+    else
+      return QUiLoader::createWidget(className, parent, name);
     w->setObjectName(name);
     return w;
   }
@@ -53,8 +59,7 @@ bool RegisterBundle(const QString& bundle) {
 // A ring's items carry the values listed in its "values" property, else their index.
 void GiveRingValues(QComboBox* ring) {
   const QStringList values = ring->property("values").toString().split(',', Qt::SkipEmptyParts);
-  for (int i = 0; i < ring->count(); ++i)
-    ring->setItemData(i, i < values.size() ? values[i].trimmed().toInt() : i);
+  for (int i = 0; i < ring->count(); ++i) ring->setItemData(i, i < values.size() ? values[i].trimmed().toInt() : i);
 }
 
 // Every named control of the panel gets its callback; an unknown callback name fails.
@@ -142,8 +147,7 @@ int LoadPanel(int parent, const char* bundle, int number) {
   if (!panelCb.isEmpty()) {
     g_panels.back().callback = FindCallback(panelCb);
     if (!g_panels.back().callback) {
-      qWarning("panel %s names unknown callback %s", qPrintable(root->objectName()),
-               qPrintable(panelCb));
+      qWarning("panel %s names unknown callback %s", qPrintable(root->objectName()), qPrintable(panelCb));
       delete root;
       g_panels.back().root = nullptr;
       return kUiNotLoaded;
@@ -154,8 +158,7 @@ int LoadPanel(int parent, const char* bundle, int number) {
     g_panels.back().root = nullptr;
     return kUiNotLoaded;
   }
-  if (auto* mw = qobject_cast<QMainWindow*>(root); mw && mw->menuBar() &&
-                                                 RegisterMenuBar(mw->menuBar(), handle) < 0) {
+  if (auto* mw = qobject_cast<QMainWindow*>(root); mw && mw->menuBar() && RegisterMenuBar(mw->menuBar(), handle) < 0) {
     delete root;
     g_panels.back().root = nullptr;
     return kUiNotLoaded;
@@ -258,7 +261,9 @@ int GetPanelMenuBar(int panel) {
 }
 
 int SetWaitCursor(int on) {
-  if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
-  else if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  if (on)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else if (QApplication::overrideCursor())
+    QApplication::restoreOverrideCursor();
   return 0;
 }

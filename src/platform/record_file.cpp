@@ -1,10 +1,10 @@
 #include "platform/record_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <set>
 
@@ -128,7 +128,8 @@ bool RecordFile::append(std::string_view bytes) {
 }
 
 bool RecordFile::stillAtItsPath() {
-  struct stat atPath {}, opened {};
+  struct stat atPath {
+  }, opened{};
   if (fd_ < 0 || ::stat(path_.c_str(), &atPath) != 0 || ::fstat(fd_, &opened) != 0) return false;
   if (atPath.st_dev != opened.st_dev || atPath.st_ino != opened.st_ino) return false;
   if (!cutPending_) size_ = long(opened.st_size);

@@ -107,18 +107,24 @@ int Report_Discard(int report) { return g_reports.erase(report) ? 0 : kBadReport
 int Report_SetReportAttribute(int report, int attribute, const char* text) {
   Report* r = Find(report);
   if (!r) return kBadReport;
-  if (attribute == ATTR_REPORT_HEADER_TEXT) r->header = QString::fromUtf8(text);
-  else if (attribute == ATTR_REPORT_FOOTER_TEXT) r->footer = QString::fromUtf8(text);
-  else return kBadValue;
+  if (attribute == ATTR_REPORT_HEADER_TEXT)
+    r->header = QString::fromUtf8(text);
+  else if (attribute == ATTR_REPORT_FOOTER_TEXT)
+    r->footer = QString::fromUtf8(text);
+  else
+    return kBadValue;
   return 0;
 }
 
 int Report_SetTextAttribute(int report, int attribute, int value) {
   Report* r = Find(report);
   if (!r) return kBadReport;
-  if (attribute == ATTR_REPORT_POINT_SIZE && value > 0) r->format.setFontPointSize(value);
-  else if (attribute == ATTR_REPORT_BOLD) r->format.setFontWeight(value ? QFont::Bold : QFont::Normal);
-  else return kBadValue;
+  if (attribute == ATTR_REPORT_POINT_SIZE && value > 0)
+    r->format.setFontPointSize(value);
+  else if (attribute == ATTR_REPORT_BOLD)
+    r->format.setFontWeight(value ? QFont::Bold : QFont::Normal);
+  else
+    return kBadValue;
   r->cursor.setCharFormat(r->format);
   return 0;
 }
@@ -232,8 +238,8 @@ int Report_Print(int report, const char* printerName) {
     painter.setPen(Qt::black);
     painter.drawText(QRectF(0, 0, paper.width(), band), Qt::AlignRight | Qt::AlignTop,
                      PageText(r->header, page + 1, pages));
-    painter.drawText(QRectF(0, paper.height() - band, paper.width(), band),
-                     Qt::AlignHCenter | Qt::AlignBottom, PageText(r->footer, page + 1, pages));
+    painter.drawText(QRectF(0, paper.height() - band, paper.width(), band), Qt::AlignHCenter | Qt::AlignBottom,
+                     PageText(r->footer, page + 1, pages));
   }
   ok = painter.end() && ok;
   return ok ? 0 : kPrintFailed;

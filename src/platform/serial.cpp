@@ -26,8 +26,7 @@ constexpr long kPortMapMaxBytes = 64 * 1024;
 std::map<int, std::string> ReadPortMap() {
   std::map<int, std::string> map;
   std::string text;
-  if (ReadRegularFile(MakePathname(GetProjectDir(), kPortMapFileName), kPortMapMaxBytes, &text) != 0)
-    return map;
+  if (ReadRegularFile(MakePathname(GetProjectDir(), kPortMapFileName), kPortMapMaxBytes, &text) != 0) return map;
   for (const QByteArray& raw : QByteArray::fromStdString(text).split('\n')) {
     const QString line = QString::fromUtf8(raw).trimmed();
     if (line.isEmpty() || line.startsWith(';') || line.startsWith('[')) continue;
@@ -55,8 +54,8 @@ std::string ComPortDevice(int port) {
   return "/dev/ttyS" + std::to_string(port - 1);
 }
 
-int OpenComConfig(int port, const std::string& deviceName, long baud, int /*parity*/,
-                  int dataBits, int stopBits, int inputQueueSize, int /*outputQueueSize*/) {
+int OpenComConfig(int port, const std::string& deviceName, long baud, int /*parity*/, int dataBits, int stopBits,
+                  int inputQueueSize, int /*outputQueueSize*/) {
   if (port < 1 || port > 255) return kComInvalidPortNumber;
   CloseCom(port);
   const std::string device = deviceName.empty() ? ComPortDevice(port) : deviceName;
@@ -162,8 +161,7 @@ int ComTakePending(int port) {
   // port's next event as usual.
   const QSignalBlocker quiet(s);
   // Bounded: a sender that never pauses must not keep the caller here.
-  for (int turn = 0; turn < 64 && s->waitForReadyRead(0); ++turn) {
-  }
+  for (int turn = 0; turn < 64 && s->waitForReadyRead(0); ++turn) {}
   return 0;
 }
 

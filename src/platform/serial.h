@@ -20,8 +20,8 @@ enum {
 enum { COM_NO_PARITY = 0 };
 
 // deviceName empty = the device of the port number. Returns 0 or a negative code.
-int OpenComConfig(int port, const std::string& deviceName, long baud, int parity, int dataBits,
-                  int stopBits, int inputQueueSize, int outputQueueSize);
+int OpenComConfig(int port, const std::string& deviceName, long baud, int parity, int dataBits, int stopBits,
+                  int inputQueueSize, int outputQueueSize);
 int CloseCom(int port);
 // Closes every port (the program's end); not from inside one of a port's callbacks.
 void CloseAllComPorts();

@@ -91,15 +91,13 @@ bool IsNumericAddress(const std::string& host) {
 
 void ResolveHostName(const std::string& name,
                      std::function<void(const std::string& address, const std::string& error)> done) {
-  QHostInfo::lookupHost(QString::fromStdString(name), QCoreApplication::instance(),
-                        [done = std::move(done)](const QHostInfo& info) {
-                          if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
-                            const QString why = info.error() != QHostInfo::NoError
-                                                    ? info.errorString()
-                                                    : QStringLiteral("no address");
-                            done("", why.toStdString());
-                            return;
-                          }
-                          done(info.addresses().first().toString().toStdString(), "");
-                        });
+  QHostInfo::lookupHost(
+      QString::fromStdString(name), QCoreApplication::instance(), [done = std::move(done)](const QHostInfo& info) {
+        if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
+          const QString why = info.error() != QHostInfo::NoError ? info.errorString() : QStringLiteral("no address");
+          done("", why.toStdString());
+          return;
+        }
+        done(info.addresses().first().toString().toStdString(), "");
+      });
 }

@@ -1,5 +1,6 @@
 #include "platform/station.h"
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -7,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <unistd.h>
 
 #include "platform/files.h"
 
@@ -113,8 +113,10 @@ void SetProgramFolders(const std::optional<ProgramFolders>& folders) { Override(
 std::string GetProjectDir() { return (Override() ? *Override() : Folders()).station; }
 
 void SetProjectDir(const std::string& dir) {
-  if (dir.empty()) Override().reset();
-  else Override() = ProgramFolders{dir, dir, {}, {}, {}};
+  if (dir.empty())
+    Override().reset();
+  else
+    Override() = ProgramFolders{dir, dir, {}, {}, {}};
 }
 
 std::string GetResourceDir() { return (Override() ? *Override() : Folders()).resources; }

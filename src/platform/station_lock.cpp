@@ -1,9 +1,9 @@
 #include "platform/station_lock.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <cerrno>
 
 const char* const kStationLockName = ".vemo-monitoring.lock";
 
@@ -19,8 +19,8 @@ bool LockStationFolder(const std::string& stationDir, std::string* problem) {
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const bool held = errno == EWOULDBLOCK;
     ::close(fd);
-    *problem = held ? "Another monitoring program is already running on the station folder " +
-                          stationDir + ".\nOnly one program may record on a station."
+    *problem = held ? "Another monitoring program is already running on the station folder " + stationDir +
+                          ".\nOnly one program may record on a station."
                     : "The station folder " + stationDir + " cannot be locked.";
     return false;
   }

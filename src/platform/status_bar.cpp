@@ -36,8 +36,8 @@ class FieldLabel : public QLabel {
   void paintEvent(QPaintEvent*) override {
     const QRect room = contentsRect().adjusted(margin(), 0, -margin(), 0);
     const bool whole = fontMetrics().horizontalAdvance(text()) <= room.width();
-    const QString shown = whole ? text() : fontMetrics().elidedText(short_.isEmpty() ? text() : short_,
-                                                                    Qt::ElideRight, room.width());
+    const QString shown =
+        whole ? text() : fontMetrics().elidedText(short_.isEmpty() ? text() : short_, Qt::ElideRight, room.width());
     const QString tip = whole ? tip_ : tip_.isEmpty() ? text() : text() + "\n\n" + tip_;
     if (toolTip() != tip) setToolTip(tip);
     QPainter p(this);
@@ -63,8 +63,8 @@ QStatusBar* StatusBarOf(int panel) {
 }
 }  // namespace
 
-int SetStatusBarField(int panel, const std::string& field, const std::string& text,
-                      const std::string& toolTip, const std::string& shortText) {
+int SetStatusBarField(int panel, const std::string& field, const std::string& text, const std::string& toolTip,
+                      const std::string& shortText) {
   QStatusBar* bar = StatusBarOf(panel);
   if (!bar) return kUiBadPanel;
   const QString name = QString::fromStdString(field);

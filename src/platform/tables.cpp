@@ -29,8 +29,7 @@ void ShowValue(QTableWidgetItem* item) {
 class CellDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                        const QModelIndex& index) const override {
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
     auto* box = new NumericBox(parent);
     box->setDecimals(index.data(kPrecisionRole).toInt());
     // The column's range, else the table's; the editor refuses what lies outside.
@@ -47,8 +46,7 @@ class CellDelegate : public QStyledItemDelegate {
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     static_cast<QDoubleSpinBox*>(editor)->setValue(index.data(kValueRole).toDouble());
   }
-  void setModelData(QWidget* editor, QAbstractItemModel* model,
-                    const QModelIndex& index) const override {
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
     auto* box = static_cast<QDoubleSpinBox*>(editor);
     box->interpretText();
     const double v = box->value();
@@ -150,9 +148,12 @@ int SetTableColumnAttribute(int panel, int control, int column, int attribute, d
   QTableWidget* t = Table(panel, control);
   if (!t || column < 1 || column > t->columnCount()) return kUiBadControl;
   const QByteArray key = QByteArray::number(column);
-  if (attribute == ATTR_MIN_VALUE) t->setProperty(("cellMinimum" + key).constData(), value);
-  else if (attribute == ATTR_MAX_VALUE) t->setProperty(("cellMaximum" + key).constData(), value);
-  else return kUiBadValue;
+  if (attribute == ATTR_MIN_VALUE)
+    t->setProperty(("cellMinimum" + key).constData(), value);
+  else if (attribute == ATTR_MAX_VALUE)
+    t->setProperty(("cellMaximum" + key).constData(), value);
+  else
+    return kUiBadValue;
   return 0;
 }
 
@@ -201,8 +202,6 @@ int SetTableSelection(int panel, int control, int top, int left, int height, int
   QTableWidget* t = Table(panel, control);
   if (!t) return kUiBadControl;
   t->clearSelection();
-  t->setRangeSelected(QTableWidgetSelectionRange(top - 1, left - 1, top + height - 2,
-                                                 left + width - 2),
-                      true);
+  t->setRangeSelected(QTableWidgetSelectionRange(top - 1, left - 1, top + height - 2, left + width - 2), true);
   return 0;
 }

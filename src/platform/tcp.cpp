@@ -12,12 +12,12 @@
 #include <string>
 
 #include <arpa/inet.h>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
@@ -239,8 +239,8 @@ void StartConnect(unsigned h, const QHostAddress& address, int port) {
 }
 }  // namespace
 
-int ConnectToTCPServerAsync(unsigned* handle, int port, const char* server,
-                            TcpCallbackPtr callback, void* callbackData, int timeoutMs) {
+int ConnectToTCPServerAsync(unsigned* handle, int port, const char* server, TcpCallbackPtr callback, void* callbackData,
+                            int timeoutMs) {
   if (port <= 0 || port > 65535 || !server) return kTcpInvalidParameter;
   const unsigned h = g_nextHandle++;
   Conversation& c = g_convs[h];
@@ -256,15 +256,14 @@ int ConnectToTCPServerAsync(unsigned* handle, int port, const char* server,
     // The caller gets the handle before any event of it.
     PostDelayedCall([h, address, port] { StartConnect(h, address, port); }, 0);
   } else {
-    QHostInfo::lookupHost(QString::fromUtf8(server), QCoreApplication::instance(),
-                          [h, port](const QHostInfo& info) {
-                            if (!Find(h)) return;
-                            if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
-                              Fail(h, kTcpUnableToEstablishConnection);
-                              return;
-                            }
-                            StartConnect(h, info.addresses().first(), port);
-                          });
+    QHostInfo::lookupHost(QString::fromUtf8(server), QCoreApplication::instance(), [h, port](const QHostInfo& info) {
+      if (!Find(h)) return;
+      if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
+        Fail(h, kTcpUnableToEstablishConnection);
+        return;
+      }
+      StartConnect(h, info.addresses().first(), port);
+    });
   }
   return 0;
 }
@@ -281,8 +280,8 @@ int OnSyncConnect(unsigned, int event, int error, void* data) {
 }
 }  // namespace
 
-int ConnectToTCPServer(unsigned* handle, int port, const char* server, TcpCallbackPtr callback,
-                       void* callbackData, int timeoutMs) {
+int ConnectToTCPServer(unsigned* handle, int port, const char* server, TcpCallbackPtr callback, void* callbackData,
+                       int timeoutMs) {
   if (port <= 0 || port > 65535 || !server) return kTcpInvalidParameter;
   SyncConnect sync;
   unsigned h = 0;
@@ -363,7 +362,6 @@ int ClientTCPDiscardInput(unsigned handle) {
   if (!c) return kTcpInvalidParameter;
   if (!c->connected || c->ended) return 0;
   char sink[4096];
-  while (::recv(c->fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {
-  }
+  while (::recv(c->fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {}
   return 0;
 }

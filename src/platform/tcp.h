@@ -24,13 +24,13 @@ enum {
 using TcpCallbackPtr = int (*)(unsigned handle, int event, int error, void* callbackData);
 
 // Connects within timeoutMs while handling events; 0 and *handle on success.
-int ConnectToTCPServer(unsigned* handle, int port, const char* server, TcpCallbackPtr callback,
-                       void* callbackData, int timeoutMs);
+int ConnectToTCPServer(unsigned* handle, int port, const char* server, TcpCallbackPtr callback, void* callbackData,
+                       int timeoutMs);
 // Starts connecting and returns at once with *handle: the callback gets TCP_CONNECTED, or
 // TCP_CONNECT_FAILED with the error code when the conversation could not be opened within
 // timeoutMs (the handle is then gone). Nothing waits: a run goes on meanwhile.
-int ConnectToTCPServerAsync(unsigned* handle, int port, const char* server,
-                            TcpCallbackPtr callback, void* callbackData, int timeoutMs);
+int ConnectToTCPServerAsync(unsigned* handle, int port, const char* server, TcpCallbackPtr callback, void* callbackData,
+                            int timeoutMs);
 int DisconnectFromTCPServer(unsigned handle);
 int SetTCPDisconnectMode(unsigned handle, int mode);
 // With seconds > 0 the conversation's data is handed over at most that often: what arrives

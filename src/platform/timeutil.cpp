@@ -78,6 +78,4 @@ std::mt19937& Engine() {
 
 void SetRandomSeed(unsigned seed) { Engine().seed(seed); }
 
-double Random(double min, double max) {
-  return std::uniform_real_distribution<double>(min, max)(Engine());
-}
+double Random(double min, double max) { return std::uniform_real_distribution<double>(min, max)(Engine()); }

@@ -18,7 +18,6 @@ enum {
   EVENT_CLOSE = 11,
 };
 
-
 // ---- event loop -------------------------------------------------------------
 // Makes the application object when none exists yet. Returns 0, or -1 on failure.
 int InitUserInterface(int argc, char** argv);
@@ -50,8 +49,8 @@ int LoadPanel(int parent, const char* bundle, int number);
 int DiscardPanel(int panel);
 int DisplayPanel(int panel);
 int HidePanel(int panel);
-int InstallPopup(int panel);   // shown application-modal, returns at once
-int RemovePopup(int panel);    // 0 = the most recent popup
+int InstallPopup(int panel);  // shown application-modal, returns at once
+int RemovePopup(int panel);   // 0 = the most recent popup
 int SetPanelPos(int panel, int top, int left);
 int GetPanelMenuBar(int panel);
 int SetWaitCursor(int on);
@@ -61,7 +60,7 @@ bool IsPanelVisible(int panel);
 enum {
   ATTR_DIMMED = 1,
   ATTR_VISIBLE,
-  ATTR_CTRL_MODE,        // VAL_HOT or VAL_INDICATOR
+  ATTR_CTRL_MODE,  // VAL_HOT or VAL_INDICATOR
   ATTR_TOP,
   ATTR_LEFT,
   ATTR_WIDTH,
@@ -72,14 +71,14 @@ enum {
   ATTR_PLOT_BGCOLOR,
   ATTR_POINTS_PER_SCREEN,
   ATTR_TEXT_POINT_SIZE,
-  ATTR_PRECISION,        // decimal places of a real number display
-  ATTR_LABEL_TEXT,       // (string) table column label
-  ATTR_LABEL_COLOR,      // table row label colour
+  ATTR_PRECISION,    // decimal places of a real number display
+  ATTR_LABEL_TEXT,   // (string) table column label
+  ATTR_LABEL_COLOR,  // table row label colour
   ATTR_MAX_ENTRY_LENGTH,
-  ATTR_FRAME_COLOR,      // background of a decoration
-  ATTR_MIN_VALUE,        // smallest value a control holds (a table column: its editor takes)
-  ATTR_MAX_VALUE,        // largest value a control holds (a table column: its editor takes)
-  ATTR_POINTS_KEPT,      // points a strip chart keeps per trace, at most those per screen (0: all shown)
+  ATTR_FRAME_COLOR,  // background of a decoration
+  ATTR_MIN_VALUE,    // smallest value a control holds (a table column: its editor takes)
+  ATTR_MAX_VALUE,    // largest value a control holds (a table column: its editor takes)
+  ATTR_POINTS_KEPT,  // points a strip chart keeps per trace, at most those per screen (0: all shown)
 };
 enum { VAL_HOT = 0, VAL_INDICATOR = 1 };
 enum { VAL_LEFT_YAXIS = 1, VAL_XAXIS = 2 };
@@ -136,7 +135,10 @@ int PasswordCtrl_ConvertFromString(int panel, int control);
 int PasswordCtrl_SetAttribute(int panel, int control, int attribute, int value);
 
 // ---- tables (cells by column and row, from 1) -------------------------------------
-struct Point { int x; int y; };
+struct Point {
+  int x;
+  int y;
+};
 inline Point MakePoint(int column, int row) { return {column, row}; }
 int SetTableCellVal(int panel, int control, Point cell, double value);
 int GetTableCellVal(int panel, int control, Point cell, double* value);
@@ -160,8 +162,8 @@ int SetStripChartPoints(int panel, int control, const double* values, int count)
 // A panel window's status bar (the main window's, or one added below another panel).
 // Fields are named labels on the right, in the order first set; an empty text hides one.
 // A field with a short form shows it when the bar has no room for the whole text.
-int SetStatusBarField(int panel, const std::string& field, const std::string& text,
-                      const std::string& toolTip = "", const std::string& shortText = "");
+int SetStatusBarField(int panel, const std::string& field, const std::string& text, const std::string& toolTip = "",
+                      const std::string& shortText = "");
 std::string GetStatusBarField(int panel, const std::string& field);
 // A passing message on the left, gone after `seconds` (for successes that show nothing else).
 int ShowStatusMessage(int panel, const std::string& text, double seconds);

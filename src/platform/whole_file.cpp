@@ -27,8 +27,7 @@ int CreateTemporaryNextTo(const std::string& target, mode_t mode, std::string* t
   const std::string name = target.substr(folder.size());
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    *tempPath = folder + "." + name + "." + std::to_string(getpid()) + "." +
-                std::to_string(++counter) + ".tmp";
+    *tempPath = folder + "." + name + "." + std::to_string(getpid()) + "." + std::to_string(++counter) + ".tmp";
     const int fd = open(tempPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -64,8 +63,10 @@ int WriteWholeFile(const std::string& target, const std::string& bytes, FileAcce
   // A secret's file is 0600 from its creation: nobody else can open it while it is written.
   const int fd = CreateTemporaryNextTo(target, secret ? 0600 : 0666, &tempPath);
   if (fd < 0) return -1;
-  if (secret) fchmod(fd, 0600);  // the umask may only take bits away; make sure of it
-  else if (exists) fchmod(fd, old.st_mode & 07777);  // keep the file's permissions; best effort
+  if (secret)
+    fchmod(fd, 0600);  // the umask may only take bits away; make sure of it
+  else if (exists)
+    fchmod(fd, old.st_mode & 07777);  // keep the file's permissions; best effort
   // On the disk before it replaces the old file: a crash leaves one of the two, whole.
   bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;

@@ -11,8 +11,7 @@ enum class FileAccess { KeepOrDefault, Private };
 
 // 0, or -1 when the file could not be written (the old one stays). Once renamed into
 // place, the folder is synced too: a power cut can no longer bring the old file back.
-int WriteWholeFile(const std::string& path, const std::string& bytes,
-                   FileAccess access = FileAccess::KeepOrDefault);
+int WriteWholeFile(const std::string& path, const std::string& bytes, FileAccess access = FileAccess::KeepOrDefault);
 
 // Syncs the folder that holds `path` (its entries: a rename, a new file). 0 or -1.
 int SyncParentFolder(const std::string& path);

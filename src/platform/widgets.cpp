@@ -26,8 +26,7 @@ SlideControl::SlideControl(QWidget* parent)
     emit valueEdited(v);
     if (!slider_->isSliderDown()) emit valueCommitted(v);
   });
-  connect(slider_, &QSlider::sliderReleased, this,
-          [this] { emit valueCommitted(slider_->value()); });
+  connect(slider_, &QSlider::sliderReleased, this, [this] { emit valueCommitted(slider_->value()); });
   connect(box_, &QSpinBox::valueChanged, this, [this](int v) {
     QSignalBlocker block(slider_);
     slider_->setValue(v);
@@ -63,39 +62,34 @@ void SlideControl::setReadOnly(bool on) {
 
 namespace {
 constexpr int kRepaintIntervalMs = 33;  // about 30 pictures a second
-const QColor kTraceColors[] = {QColor(0x1f, 0x4e, 0x9c), QColor(0xd6, 0x27, 0x28),
-                               QColor(0x2c, 0x8a, 0x2c), QColor(0x9c, 0x6a, 0x00)};
+const QColor kTraceColors[] = {QColor(0x1f, 0x4e, 0x9c), QColor(0xd6, 0x27, 0x28), QColor(0x2c, 0x8a, 0x2c),
+                               QColor(0x9c, 0x6a, 0x00)};
 
 QString AxisNumber(double v) {
-  return std::fabs(v) >= 1000 || v == std::floor(v) ? QString::number(v, 'f', 0)
-                                                    : QString::number(v, 'g', 4);
+  return std::fabs(v) >= 1000 || v == std::floor(v) ? QString::number(v, 'f', 0) : QString::number(v, 'g', 4);
 }
 
 // Plot rectangle inside the widget, leaving room for the axis numbers and the titles; with
 // numbers under the x axis, half the widest of them beyond the right edge.
-QRectF PlotArea(const QWidget* w, bool title = false, bool xTitle = false, bool yTitle = false,
-                bool xNumbers = false) {
+QRectF PlotArea(const QWidget* w, bool title = false, bool xTitle = false, bool yTitle = false, bool xNumbers = false) {
   const int line = w->fontMetrics().height();
   const int left = w->fontMetrics().horizontalAdvance("-00000") + 6 + (yTitle ? line + 2 : 0);
   const int right = xNumbers ? w->fontMetrics().horizontalAdvance("00000") / 2 + 4 : 8;
   const int top = 6 + (title ? line + 2 : 0);
   const int bottom = line + 4 + (xTitle ? line + 2 : 0);
-  return QRectF(left, top, std::max(10, w->width() - left - right),
-                std::max(10, w->height() - top - bottom - 4));
+  return QRectF(left, top, std::max(10, w->width() - left - right), std::max(10, w->height() - top - bottom - 4));
 }
 
 void DrawXNumber(QPainter& p, const QRectF& area, double x, double value) {
   p.drawLine(QPointF(x, area.bottom()), QPointF(x, area.bottom() + 3));
-  p.drawText(QRectF(x - 40, area.bottom() + 3, 80, 16), Qt::AlignHCenter | Qt::AlignTop,
-             AxisNumber(value));
+  p.drawText(QRectF(x - 40, area.bottom() + 3, 80, 16), Qt::AlignHCenter | Qt::AlignTop, AxisNumber(value));
 }
 
 // A trace in a colour close to the plot's background (a red limit on a red plot) gets an
 // outline in black or white, whichever stands out from the background.
 void DrawTrace(QPainter& p, const QPolygonF& line, const QPen& pen, QColor background) {
   const QColor c = pen.color();
-  const int dr = c.red() - background.red(), dg = c.green() - background.green(),
-            db = c.blue() - background.blue();
+  const int dr = c.red() - background.red(), dg = c.green() - background.green(), db = c.blue() - background.blue();
   if (dr * dr + dg * dg + db * db < 120 * 120) {
     QPen halo = pen;
     halo.setWidthF(pen.widthF() + 3);
@@ -107,8 +101,8 @@ void DrawTrace(QPainter& p, const QPolygonF& line, const QPen& pen, QColor backg
   p.drawPolyline(line);
 }
 
-void DrawTitles(QPainter& p, const QWidget* w, const QRectF& area, const QString& title,
-                const QString& xTitle, const QString& yTitle) {
+void DrawTitles(QPainter& p, const QWidget* w, const QRectF& area, const QString& title, const QString& xTitle,
+                const QString& yTitle) {
   const int line = w->fontMetrics().height();
   p.setPen(Qt::black);
   if (!title.isEmpty()) {
@@ -120,8 +114,8 @@ void DrawTitles(QPainter& p, const QWidget* w, const QRectF& area, const QString
     p.restore();
   }
   if (!xTitle.isEmpty())
-    p.drawText(QRectF(area.left(), w->height() - line - 2, area.width(), line),
-               Qt::AlignHCenter | Qt::AlignBottom, xTitle);
+    p.drawText(QRectF(area.left(), w->height() - line - 2, area.width(), line), Qt::AlignHCenter | Qt::AlignBottom,
+               xTitle);
   if (!yTitle.isEmpty()) {
     p.save();
     p.translate(2, area.center().y());
@@ -136,8 +130,7 @@ void DrawYAxis(QPainter& p, const QRectF& area, double min, double max) {
   for (double v : RoundTicks(min, max, 5)) {
     const double y = area.bottom() - (v - min) / (max - min) * area.height();
     p.drawLine(QPointF(area.left() - 3, y), QPointF(area.left(), y));
-    p.drawText(QRectF(0, y - 8, area.left() - 5, 16), Qt::AlignRight | Qt::AlignVCenter,
-               AxisNumber(v));
+    p.drawText(QRectF(0, y - 8, area.left() - 5, 16), Qt::AlignRight | Qt::AlignVCenter, AxisNumber(v));
   }
 }
 }  // namespace

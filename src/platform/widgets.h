@@ -89,8 +89,10 @@ class StripChart : public QWidget {
   // The shortest time between two pictures of new data (33 ms unless set).
   void setRepaintInterval(int ms) { repaintTimer_.setInterval(std::max(1, ms)); }
   QSize sizeHint() const override { return {400, 200}; }
+
  protected:
   void paintEvent(QPaintEvent*) override;
+
  private:
   int shown() const { return pointsKept_ > 0 ? std::min(pointsKept_, pointsPerScreen_) : pointsPerScreen_; }
   // Points of a trace that are shown: the last shown() of those held.
@@ -152,10 +154,16 @@ class XYGraph : public QWidget {
   void xRange(double* min, double* max, bool* autoscale) const;
   void yRange(double* min, double* max, bool* autoscale) const;
   QSize sizeHint() const override { return {400, 300}; }
+
  protected:
   void paintEvent(QPaintEvent*) override;
+
  private:
-  struct Plot { int handle; QPolygonF points; QColor color; };
+  struct Plot {
+    int handle;
+    QPolygonF points;
+    QColor color;
+  };
   std::vector<Plot> plots_;
   int nextHandle_ = 1;
   double xMin_ = 0, xMax_ = 100, yMin_ = 0, yMax_ = 100;
@@ -174,8 +182,10 @@ class BarIndicator : public QWidget {
   double value() const { return value_; }
   void setValue(double v);
   QSize sizeHint() const override { return {40, 160}; }
+
  protected:
   void paintEvent(QPaintEvent*) override;
+
  private:
   double min_ = 0, max_ = 4095, value_ = 0;
   Qt::Orientation orientation_ = Qt::Vertical;

@@ -10,10 +10,9 @@ namespace {
 constexpr std::uint8_t kConnAck = 2, kPubAck = 4, kPingResp = 13;
 
 const char* TypeName(int type) {
-  static const char* const kNames[16] = {"reserved (0)", "CONNECT",   "CONNACK",  "PUBLISH",
-                                         "PUBACK",       "PUBREC",    "PUBREL",   "PUBCOMP",
-                                         "SUBSCRIBE",    "SUBACK",    "UNSUBSCRIBE", "UNSUBACK",
-                                         "PINGREQ",      "PINGRESP",  "DISCONNECT", "reserved (15)"};
+  static const char* const kNames[16] = {
+      "reserved (0)", "CONNECT", "CONNACK",     "PUBLISH",  "PUBACK",  "PUBREC",   "PUBREL",     "PUBCOMP",
+      "SUBSCRIBE",    "SUBACK",  "UNSUBSCRIBE", "UNSUBACK", "PINGREQ", "PINGRESP", "DISCONNECT", "reserved (15)"};
   return kNames[type & 0x0F];
 }
 

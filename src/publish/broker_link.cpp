@@ -1,8 +1,8 @@
 #include "publish/broker_link.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <unordered_map>
 
 #include "platform/socket_watch.h"
@@ -103,9 +103,12 @@ void BrokerLink::ConnectTo(const std::string& address) {
     Lost(why);
     return;
   }
-  watch_ = NewSocketWatch(stream_->Socket(), [this] { OnReadable(); }, [this] { OnWritable(); });
-  if (step == BrokerStream::Step::Ready) StreamReady();
-  else WatchWrites();
+  watch_ = NewSocketWatch(
+      stream_->Socket(), [this] { OnReadable(); }, [this] { OnWritable(); });
+  if (step == BrokerStream::Step::Ready)
+    StreamReady();
+  else
+    WatchWrites();
 }
 
 // The stream is up: say who we are and wait for the broker's answer.
@@ -189,8 +192,10 @@ void BrokerLink::Drain() {
     if (problem.empty()) {
       const std::uint16_t id = qos > 0 ? NextPacketId(&nextPacketId_) : 0;
       if (mqtt::AppendPublish(out_, m.topic, m.payload, qos, m.retain, id)) {
-        if (qos == 0) ++qos0InOut_;
-        else unconfirmed_.push_back({id, now, std::move(outbox_.Front())});
+        if (qos == 0)
+          ++qos0InOut_;
+        else
+          unconfirmed_.push_back({id, now, std::move(outbox_.Front())});
         outbox_.Pop();
         continue;
       }
@@ -243,13 +248,16 @@ void BrokerLink::OnWritable() {
   if (state_ == State::Connecting && !awaitingConnAck_) {
     std::string why;
     const BrokerStream::Step step = stream_->Advance(&why);
-    if (step == BrokerStream::Step::Failed) Lost(why);
-    else if (step == BrokerStream::Step::Ready) StreamReady();
-    else WatchWrites();
+    if (step == BrokerStream::Step::Failed)
+      Lost(why);
+    else if (step == BrokerStream::Step::Ready)
+      StreamReady();
+    else
+      WatchWrites();
     return;
   }
   if (state_ == State::Connecting && !ReadIn()) return;  // the broker's answer to CONNECT
-  if (stream_->WantsWrite()) {  // TLS had to write before it could read on
+  if (stream_->WantsWrite()) {                           // TLS had to write before it could read on
     Exchange();
     return;
   }
@@ -267,8 +275,10 @@ bool BrokerLink::TakePackets() {
     }
     lastReceived_ = Timer();
     pingSent_ = 0;  // the broker is there
-    if (a.kind == Kind::Accepted) Accepted();
-    else if (a.kind == Kind::Confirmed) Confirmed(a.packetId);
+    if (a.kind == Kind::Accepted)
+      Accepted();
+    else if (a.kind == Kind::Confirmed)
+      Confirmed(a.packetId);
   }
   return true;
 }

@@ -30,7 +30,7 @@ class BrokerLink {
     // Connected: seconds the oldest unconfirmed message has waited for the broker's
     // confirmation since the last one came; 0 when nothing waits.
     double unconfirmedFor = 0;
-    std::string detail;      // why the last attempt or connection failed
+    std::string detail;  // why the last attempt or connection failed
   };
 
   static constexpr std::size_t kDefaultCapacity = 100000;
@@ -79,21 +79,21 @@ class BrokerLink {
   Outbox outbox_;
   std::deque<Unconfirmed> unconfirmed_;
   std::unique_ptr<class BrokerStream> stream_;
-  std::string out_;            // encoded packets not yet taken by the socket, from outSent_
+  std::string out_;  // encoded packets not yet taken by the socket, from outSent_
   std::size_t outSent_ = 0;
-  long qos0InOut_ = 0;         // QoS 0 messages in out_: delivered once written
-  BrokerAnswers answers_;      // the broker's bytes, taken as packets
+  long qos0InOut_ = 0;     // QoS 0 messages in out_: delivered once written
+  BrokerAnswers answers_;  // the broker's bytes, taken as packets
   std::uint16_t nextPacketId_ = 0;
   bool awaitingConnAck_ = false;
   double lastSent_ = 0;
-  double lastReceived_ = 0;    // the broker's last packet, or the connection's start
+  double lastReceived_ = 0;  // the broker's last packet, or the connection's start
   double lastConfirmed_ = 0;
-  double pingSent_ = 0;        // when a ping went out that is not answered yet; 0: none
+  double pingSent_ = 0;  // when a ping went out that is not answered yet; 0: none
   int watch_ = 0;
   int timer_ = 0;
   State state_ = State::Waiting;
-  std::string address_;       // resolved once; a new resolution follows a failed attempt
-  double since_ = 0;          // start of the current attempt
+  std::string address_;  // resolved once; a new resolution follows a failed attempt
+  double since_ = 0;     // start of the current attempt
   double nextAttempt_ = 0;
   double backoff_ = 0;
   long delivered_ = 0;

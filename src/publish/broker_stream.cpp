@@ -105,8 +105,8 @@ bool BrokerStream::SetUpTls(const Tls& tls, std::string* why) {
     // The wire form: each name after its length byte.
     std::string protocols(1, char(tls.alpn.size()));
     protocols += tls.alpn;
-    if (tls.alpn.size() > 255 ||
-        SSL_set_alpn_protos(ssl_, reinterpret_cast<const unsigned char*>(protocols.data()), unsigned(protocols.size())) != 0) {
+    if (tls.alpn.size() > 255 || SSL_set_alpn_protos(ssl_, reinterpret_cast<const unsigned char*>(protocols.data()),
+                                                     unsigned(protocols.size())) != 0) {
       *why = "the protocol name for ALPN cannot be offered: " + tls.alpn;
       return false;
     }

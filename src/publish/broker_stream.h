@@ -15,13 +15,13 @@ class BrokerStream {
  public:
   struct Tls {
     bool on = false;
-    std::string caFile;      // the authority that signed the broker's certificate; may be empty
+    std::string caFile;              // the authority that signed the broker's certificate; may be empty
     bool systemAuthorities = false;  // the system's store of authorities, with or without caFile
-    std::string serverName;  // the name (or address) the certificate must be for; never empty
-    std::string certFile;    // the station's own certificate (PEM, may hold its chain); empty: none
-    std::string keyFile;     // its private key (PEM); empty: in certFile
+    std::string serverName;          // the name (or address) the certificate must be for; never empty
+    std::string certFile;            // the station's own certificate (PEM, may hold its chain); empty: none
+    std::string keyFile;             // its private key (PEM); empty: in certFile
     std::string keyPassphrase;
-    std::string alpn;        // a protocol name offered in the handshake; empty: none
+    std::string alpn;  // a protocol name offered in the handshake; empty: none
   };
   enum class Step { Pending, Ready, Failed };
 

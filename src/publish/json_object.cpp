@@ -18,9 +18,7 @@ JsonObject& JsonObject::Raw(const std::string& key, const std::string& json) {
   return *this;
 }
 
-JsonObject& JsonObject::Add(const std::string& key, const std::string& text) {
-  return Raw(key, JsonString(text));
-}
+JsonObject& JsonObject::Add(const std::string& key, const std::string& text) { return Raw(key, JsonString(text)); }
 
 JsonObject& JsonObject::Add(const std::string& key, double number) {
   std::string text;

@@ -9,12 +9,8 @@
 
 namespace vemo {
 
-std::string ValueTopic(const std::string& prefix, int n) {
-  return prefix + "/sensor/" + std::to_string(n) + "/value";
-}
-std::string AlarmTopic(const std::string& prefix, int n) {
-  return prefix + "/sensor/" + std::to_string(n) + "/alarm";
-}
+std::string ValueTopic(const std::string& prefix, int n) { return prefix + "/sensor/" + std::to_string(n) + "/value"; }
+std::string AlarmTopic(const std::string& prefix, int n) { return prefix + "/sensor/" + std::to_string(n) + "/alarm"; }
 std::string RunTopic(const std::string& prefix) { return prefix + "/run"; }
 std::string StatusTopic(const std::string& prefix) { return prefix + "/status"; }
 
@@ -45,8 +41,8 @@ void WriteValuePayload(std::string& out, int n, const SensorValue& v, long seque
     bool on;
     const char* key;
     unsigned value;
-  } channels[] = {{c.chRef, ",\"CH_REF\":", s.chRef}, {c.chDir, ",\"CH_DIR\":", s.chDir},
-                  {c.chDif, ",\"CH_DIF\":", s.chDif}, {c.norm, ",\"NORM\":", s.norm},
+  } channels[] = {{c.chRef, ",\"CH_REF\":", s.chRef},      {c.chDir, ",\"CH_DIR\":", s.chDir},
+                  {c.chDif, ",\"CH_DIF\":", s.chDif},      {c.norm, ",\"NORM\":", s.norm},
                   {c.intensity, ",\"INT\":", s.intensity}, {c.vector, ",\"VECTOR\":", s.vec},
                   {c.temp, ",\"TEMP\":", s.temp}};
   for (const auto& channel : channels)
@@ -57,8 +53,10 @@ void WriteValuePayload(std::string& out, int n, const SensorValue& v, long seque
   const struct {
     const char* key;
     double value;
-  } numbers[] = {{",\"setValue\":", e.setValue}, {",\"tolerance\":", e.tolerance},
-                 {",\"upperLimit\":", e.upper},  {",\"lowerLimit\":", e.lower}};
+  } numbers[] = {{",\"setValue\":", e.setValue},
+                 {",\"tolerance\":", e.tolerance},
+                 {",\"upperLimit\":", e.upper},
+                 {",\"lowerLimit\":", e.lower}};
   for (const auto& x : numbers) {
     out += x.key;
     AppendJsonNumber(out, x.value);
@@ -67,8 +65,11 @@ void WriteValuePayload(std::string& out, int n, const SensorValue& v, long seque
   const struct {
     const char* key;
     double value;
-  } statistics[] = {{",\"mean\":", e.mean}, {",\"stdDev\":", e.stdDev}, {",\"percentOut\":", e.badPercent},
-                    {",\"cp\":", e.cp},     {",\"cpk\":", e.cpk}};
+  } statistics[] = {{",\"mean\":", e.mean},
+                    {",\"stdDev\":", e.stdDev},
+                    {",\"percentOut\":", e.badPercent},
+                    {",\"cp\":", e.cp},
+                    {",\"cpk\":", e.cpk}};
   for (const auto& x : statistics) {
     out += x.key;
     AppendJsonNumber(out, x.value);

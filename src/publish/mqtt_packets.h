@@ -37,10 +37,10 @@ void AppendDisconnect(std::string& out);
 enum class Type : std::uint8_t { ConnAck = 2, PubAck = 4 };
 
 struct Packet {
-  std::uint8_t type = 0;    // the high nibble of the first byte
-  std::uint8_t flags = 0;   // its low nibble
-  std::size_t length = 0;   // the remaining length the header announces
-  std::string_view body;    // points into the buffer given to NextPacket
+  std::uint8_t type = 0;   // the high nibble of the first byte
+  std::uint8_t flags = 0;  // its low nibble
+  std::size_t length = 0;  // the remaining length the header announces
+  std::string_view body;   // points into the buffer given to NextPacket
 };
 
 enum class Parse { Packet, NeedMore, Malformed, Oversized };

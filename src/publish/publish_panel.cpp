@@ -15,11 +15,11 @@ struct TextField {
   std::string PublishSettings::*field;
 };
 const TextField kTexts[] = {
-    {PUBLISHPANEL_HOST, &PublishSettings::host},         {PUBLISHPANEL_USER, &PublishSettings::userName},
-    {PUBLISHPANEL_PASSWORD, &PublishSettings::password}, {PUBLISHPANEL_CAFILE, &PublishSettings::caFile},
-    {PUBLISHPANEL_STATION, &PublishSettings::station},   {PUBLISHPANEL_CLIENTID, &PublishSettings::clientId},
+    {PUBLISHPANEL_HOST, &PublishSettings::host},          {PUBLISHPANEL_USER, &PublishSettings::userName},
+    {PUBLISHPANEL_PASSWORD, &PublishSettings::password},  {PUBLISHPANEL_CAFILE, &PublishSettings::caFile},
+    {PUBLISHPANEL_STATION, &PublishSettings::station},    {PUBLISHPANEL_CLIENTID, &PublishSettings::clientId},
     {PUBLISHPANEL_PREFIX, &PublishSettings::topicPrefix}, {PUBLISHPANEL_CERTFILE, &PublishSettings::certFile},
-    {PUBLISHPANEL_KEYFILE, &PublishSettings::keyFile},   {PUBLISHPANEL_KEYPASS, &PublishSettings::keyPassphrase},
+    {PUBLISHPANEL_KEYFILE, &PublishSettings::keyFile},    {PUBLISHPANEL_KEYPASS, &PublishSettings::keyPassphrase},
     {PUBLISHPANEL_ALPN, &PublishSettings::alpn},
 };
 struct Switch {

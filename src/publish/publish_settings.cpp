@@ -77,13 +77,9 @@ std::string ReadSwitch(IniText ini, const char* key, bool* on, PublishFileTexts*
 }
 }  // namespace
 
-std::string PublishSettings::EffectiveClientId() const {
-  return clientId.empty() ? "vemo-" + station : clientId;
-}
+std::string PublishSettings::EffectiveClientId() const { return clientId.empty() ? "vemo-" + station : clientId; }
 
-std::string PublishSettings::EffectivePrefix() const {
-  return topicPrefix.empty() ? "vemo/" + station : topicPrefix;
-}
+std::string PublishSettings::EffectivePrefix() const { return topicPrefix.empty() ? "vemo/" + station : topicPrefix; }
 
 std::string LoadPublishSettings(const std::string& path, PublishSettings* s, PublishFileTexts* unreadable) {
   *s = PublishSettings{};
@@ -97,9 +93,12 @@ std::string LoadPublishSettings(const std::string& path, PublishSettings* s, Pub
   std::string first;
   for (const Key& k : kKeys) {
     std::string problem;
-    if (k.text) Ini_GetStringIntoBuffer(doc.ini, kSection, k.name, &(s->*k.text), kTextBuffer);
-    else if (k.flag) problem = ReadSwitch(doc.ini, k.name, &(s->*k.flag), unreadable);
-    else problem = ReadNumber(doc.ini, k.name, &(s->*k.number), unreadable);
+    if (k.text)
+      Ini_GetStringIntoBuffer(doc.ini, kSection, k.name, &(s->*k.text), kTextBuffer);
+    else if (k.flag)
+      problem = ReadSwitch(doc.ini, k.name, &(s->*k.flag), unreadable);
+    else
+      problem = ReadNumber(doc.ini, k.name, &(s->*k.number), unreadable);
     if (first.empty() && !problem.empty()) first = path + ": " + problem;
   }
   if (!first.empty()) return first;
@@ -114,8 +113,7 @@ std::string ParsePublishPort(const std::string& text, int* port) {
   const std::string reason = "The broker's port must be a whole number from 1 to 65535";
   if (digits.empty()) return reason + "; the field is empty.";
   if (digits.find_first_not_of("0123456789") != std::string::npos) return reason + ", not \"" + text + "\".";
-  if (digits.size() > 5 || std::stoi(digits) < 1 || std::stoi(digits) > 65535)
-    return reason + ", not " + digits + ".";
+  if (digits.size() > 5 || std::stoi(digits) < 1 || std::stoi(digits) > 65535) return reason + ", not " + digits + ".";
   *port = std::stoi(digits);
   return "";
 }
@@ -123,9 +121,12 @@ std::string ParsePublishPort(const std::string& text, int* port) {
 std::string SavePublishSettings(const std::string& path, const PublishSettings& s) {
   IniHolder doc;
   for (const Key& k : kKeys) {
-    if (k.text) Ini_PutString(doc.ini, kSection, k.name, s.*k.text);
-    else if (k.flag) Ini_PutInt(doc.ini, kSection, k.name, s.*k.flag ? 1 : 0);
-    else Ini_PutInt(doc.ini, kSection, k.name, s.*k.number);
+    if (k.text)
+      Ini_PutString(doc.ini, kSection, k.name, s.*k.text);
+    else if (k.flag)
+      Ini_PutInt(doc.ini, kSection, k.name, s.*k.flag ? 1 : 0);
+    else
+      Ini_PutInt(doc.ini, kSection, k.name, s.*k.number);
   }
   // It may hold the password and the key's pass phrase: never readable by others, not even
   // while it is being written.
@@ -142,7 +143,8 @@ bool OthersMayRead(const std::string& path) {
 
 std::string PublishIniWarning(const std::string& path, const PublishSettings& s) {
   if ((!s.password.empty() || !s.keyPassphrase.empty()) && OthersMayRead(path))
-    return path + " holds a password that other users can read; make it readable by its owner "
+    return path +
+           " holds a password that other users can read; make it readable by its owner "
            "only (chmod 600) or save the settings again.";
   const std::string key = s.keyFile.empty() ? s.certFile : s.keyFile;
   if (s.tls && !key.empty() && OthersMayRead(key))

@@ -11,19 +11,19 @@ struct PublishSettings {
   bool enabled = false;
   std::string host = "127.0.0.1";
   int port = 1883;
-  std::string clientId;     // empty: "vemo-" + station
+  std::string clientId;  // empty: "vemo-" + station
   std::string station = "station1";
   std::string topicPrefix;  // empty: "vemo/" + station
   int qos = 1;              // 0 or 1
   std::string userName;     // empty: no log-in
   std::string password;
   bool tls = false;
-  std::string caFile;       // certificate authority that signed the broker's certificate
-  bool systemCAs = false;   // the system's authorities, instead of or beside caFile
-  std::string certFile;     // the station's own certificate (PEM), for brokers that ask for one
-  std::string keyFile;      // its private key (PEM); empty: in certFile
+  std::string caFile;         // certificate authority that signed the broker's certificate
+  bool systemCAs = false;     // the system's authorities, instead of or beside caFile
+  std::string certFile;       // the station's own certificate (PEM), for brokers that ask for one
+  std::string keyFile;        // its private key (PEM); empty: in certFile
   std::string keyPassphrase;  // a secret like the password
-  std::string alpn;         // protocol name offered in the TLS handshake; empty: none
+  std::string alpn;           // protocol name offered in the TLS handshake; empty: none
   int keepAliveSeconds = 30;  // silence after which the broker is asked whether it is there
 
   std::string EffectiveClientId() const;

@@ -23,7 +23,7 @@ namespace {
 constexpr double kDisplaySeconds = 0.25;
 
 PublishSettings g_settings;
-PublishSettings g_onFile;     // what the panel shows: the file as read, or the last settings applied
+PublishSettings g_onFile;  // what the panel shows: the file as read, or the last settings applied
 PublishFileTexts g_unreadable;
 std::string g_settingsProblem;
 std::string g_settingsWarning;  // shown whatever the state: the file exposes a password
@@ -109,11 +109,10 @@ const BrokerLink* PublishingLink() { return g_link.get(); }
 
 std::string PublishingStatusText() {
   const std::string warning = g_settingsWarning.empty() ? "" : " Warning: " + g_settingsWarning;
-  if (!g_link)
-    return "Publishing: off" + (g_settingsProblem.empty() ? "" : " (" + g_settingsProblem + ")") + warning;
+  if (!g_link) return "Publishing: off" + (g_settingsProblem.empty() ? "" : " (" + g_settingsProblem + ")") + warning;
   const BrokerLink::Status s = g_link->CurrentStatus();
-  std::string text = "Publishing to " + g_settings.host + ":" + std::to_string(g_settings.port) + ": " +
-                     StateName(s.state);
+  std::string text =
+      "Publishing to " + g_settings.host + ":" + std::to_string(g_settings.port) + ": " + StateName(s.state);
   if (s.state == BrokerLink::State::Waiting) {
     char retry[32];
     std::snprintf(retry, sizeof retry, ", next try in %.0f s", std::ceil(s.retryIn));

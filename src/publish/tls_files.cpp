@@ -47,8 +47,10 @@ Owned<X509> ReadCertificate(const std::string& path, std::string* why) {
     *why = what + " " + path + " holds no certificate in PEM form.";
     return nullptr;
   }
-  if (X509_cmp_current_time(X509_get0_notAfter(cert.get())) < 0) *why = what + " " + path + " has expired.";
-  else if (X509_cmp_current_time(X509_get0_notBefore(cert.get())) > 0) *why = what + " " + path + " is not valid yet.";
+  if (X509_cmp_current_time(X509_get0_notAfter(cert.get())) < 0)
+    *why = what + " " + path + " has expired.";
+  else if (X509_cmp_current_time(X509_get0_notBefore(cert.get())) > 0)
+    *why = what + " " + path + " is not valid yet.";
   return why->empty() ? std::move(cert) : nullptr;
 }
 
@@ -66,9 +68,12 @@ Owned<EVP_PKEY> ReadKey(const std::string& path, const std::string& passphrase, 
   bool locked = false;
   while (again && BIO_gets(again.get(), line, sizeof line) > 0)
     if (std::strstr(line, "ENCRYPTED")) locked = true;
-  if (!locked) *why = what + " " + path + " holds no private key in PEM form.";
-  else if (passphrase.empty()) *why = what + " " + path + " is locked with a pass phrase; enter it.";
-  else *why = what + " " + path + " cannot be unlocked with the pass phrase given.";
+  if (!locked)
+    *why = what + " " + path + " holds no private key in PEM form.";
+  else if (passphrase.empty())
+    *why = what + " " + path + " is locked with a pass phrase; enter it.";
+  else
+    *why = what + " " + path + " cannot be unlocked with the pass phrase given.";
   return nullptr;
 }
 

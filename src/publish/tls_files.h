@@ -11,7 +11,7 @@ typedef struct ssl_ctx_st SSL_CTX;
 namespace vemo {
 
 struct TlsFiles {
-  std::string caFile;  // empty: none
+  std::string caFile;    // empty: none
   std::string certFile;  // empty: no client certificate
   std::string keyFile;   // empty: the key is in certFile
   std::string keyPassphrase;

@@ -48,8 +48,10 @@ void PrintAndDiscard() {
   std::string printerName;
   SelectPrinter(&printerName);
   if (!printerName.empty()) {
-    if (Report_Print(reportHandle, printerName.c_str()) != 0) MessagePopup("Info!", "Print error ");
-    else MessagePopup("Info!", "Print successful!");
+    if (Report_Print(reportHandle, printerName.c_str()) != 0)
+      MessagePopup("Info!", "Print error ");
+    else
+      MessagePopup("Info!", "Print successful!");
   }
   Report_Discard(reportHandle);
   reportHandle = 0;
@@ -106,8 +108,8 @@ int SelectPrinter(std::string* printerName) {
 }
 
 void PrintConfFile() {
-  if (FileSelectPopup(proj_dir, "StartupFile.cfg", "*.cfg", "StartupFile.cfg", VAL_SELECT_BUTTON,
-                      true, true, true, &file_name) == VAL_NO_FILE_SELECTED) {
+  if (FileSelectPopup(proj_dir, "StartupFile.cfg", "*.cfg", "StartupFile.cfg", VAL_SELECT_BUTTON, true, true, true,
+                      &file_name) == VAL_NO_FILE_SELECTED) {
     MessagePopup("ATTENTION!", "No file was selected. \nprint will not be done!");
     return;
   }

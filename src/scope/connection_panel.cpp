@@ -3,17 +3,17 @@
 
 #include <cstring>
 
-#include "ui/panel_handles.h"
 #include "platform/ui_runtime.h"
 #include "scope/exchanges.h"
+#include "scope/help_texts.h"
+#include "scope/scope_state.h"
+#include "scope/visibility.h"
 #include "sensor/command_exchanges.h"
 #include "sensor/frame_codec.h"
 #include "sensor/link.h"
 #include "sensor/parameter_block.h"
-#include "scope/help_texts.h"
-#include "scope/scope_state.h"
-#include "scope/visibility.h"
 #include "ui/controls.h"
+#include "ui/panel_handles.h"
 
 namespace vemo {
 
@@ -26,9 +26,7 @@ std::uint16_t comprotocolold, comportold;
 std::string ipBufOld, portNumStrOld;
 
 namespace {
-void DimAccept(int dimmed) {
-  SetCtrlAttribute(interfacepanel, INTERFACEPANEL_ACCEPT, ATTR_DIMMED, dimmed);
-}
+void DimAccept(int dimmed) { SetCtrlAttribute(interfacepanel, INTERFACEPANEL_ACCEPT, ATTR_DIMMED, dimmed); }
 
 void RememberSettings() {
   GetCtrlVal(interfacepanel, INTERFACEPANEL_PROTOCOL, &comprotocolold);
@@ -85,8 +83,10 @@ void ConnectAndCheck() {
   const int rs232 = comprotocol == 0;
   SetCtrlAttribute(parapanel, PARAPANEL_COMPORT, ATTR_VISIBLE, rs232);
   SetCtrlAttribute(parapanel, PARAPANEL_IPADDRESS, ATTR_VISIBLE, !rs232);
-  if (OpenLink(0, {comprotocol, comport, ipBuf, portNum}) < 0) ExchangeTimedOut();
-  else CheckComLine();
+  if (OpenLink(0, {comprotocol, comport, ipBuf, portNum}) < 0)
+    ExchangeTimedOut();
+  else
+    CheckComLine();
 }
 }  // namespace
 

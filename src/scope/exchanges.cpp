@@ -1,17 +1,17 @@
 #include "scope/exchanges.h"
 
-#include "ui/panel_handles.h"
 #include "platform/ui_runtime.h"
 #include "scope/connection_panel.h"
-#include "sensor/command_exchanges.h"
-#include "sensor/frame_codec.h"
-#include "sensor/link.h"
-#include "sensor/parameter_block.h"
 #include "scope/live_display.h"
 #include "scope/panel_values.h"
 #include "scope/scope_state.h"
 #include "scope/visibility.h"
+#include "sensor/command_exchanges.h"
+#include "sensor/frame_codec.h"
+#include "sensor/link.h"
+#include "sensor/parameter_block.h"
 #include "ui/controls.h"
+#include "ui/panel_handles.h"
 
 namespace vemo {
 

@@ -6,17 +6,17 @@
 #include <cstdint>
 #include <utility>
 
-#include "ui/panel_handles.h"
 #include "platform/serial.h"
 #include "platform/tcp.h"
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
-#include "scope/scope_state.h"
 #include "scope/exchanges.h"
+#include "scope/scope_state.h"
 #include "sensor/frame_codec.h"
 #include "sensor/link.h"
 #include "sensor/parameter_block.h"
 #include "ui/controls.h"
+#include "ui/panel_handles.h"
 
 namespace vemo {
 
@@ -78,8 +78,7 @@ void SetPanelData() {
       gfUpper = Cell(1, row) + Cell(2, row);
       gfLower = std::max(Cell(1, row) - Cell(2, row), 0.0);
       break;
-    default:
-      break;
+    default: break;
   }
 
   Push(rawbuf, dataChRef, dataChDir, dataChDif);
@@ -135,6 +134,5 @@ void ShowProfile() {
     PlotStripChart(parapanel, PARAPANEL_GRAPHPROFILE, profileBuf, 150);
   }
 }
-
 
 }  // namespace vemo

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "ui/panel_handles.h"
 #include "platform/ui_runtime.h"
 #include "sensor/parameter_block.h"
 #include "ui/controls.h"
+#include "ui/panel_handles.h"
 
 namespace vemo {
 
@@ -47,8 +47,10 @@ void SetPanelValues() {
 void ShowPowerValue(unsigned value) { SetCtrlVal(parapanel, PARAPANEL_POWER, value); }
 
 void ShowScopePanel(bool shown) {
-  if (shown) DisplayPanel(parapanel);
-  else HidePanel(parapanel);
+  if (shown)
+    DisplayPanel(parapanel);
+  else
+    HidePanel(parapanel);
 }
 
 }  // namespace vemo

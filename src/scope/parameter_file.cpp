@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "ui/panel_handles.h"
 #include "platform/dialogs.h"
-#include "platform/number_text.h"
 #include "platform/files.h"
+#include "platform/number_text.h"
 #include "platform/ui_runtime.h"
-#include "sensor/frame_codec.h"
-#include "sensor/parameter_block.h"
 #include "scope/panel_values.h"
 #include "scope/visibility.h"
+#include "sensor/frame_codec.h"
+#include "sensor/parameter_block.h"
 #include "ui/controls.h"
+#include "ui/panel_handles.h"
 
 namespace vemo {
 
@@ -28,14 +28,12 @@ struct ParamRule {
 };
 // The sixteen words in block order, each bounded by its control's range.
 const ParamRule kParamRules[16] = {
-    {"POWER", PARAPANEL_POWER},         {"PMOD", PARAPANEL_PMOD},
-    {"AVERAGE", PARAPANEL_AVERAGE},     {"EVALMODE", PARAPANEL_EVALMODE},
-    {"HOLD", PARAPANEL_HOLD},           {"INTLIM", PARAPANEL_INTLIM},
-    {"MAXVEC-No.", PARAPANEL_MAXNO},    {"OUTMODE", PARAPANEL_DIGITALOUT},
-    {"TRIGGER", PARAPANEL_TRIGGER},     {"EXTTEACH", PARAPANEL_EXTTEACH},
-    {"ANAOUTBEG", PARAPANEL_ANAOUTBEG}, {"ANAOUTEND", PARAPANEL_ANAOUTEND},
-    {"BIAS", PARAPANEL_BIAS},           {"ST TRSH", PARAPANEL_STTRSH},
-    {"PROFILBEG", PARAPANEL_PROFILBEG}, {"PROFILEND", PARAPANEL_PROFILEND},
+    {"POWER", PARAPANEL_POWER},         {"PMOD", PARAPANEL_PMOD},           {"AVERAGE", PARAPANEL_AVERAGE},
+    {"EVALMODE", PARAPANEL_EVALMODE},   {"HOLD", PARAPANEL_HOLD},           {"INTLIM", PARAPANEL_INTLIM},
+    {"MAXVEC-No.", PARAPANEL_MAXNO},    {"OUTMODE", PARAPANEL_DIGITALOUT},  {"TRIGGER", PARAPANEL_TRIGGER},
+    {"EXTTEACH", PARAPANEL_EXTTEACH},   {"ANAOUTBEG", PARAPANEL_ANAOUTBEG}, {"ANAOUTEND", PARAPANEL_ANAOUTEND},
+    {"BIAS", PARAPANEL_BIAS},           {"ST TRSH", PARAPANEL_STTRSH},      {"PROFILBEG", PARAPANEL_PROFILBEG},
+    {"PROFILEND", PARAPANEL_PROFILEND},
 };
 constexpr int kMaxnoWord = 6;
 constexpr int kTriggerWord = 8;
@@ -85,8 +83,8 @@ std::string ReadParameterWords(const std::string& path) {
     int lo = 0, hi = 0;
     WordRange(k, &lo, &hi);
     if (words[k] < lo || words[k] > hi)
-      return std::string(kParamRules[k].name) + " = " + std::to_string(int(words[k])) +
-             " lies outside its range " + std::to_string(lo) + " to " + std::to_string(hi) + ".";
+      return std::string(kParamRules[k].name) + " = " + std::to_string(int(words[k])) + " lies outside its range " +
+             std::to_string(lo) + " to " + std::to_string(hi) + ".";
   }
   for (int k = 0; k < anzpara; ++k) pp[k] = std::uint16_t(words[k]);
   return {};
@@ -94,8 +92,7 @@ std::string ReadParameterWords(const std::string& path) {
 
 bool ChooseFile(const char* title, int button) {
   std::string path;
-  const int rc = FileSelectPopup(proj_dir, "Parameter.ini", "*.ini", title, button, true, true,
-                                 true, &path);
+  const int rc = FileSelectPopup(proj_dir, "Parameter.ini", "*.ini", title, button, true, true, true, &path);
   if (rc <= 0) return false;
   file_name = path;
   return true;

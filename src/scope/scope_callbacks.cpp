@@ -4,20 +4,20 @@
 
 #include <string>
 
-#include "ui/panel_handles.h"
 #include "platform/dialogs.h"
 #include "platform/ui_runtime.h"
+#include "scope/exchanges.h"
 #include "scope/help_texts.h"
 #include "scope/live_display.h"
+#include "scope/parameter_file.h"
 #include "scope/scope_hooks.h"
 #include "scope/scope_state.h"
 #include "scope/teach_table.h"
 #include "scope/visibility.h"
-#include "scope/exchanges.h"
 #include "sensor/link.h"
 #include "sensor/parameter_block.h"
-#include "scope/parameter_file.h"
 #include "ui/controls.h"
+#include "ui/panel_handles.h"
 
 namespace vemo {
 
@@ -31,8 +31,7 @@ void SelectTarget(int control, int value) {
   int on = 0;
   GetCtrlVal(parapanel, control, &on);
   if (on) {
-    for (int c : {PARAPANEL_RAM, PARAPANEL_EEPROM, PARAPANEL_FILE})
-      SetCtrlVal(parapanel, c, c == control ? 1 : 0);
+    for (int c : {PARAPANEL_RAM, PARAPANEL_EEPROM, PARAPANEL_FILE}) SetCtrlVal(parapanel, c, c == control ? 1 : 0);
     target = value;
   } else {
     target = RAM;
@@ -79,8 +78,10 @@ void TeachRow() {
 void ParaVisible() {
   int on = 0;
   GetCtrlVal(parapanel, PARAPANEL_PARAVISIBLE, &on);
-  if (on) ParaVis();
-  else ParaInVis();
+  if (on)
+    ParaVis();
+  else
+    ParaInVis();
 }
 
 void ProfileRangeCheck() {

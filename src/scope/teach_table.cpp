@@ -1,10 +1,10 @@
 // Teaching the last live values into a row of the teach table, and clearing the table.
 #include "scope/teach_table.h"
 
-#include "ui/panel_handles.h"
 #include "platform/ui_runtime.h"
 #include "sensor/parameter_block.h"
 #include "ui/controls.h"
+#include "ui/panel_handles.h"
 
 namespace vemo {
 

@@ -2,14 +2,14 @@
 // depends on afresh; the panel's attributes are the only state.
 #include "scope/visibility.h"
 
-#include "ui/panel_handles.h"
 #include "platform/dialogs.h"
 #include "platform/ui_runtime.h"
+#include "scope/exchanges.h"
 #include "scope/scope_state.h"
 #include "sensor/command_exchanges.h"
 #include "sensor/parameter_block.h"
-#include "scope/exchanges.h"
 #include "ui/controls.h"
+#include "ui/panel_handles.h"
 
 namespace vemo {
 
@@ -21,11 +21,10 @@ const char* const kMaxVecNotice =
     " ATTENTION! \n \n MAXVEC-No. IS TOO HIGH \n DECREASE MAXVEC-No. OR SWITCH TO OUTMODE=BINARY";
 
 const int kParameterArea[] = {
-    PARAPANEL_PARABOX,   PARAPANEL_PARADECO1, PARAPANEL_PARADECO2, PARAPANEL_PARADECO3,
-    PARAPANEL_POWER,     PARAPANEL_PMOD,      PARAPANEL_AVERAGE,   PARAPANEL_EVALMODE,
-    PARAPANEL_HOLD,      PARAPANEL_INTLIM,    PARAPANEL_MAXNO,     PARAPANEL_DIGITALOUT,
-    PARAPANEL_TRIGGER,   PARAPANEL_EXTTEACH,  PARAPANEL_ANAOUTBEG, PARAPANEL_ANAOUTEND,
-    PARAPANEL_BIAS,      PARAPANEL_STTRSH,    PARAPANEL_PROFILBEG, PARAPANEL_PROFILEND,
+    PARAPANEL_PARABOX,   PARAPANEL_PARADECO1,  PARAPANEL_PARADECO2, PARAPANEL_PARADECO3, PARAPANEL_POWER,
+    PARAPANEL_PMOD,      PARAPANEL_AVERAGE,    PARAPANEL_EVALMODE,  PARAPANEL_HOLD,      PARAPANEL_INTLIM,
+    PARAPANEL_MAXNO,     PARAPANEL_DIGITALOUT, PARAPANEL_TRIGGER,   PARAPANEL_EXTTEACH,  PARAPANEL_ANAOUTBEG,
+    PARAPANEL_ANAOUTEND, PARAPANEL_BIAS,       PARAPANEL_STTRSH,    PARAPANEL_PROFILBEG, PARAPANEL_PROFILEND,
 };
 const int kTeachArea[] = {
     PARAPANEL_TEACHBOX, PARAPANEL_TEACHDECO, PARAPANEL_TEACHTABLE, PARAPANEL_NO, PARAPANEL_INC,
@@ -37,10 +36,14 @@ struct PanelButton {
 };
 // Buttons that start an exchange; STOP stays operable so that it can end the live loop.
 const PanelButton kExchangeButtons[] = {
-    {&parapanel, PARAPANEL_SEND},           {&parapanel, PARAPANEL_GET},
-    {&parapanel, PARAPANEL_GO},             {&parapanel, PARAPANEL_PROFILE},
-    {&parapanel, PARAPANEL_CALIBRATE},      {&interfacepanel, INTERFACEPANEL_TRY},
-    {&interfacepanel, INTERFACEPANEL_ACCEPT}, {&interfacepanel, INTERFACEPANEL_DISCARD},
+    {&parapanel, PARAPANEL_SEND},
+    {&parapanel, PARAPANEL_GET},
+    {&parapanel, PARAPANEL_GO},
+    {&parapanel, PARAPANEL_PROFILE},
+    {&parapanel, PARAPANEL_CALIBRATE},
+    {&interfacepanel, INTERFACEPANEL_TRY},
+    {&interfacepanel, INTERFACEPANEL_ACCEPT},
+    {&interfacepanel, INTERFACEPANEL_DISCARD},
 };
 
 void Dim(int control, int on) { SetCtrlAttribute(parapanel, control, ATTR_DIMMED, on); }
@@ -58,8 +61,7 @@ constexpr ColumnRange kGfColumn = {0.0, 6553.5};
 void SetTableModeRules(int gfMode) {
   for (int r = 1; r <= 31; ++r)
     for (int c = 1; c <= 4; ++c)
-      SetTableCellAttribute(parapanel, PARAPANEL_TEACHTABLE, MakePoint(c, r), ATTR_PRECISION,
-                            gfMode ? 1 : 0);
+      SetTableCellAttribute(parapanel, PARAPANEL_TEACHTABLE, MakePoint(c, r), ATTR_PRECISION, gfMode ? 1 : 0);
   for (int c = 1; c <= 4; ++c) {
     const ColumnRange range = gfMode ? kGfColumn : kNormColumns[c - 1];
     SetTableColumnAttribute(parapanel, PARAPANEL_TEACHTABLE, c, ATTR_MIN_VALUE, range.min);
@@ -86,8 +88,8 @@ void InitEval() {
     Dim(PARAPANEL_INTLIM, 0);
     Dim(PARAPANEL_BIAS, 1);
     Show(PARAPANEL_GFDECO, 0);
-    for (int c : {PARAPANEL_CHREF, PARAPANEL_CHDIR, PARAPANEL_CHDIF, PARAPANEL_BARCHREF,
-                  PARAPANEL_BARCHDIR, PARAPANEL_BARCHDIF})
+    for (int c : {PARAPANEL_CHREF, PARAPANEL_CHDIR, PARAPANEL_CHDIF, PARAPANEL_BARCHREF, PARAPANEL_BARCHDIR,
+                  PARAPANEL_BARCHDIF})
       Show(c, 1);
     SetTableModeRules(0);
   } else if (evalmode == 1) {

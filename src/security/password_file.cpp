@@ -26,9 +26,7 @@ constexpr int kFillerAtEnd = 20;
 constexpr int kFillerMaxChars = 18;
 constexpr int kFillerFirstCode = 33, kFillerLastCode = 125;
 
-Offsets OffsetsOf(ScrambledLine kind) {
-  return kind == ScrambledLine::Password ? kPasswordOffsets : kSwitchOffsets;
-}
+Offsets OffsetsOf(ScrambledLine kind) { return kind == ScrambledLine::Password ? kPasswordOffsets : kSwitchOffsets; }
 
 std::string Shifted(const std::string& text, ScrambledLine kind, int direction) {
   const Offsets o = OffsetsOf(kind);
@@ -40,9 +38,7 @@ std::string Shifted(const std::string& text, ScrambledLine kind, int direction) 
   return out;
 }
 
-int RandomInt(int min, int max) {
-  return std::clamp(min + int(Random(0.0, double(max - min + 1))), min, max);
-}
+int RandomInt(int min, int max) { return std::clamp(min + int(Random(0.0, double(max - min + 1))), min, max); }
 
 std::string FillerLine() {
   std::string line(std::size_t(RandomInt(0, kFillerMaxChars)), ' ');
@@ -63,9 +59,7 @@ unsigned ClockSeed() {
 }  // namespace
 
 std::string Scramble(const std::string& plain, ScrambledLine kind) { return Shifted(plain, kind, +1); }
-std::string Unscramble(const std::string& scrambled, ScrambledLine kind) {
-  return Shifted(scrambled, kind, -1);
-}
+std::string Unscramble(const std::string& scrambled, ScrambledLine kind) { return Shifted(scrambled, kind, -1); }
 
 bool IsStorablePasswordText(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= 32 && c <= 126; });

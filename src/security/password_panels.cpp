@@ -23,8 +23,8 @@ const char* const kNotStorable =
 
 const int kLockedMenus[] = {MENUBAR_FILE, MENUBAR_CONFIGURE, MENUBAR_TOOLS};
 const int kProtectionItems[] = {MENUBAR_PASSWORD_LOCK, MENUBAR_PASSWORD_UNLOCK};
-const int kChangeFieldsAfterCheck[] = {CHANGEPWPANEL_NEWPW, CHANGEPWPANEL_CONFIRMPW,
-                                       CHANGEPWPANEL_ENABLE, CHANGEPWPANEL_SAVE};
+const int kChangeFieldsAfterCheck[] = {CHANGEPWPANEL_NEWPW, CHANGEPWPANEL_CONFIRMPW, CHANGEPWPANEL_ENABLE,
+                                       CHANGEPWPANEL_SAVE};
 
 std::string Text(int panel, int control) {
   std::string s;

@@ -87,8 +87,7 @@ bool AnswerQueue::takeRaw(unsigned char* frame) {
   // begins with the answer sync word.
   frames_.clear();
   std::size_t at = 0;
-  while (FramedAt(pending_.data() + at, pending_.size() - at) && pending_.size() - at >= kFrame)
-    at += kFrame;
+  while (FramedAt(pending_.data() + at, pending_.size() - at) && pending_.size() - at >= kFrame) at += kFrame;
   pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(at));
   if (FramedAt(pending_.data(), pending_.size()) || pending_.size() < kFrame) return false;
   std::memcpy(frame, pending_.data(), kFrame);

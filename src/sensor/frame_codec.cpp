@@ -21,8 +21,7 @@ void PutWord(int word, std::uint16_t value) {
 }
 
 void Unpack(std::uint16_t* dest) {
-  for (int k = 0; k < 18; ++k)
-    dest[k] = static_cast<std::uint16_t>(szReadBuf[2 * k] * 256 + szReadBuf[2 * k + 1]);
+  for (int k = 0; k < 18; ++k) dest[k] = static_cast<std::uint16_t>(szReadBuf[2 * k] * 256 + szReadBuf[2 * k + 1]);
 }
 }  // namespace
 
@@ -37,9 +36,7 @@ void FillTxBuf(std::uint16_t ord, std::uint16_t index) {
       break;
     case ORD_READ_ROW:
     case ORD_READ_PROFILE:
-    case ORD_AUTOSEND:
-      PutWord(2, index);
-      break;
+    case ORD_AUTOSEND: PutWord(2, index); break;
     case ORD_CALIB_TABLE_BLOCK:
       PutWord(2, index);
       if (index < kCalibBlocks)

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "ui/panel_handles.h"
 #include "platform/files.h"
 #include "platform/ui_runtime.h"
 #include "platform/whole_file.h"
 #include "sensor/ip_history.h"
+#include "ui/panel_handles.h"
 
 namespace vemo {
 

@@ -49,6 +49,7 @@ std::string SerialErrorText(int code) {
 }
 
 std::string TcpErrorText(int code) {
+  // clang-format off
   static const char* const kTexts[] = {
       "UnableToRegisterService", "UnableToEstablishConnection", "ExistingServer",
       "FailedToConnect", "ServerNotRegistered", "TooManyConversations", "ReadFailed",
@@ -56,6 +57,7 @@ std::string TcpErrorText(int code) {
       "NoConnectionEstablished ", "GeneralIOErr", "ConnectionClosed", "UnableToLoadWinsockDLL",
       "IncorrectWinsockDLLVersion", "NetworkSubsystemNotReady ", "ConnectionsStillOpen",
       "DisconnectPending", "InfoNotAvailable"};
+  // clang-format on
   if (code <= -1 && code >= -20) return kTexts[-code - 1];
   return "Connection to server failed";
 }
@@ -81,8 +83,10 @@ int OpenLink(int slot, const LinkSettings& settings) {
   SetWaitCursor(0);
   if (openResult < 0) {
     szStatus = links[slot].errorText(openResult);
-    if (slot == 0) ShowStatus(szStatus);
-    else sens[slot].enableSensor = 0;
+    if (slot == 0)
+      ShowStatus(szStatus);
+    else
+      sens[slot].enableSensor = 0;
   }
   return openResult;
 }

@@ -6,19 +6,17 @@
 
 namespace vemo {
 
-std::uint16_t power, pmod, average, evalmode, hold, intlim, maxno, digitalout, trigger, extteach,
-    anaoutbeg, anaoutend, bias, sttrsh, profilbeg, profilend;
+std::uint16_t power, pmod, average, evalmode, hold, intlim, maxno, digitalout, trigger, extteach, anaoutbeg, anaoutend,
+    bias, sttrsh, profilbeg, profilend;
 double cttDouble[31][4];
 
-std::uint16_t dataChRef, dataChDir, dataChDif, dataNorm, dataInt, dataGf, dataVec, dataTemp,
-    dataGfRaw, dataPP;
+std::uint16_t dataChRef, dataChDir, dataChDif, dataNorm, dataInt, dataGf, dataVec, dataTemp, dataGfRaw, dataPP;
 double dataGfDouble, dataGfRawDouble, dataPPDouble;
 
 namespace {
-std::uint16_t* const kParams[16] = {&power,   &pmod,      &average,   &evalmode,
-                                    &hold,    &intlim,    &maxno,     &digitalout,
-                                    &trigger, &extteach,  &anaoutbeg, &anaoutend,
-                                    &bias,    &sttrsh,    &profilbeg, &profilend};
+std::uint16_t* const kParams[16] = {&power, &pmod,       &average,   &evalmode, &hold,      &intlim,
+                                    &maxno, &digitalout, &trigger,   &extteach, &anaoutbeg, &anaoutend,
+                                    &bias,  &sttrsh,     &profilbeg, &profilend};
 
 void WordsToParams(const std::uint16_t* words) {
   for (int k = 0; k < 16; ++k) *kParams[k] = words[k];
@@ -28,8 +26,10 @@ void WordsToParams(const std::uint16_t* words) {
 // One table row from four block words, scaled by the evaluation mode as it stands.
 void WordsToRow(int r, const std::uint16_t* words) {
   for (int k = 0; k < 4; ++k) {
-    if (evalmode == 0) cttDouble[r][k] = words[k];
-    else if (evalmode == 1) cttDouble[r][k] = words[k] / 10.0;
+    if (evalmode == 0)
+      cttDouble[r][k] = words[k];
+    else if (evalmode == 1)
+      cttDouble[r][k] = words[k] / 10.0;
   }
 }
 }  // namespace
@@ -70,13 +70,12 @@ void CopyFileParatoVars() {
 }
 
 void CopyDatatoVars() {
-  std::uint16_t* const live[10] = {&dataChRef, &dataChDir, &dataChDif, &dataNorm, &dataInt,
+  std::uint16_t* const live[10] = {&dataChRef, &dataChDir, &dataChDif, &dataNorm,  &dataInt,
                                    &dataGf,    &dataVec,   &dataTemp,  &dataGfRaw, &dataPP};
   for (int k = 0; k < 10; ++k) *live[k] = databuf[2 + k];
   dataGfDouble = dataGf / 10.0;
   dataGfRawDouble = dataGfRaw / 10.0;
   dataPPDouble = dataPP / 10.0;
 }
-
 
 }  // namespace vemo

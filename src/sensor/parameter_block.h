@@ -7,14 +7,13 @@
 namespace vemo {
 
 // Working parameters, in the order of block words 0 to 15.
-extern std::uint16_t power, pmod, average, evalmode, hold, intlim, maxno, digitalout, trigger,
-    extteach, anaoutbeg, anaoutend, bias, sttrsh, profilbeg, profilend;
+extern std::uint16_t power, pmod, average, evalmode, hold, intlim, maxno, digitalout, trigger, extteach, anaoutbeg,
+    anaoutend, bias, sttrsh, profilbeg, profilend;
 // Teach table; in GF evaluation the block carries ten times the value.
 extern double cttDouble[31][4];
 
 // Live values of the last data answer.
-extern std::uint16_t dataChRef, dataChDir, dataChDif, dataNorm, dataInt, dataGf, dataVec,
-    dataTemp, dataGfRaw, dataPP;
+extern std::uint16_t dataChRef, dataChDir, dataChDif, dataNorm, dataInt, dataGf, dataVec, dataTemp, dataGfRaw, dataPP;
 extern double dataGfDouble, dataGfRawDouble, dataPPDouble;
 
 constexpr std::uint16_t kMaxTeachRows = 31;
@@ -29,7 +28,6 @@ void CopyPPtoVars();
 void CopyFileParatoVars();
 // databuf[2..11] -> live values.
 void CopyDatatoVars();
-
 
 // Double to protocol word: truncated toward zero, low 16 bits kept.
 std::uint16_t ToWord(double v);

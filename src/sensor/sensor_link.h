@@ -14,10 +14,10 @@ namespace vemo {
 
 // Times the exchanges wait, in seconds; the defaults are the sensor's. Tests shorten them.
 struct LinkTimes {
-  double reply = 3.0;            // for every answer
-  double writeTcp = 2.0;         // for a frame to leave over TCP
-  double connectTcp = 3.0;       // for a conversation to open
-  double autoSendSettle = 0.1;   // after switching automatic sending off
+  double reply = 3.0;           // for every answer
+  double writeTcp = 2.0;        // for a frame to leave over TCP
+  double connectTcp = 3.0;      // for a conversation to open
+  double autoSendSettle = 0.1;  // after switching automatic sending off
   double calibSearchSettle = 0.4;
   double calibFinalSettle = 2.0;
 };
@@ -130,7 +130,7 @@ enum class Await { Nothing, Answer, Text, Echo };
 // word excepted). What arrived before is forgotten first, so that a late answer is never
 // taken for this one's; a frame that did not go out whole awaits nothing. `cancelled` (may
 // be null) ends the wait at once when it becomes nonzero.
-ExchangeResult Exchange(int slot, const unsigned char* frame, int bytes, Await kind,
-                        int echoWords = 0, const volatile unsigned short* cancelled = nullptr);
+ExchangeResult Exchange(int slot, const unsigned char* frame, int bytes, Await kind, int echoWords = 0,
+                        const volatile unsigned short* cancelled = nullptr);
 
 }  // namespace vemo

@@ -16,8 +16,10 @@ int OpenPort(int port) { return OpenComConfig(port, "", 19200, COM_NO_PARITY, 8,
 void ComEvent(int, int event, void* data) {
   const int slot = SlotOfEventData(data);
   if (slot < 0) return;
-  if (event == COM_EVENT_DATA) LinkDataArrived(slot);
-  else if (event == COM_EVENT_LOST) LinkDeviceLost(slot);
+  if (event == COM_EVENT_DATA)
+    LinkDataArrived(slot);
+  else if (event == COM_EVENT_LOST)
+    LinkDeviceLost(slot);
 }
 
 class SerialDevice;

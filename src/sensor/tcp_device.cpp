@@ -18,8 +18,10 @@ constexpr double kLongestRetryPause = 2.0;
 int TcpEvent(unsigned handle, int event, int, void* data) {
   const int slot = SlotOfEventData(data);
   if (slot < 0 || !LinkHoldsConversation(slot, handle)) return 0;
-  if (event == TCP_DATAREADY) LinkDataArrived(slot);
-  else if (event == TCP_DISCONNECT) LinkDeviceLost(slot);
+  if (event == TCP_DATAREADY)
+    LinkDataArrived(slot);
+  else if (event == TCP_DISCONNECT)
+    LinkDeviceLost(slot);
   return 0;
 }
 

@@ -8,10 +8,10 @@ const CtrlInfo kInfo[] = {
 #define CTRL(name, panel, kind) {#name, #panel, CtrlKind::kind},
 #define MENU(name) {#name, "", CtrlKind::Menu},
 #define ITEM(name) {#name, "", CtrlKind::MenuItem},
-#include "ui/VemoMonitoringV43/controls.def"
 #include "ui/VemoMonitoringConfV43/controls.def"
-#include "ui/VemoMonitoringToolsV43/controls.def"
 #include "ui/VemoMonitoringPWCtrlV43/controls.def"
+#include "ui/VemoMonitoringToolsV43/controls.def"
+#include "ui/VemoMonitoringV43/controls.def"
 #undef CTRL
 #undef MENU
 #undef ITEM

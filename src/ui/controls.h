@@ -2,8 +2,10 @@
 #pragma once
 
 enum class CtrlKind {
+  // clang-format off
   Numeric, Slide, Ring, Toggle, Command, String, ComboString, Text, Lamp,
   Table, StripChart, Graph, Bar, Picture, Decoration, Menu, MenuItem
+  // clang-format on
 };
 
 enum CtrlId : int {
@@ -11,10 +13,10 @@ enum CtrlId : int {
 #define CTRL(name, panel, kind) name,
 #define MENU(name) name,
 #define ITEM(name) name,
-#include "ui/VemoMonitoringV43/controls.def"
 #include "ui/VemoMonitoringConfV43/controls.def"
-#include "ui/VemoMonitoringToolsV43/controls.def"
 #include "ui/VemoMonitoringPWCtrlV43/controls.def"
+#include "ui/VemoMonitoringToolsV43/controls.def"
+#include "ui/VemoMonitoringV43/controls.def"
 #undef CTRL
 #undef MENU
 #undef ITEM

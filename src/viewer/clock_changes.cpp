@@ -20,8 +20,10 @@ void MakeAxisTimes(Recording& r) {
   for (std::size_t i = 1; i < t.size(); ++i) {
     const double d = t[i] - t[i - 1];
     double step = d;
-    if (d < 0) step = std::max(0.0, d + kHour);  // set back: an hour, or further by hand
-    else if (d >= kHour && d - kHour <= usual) step = d - kHour;
+    if (d < 0)
+      step = std::max(0.0, d + kHour);  // set back: an hour, or further by hand
+    else if (d >= kHour && d - kHour <= usual)
+      step = d - kHour;
     if (step == d) {
       if (!axis.empty()) axis.push_back(axis.back() + step);
       continue;
@@ -41,8 +43,8 @@ double ClockAt(const Recording& r, double axisSeconds) {
 }
 
 std::vector<double> AxisTicks(double t0, double t1, int wanted) {
-  static const double kSteps[] = {0.1, 0.2, 0.5, 1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800,
-                                  3600, 7200, 3 * 3600, 6 * 3600, 12 * 3600, 86400};
+  static const double kSteps[] = {0.1, 0.2, 0.5, 1,    2,    5,    10,       15,       30,        60,   120,
+                                  300, 600, 900, 1800, 3600, 7200, 3 * 3600, 6 * 3600, 12 * 3600, 86400};
   std::vector<double> ticks;
   if (!(t1 > t0) || wanted < 1) return ticks;
   double step = kSteps[std::size(kSteps) - 1];

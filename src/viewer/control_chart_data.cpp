@@ -53,8 +53,8 @@ std::vector<double> MovingRanges(const std::vector<double>& values) {
   return mr;
 }
 
-std::string LimitsStatement(const ControlChartData& d, const std::string& referenceFrom,
-                            const std::string& referenceTo, char decimalPoint) {
+std::string LimitsStatement(const ControlChartData& d, const std::string& referenceFrom, const std::string& referenceTo,
+                            char decimalPoint) {
   const ControlLimits& l = d.limits;
   auto num = [decimalPoint](double v, int decimals) {
     std::string t = FixedText(v, decimals);
@@ -65,10 +65,11 @@ std::string LimitsStatement(const ControlChartData& d, const std::string& refere
                                     std::to_string(l.count) + " values)"
                               : "Limits from the shown range (" + std::to_string(l.count) + " values)";
   if (!l.valid)
-    return s + ": none, " + (l.count < 2 ? std::string("fewer than two values") : std::string("the values do not vary (MR\u0304 = 0)"));
-  return s + ": x\u0304 " + num(l.centre, 3) + ", UCL " + num(l.upper, 3) + ", LCL " + num(l.lower, 3) +
-         ", MR\u0304 " + num(l.mrBar, 3) + ", UCL(MR) " + num(l.mrUpper, 3) + ", \u03c3 = MR\u0304/" +
-         num(1.128, 3) + " = " + num(l.sigma, 3);
+    return s + ": none, " +
+           (l.count < 2 ? std::string("fewer than two values") : std::string("the values do not vary (MR\u0304 = 0)"));
+  return s + ": x\u0304 " + num(l.centre, 3) + ", UCL " + num(l.upper, 3) + ", LCL " + num(l.lower, 3) + ", MR\u0304 " +
+         num(l.mrBar, 3) + ", UCL(MR) " + num(l.mrUpper, 3) + ", \u03c3 = MR\u0304/" + num(1.128, 3) + " = " +
+         num(l.sigma, 3);
 }
 
 }  // namespace vemo::viewer

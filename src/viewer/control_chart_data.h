@@ -47,7 +47,7 @@ std::vector<double> MovingRanges(const std::vector<double>& values);
 // "Limits from the shown range (1200 values): x̄ 85.02, UCL 86.93, LCL 83.11, MR̄ 0.72,
 // UCL(MR) 2.35"; a frozen range is named by the clock labels of its first and last line.
 // The numbers carry the operator's decimal separator, as the rest of the window shows them.
-std::string LimitsStatement(const ControlChartData& d, const std::string& referenceFrom,
-                            const std::string& referenceTo, char decimalPoint = '.');
+std::string LimitsStatement(const ControlChartData& d, const std::string& referenceFrom, const std::string& referenceTo,
+                            char decimalPoint = '.');
 
 }  // namespace vemo::viewer

@@ -7,16 +7,16 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QLineSeries>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolButton>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 
@@ -38,17 +38,16 @@ constexpr int kNarrowAxisLabels = 4;
 const QColor kBreachColor(220, 0, 0);
 
 // A level across the shown range.
-void Level(QChart* chart, double v, double t0, double t1, const QPen& pen, const QString& name,
-           QAbstractAxis* x, QAbstractAxis* y) {
+void Level(QChart* chart, double v, double t0, double t1, const QPen& pen, const QString& name, QAbstractAxis* x,
+           QAbstractAxis* y) {
   QLineSeries* s = AddLine(chart, pen, name);
   s->append({QPointF(t0, v), QPointF(t1, v)});
   Attach(s, x, y);
 }
 
 // The decimated line of `values` in the file's colour, its legend entry once.
-void Trace(QChart* chart, const Recording& r, const std::vector<double>& values, double t0, double t1,
-           double gap, const QColor& color, const QString& name, QAbstractAxis* x, QAbstractAxis* y,
-           double* lo, double* hi) {
+void Trace(QChart* chart, const Recording& r, const std::vector<double>& values, double t0, double t1, double gap,
+           const QColor& color, const QString& name, QAbstractAxis* x, QAbstractAxis* y, double* lo, double* hi) {
   const std::vector<Segment> segments = Decimate(r, values, t0, t1, kScreenBuckets, gap);
   for (const Segment& seg : segments)
     for (const Point& p : seg)
@@ -150,14 +149,14 @@ ControlChartView::ControlChartView(ViewerWindow* window) : window_(window), rule
     QAction* a = menu->addAction(QStringLiteral("%1: %2").arg(rule).arg(QString::fromUtf8(RuleText(rule))));
     a->setCheckable(true);
     a->setChecked(rules_ & RuleBit(rule));
-    connect(a, &QAction::toggled, this, [this, rule](bool on) {
-      SetRules(on ? rules_ | RuleBit(rule) : rules_ & ~RuleBit(rule));
-    });
+    connect(a, &QAction::toggled, this,
+            [this, rule](bool on) { SetRules(on ? rules_ | RuleBit(rule) : rules_ & ~RuleBit(rule)); });
   }
   rulesButton->setMenu(menu);
   freeze_ = new QPushButton(QStringLiteral("Freeze limits on the shown range"));
   freeze_->setCheckable(true);
-  freeze_->setToolTip(QStringLiteral("Phase I: take the limits from the lines shown now and judge every other range against them"));
+  freeze_->setToolTip(
+      QStringLiteral("Phase I: take the limits from the lines shown now and judge every other range against them"));
   connect(freeze_, &QPushButton::toggled, this, [this](bool on) { on ? FreezeLimits() : ReleaseLimits(); });
   statement_ = new QLabel;
   statement_->setWordWrap(true);

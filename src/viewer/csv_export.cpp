@@ -31,8 +31,8 @@ std::string IsoTime(double secondsSince1970) {
   const int month = int(mp < 10 ? mp + 3 : mp - 9);
   const std::int64_t year = yoe + era * 400 + (month <= 2);
   char out[40];
-  std::snprintf(out, sizeof out, "%04lld-%02d-%02dT%02d:%02d:%02d", (long long)year, month, day,
-                int(rest / 3600), int(rest / 60 % 60), int(rest % 60));
+  std::snprintf(out, sizeof out, "%04lld-%02d-%02dT%02d:%02d:%02d", (long long)year, month, day, int(rest / 3600),
+                int(rest / 60 % 60), int(rest % 60));
   return out;
 }
 

@@ -22,8 +22,8 @@ double GapThreshold(const Recording& r) {
   return std::max(2.0, 3 * steps[steps.size() / 2]);
 }
 
-std::vector<Segment> Decimate(const Recording& r, const std::vector<double>& values, double t0,
-                              double t1, int buckets, double gap) {
+std::vector<Segment> Decimate(const Recording& r, const std::vector<double>& values, double t0, double t1, int buckets,
+                              double gap) {
   std::vector<Segment> out;
   auto [from, to] = IndexRange(r, t0, t1);
   if (from > 0) --from;

@@ -27,7 +27,7 @@ double GapThreshold(const Recording& r);
 // two lines fall in one of `buckets` slices of [t0, t1], the slice keeps its first, lowest,
 // highest and last value in time order, so every spike stays visible. Takes one point
 // before and after the range so lines run to the edges.
-std::vector<Segment> Decimate(const Recording& r, const std::vector<double>& values, double t0,
-                              double t1, int buckets, double gap);
+std::vector<Segment> Decimate(const Recording& r, const std::vector<double>& values, double t0, double t1, int buckets,
+                              double gap);
 
 }  // namespace vemo::viewer

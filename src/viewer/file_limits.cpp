@@ -31,8 +31,7 @@ FileLimits LimitsForFile(const Recording& r, const std::vector<SensorLimitSettin
   return {};
 }
 
-std::optional<Limits> LimitsFromEntry(const std::string& lower, const std::string& upper,
-                                      std::string* problem) {
+std::optional<Limits> LimitsFromEntry(const std::string& lower, const std::string& upper, std::string* problem) {
   Limits l;
   for (auto [text, out] : {std::pair{&lower, &l.lower}, std::pair{&upper, &l.upper}}) {
     if (text->find_first_not_of(" \t") == std::string::npos) continue;

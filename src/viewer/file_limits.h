@@ -39,8 +39,7 @@ FileLimits LimitsForFile(const Recording& r, const std::vector<SensorLimitSettin
 
 // Limits typed as lower and upper limit; an empty text leaves that side open. Nothing,
 // with the reason in *problem, when a text is not a number or lower lies above upper.
-std::optional<Limits> LimitsFromEntry(const std::string& lower, const std::string& upper,
-                                      std::string* problem);
+std::optional<Limits> LimitsFromEntry(const std::string& lower, const std::string& upper, std::string* problem);
 
 // "84.00 … 86.00", "≥ 84.00", "≤ 86.00" or "none", for labels and tables.
 std::string LimitsText(const Limits& l);

@@ -27,8 +27,7 @@ std::optional<double> ParseNumber(const std::string& text) {
   while (a < b && std::isspace((unsigned char)text[a])) ++a;
   while (b > a && std::isspace((unsigned char)text[b - 1])) --b;
   double v = 0;
-  if (!ParseDecimalText(std::string_view(text).substr(a, b - a), &v, true) || !std::isfinite(v))
-    return std::nullopt;
+  if (!ParseDecimalText(std::string_view(text).substr(a, b - a), &v, true) || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 
@@ -49,8 +48,10 @@ std::optional<Limits> LimitsFromHeader(const Recording& r) {
     label = Lower(label);
     // A product parameter cannot hold a point: "2,5" is how a run writes 2.5.
     std::replace(value.begin(), value.end(), ',', '.');
-    if (label == "set value" || label == "setvalue") setValue = ParseNumber(value);
-    else if (label == "tolerance") tolerance = ParseNumber(value);
+    if (label == "set value" || label == "setvalue")
+      setValue = ParseNumber(value);
+    else if (label == "tolerance")
+      tolerance = ParseNumber(value);
   }
   if (!setValue || !tolerance) return std::nullopt;
   return LimitsOf(*setValue, *tolerance);
@@ -145,8 +146,8 @@ double CountTickStep(double top, int wanted) {
     }
 }
 
-Histogram MakeHistogram(const std::vector<double>& values, std::size_t from, std::size_t to,
-                        double lo, double hi, int bins, double resolution) {
+Histogram MakeHistogram(const std::vector<double>& values, std::size_t from, std::size_t to, double lo, double hi,
+                        int bins, double resolution) {
   Histogram h;
   bins = std::max(1, bins);
   to = std::min(to, values.size());

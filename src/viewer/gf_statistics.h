@@ -31,18 +31,17 @@ std::optional<Limits> LimitsFromHeader(const Recording& r);
 struct Statistics {
   std::size_t count = 0;
   double mean = 0, stdDev = 0, min = 0, max = 0;
-  double percentOut = 0;  // values below L or above U; a value on a limit is good
-  double cp = 0, cpk = 0; // NaN when undefined (monitor/capability.h)
+  double percentOut = 0;   // values below L or above U; a value on a limit is good
+  double cp = 0, cpk = 0;  // NaN when undefined (monitor/capability.h)
 };
 
 // Over values[from, to): the sample standard deviation (n - 1), two passes for accuracy.
-Statistics ComputeStatistics(const std::vector<double>& values, std::size_t from, std::size_t to,
-                             const Limits& limits);
+Statistics ComputeStatistics(const std::vector<double>& values, std::size_t from, std::size_t to, const Limits& limits);
 // The lines of a recording whose time lies in [t0, t1].
 std::pair<std::size_t, std::size_t> IndexRange(const Recording& r, double t0, double t1);
 
 struct Histogram {
-  double start = 0, width = 1;       // bin k covers [start + k w, start + (k + 1) w)
+  double start = 0, width = 1;  // bin k covers [start + k w, start + (k + 1) w)
   std::vector<std::size_t> counts;
 };
 // The step the values are recorded in: the largest 1, 2 or 5 times a power of ten (from
@@ -52,8 +51,8 @@ double Resolution(const std::vector<double>& values);
 // same whole number of steps, at most `bins` bins: its edges lie halfway between steps, so
 // no bin holds one step more than its neighbour. Without one (0), `bins` equal bins with
 // the maximum in the last.
-Histogram MakeHistogram(const std::vector<double>& values, std::size_t from, std::size_t to,
-                        double lo, double hi, int bins, double resolution = 0);
+Histogram MakeHistogram(const std::vector<double>& values, std::size_t from, std::size_t to, double lo, double hi,
+                        int bins, double resolution = 0);
 // A tick step for an axis of counts from 0 to `top`: a whole 1, 2 or 5 times a power of
 // ten giving at most `wanted` steps.
 double CountTickStep(double top, int wanted);

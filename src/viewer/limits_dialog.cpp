@@ -20,21 +20,20 @@ QString Field(double v) { return std::isfinite(v) ? QString::number(v) : QString
 bool Same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 }  // namespace
 
-LimitsDialog::LimitsDialog(const std::vector<Recording>& recordings, std::vector<FileLimits> limits,
-                           QWidget* parent)
+LimitsDialog::LimitsDialog(const std::vector<Recording>& recordings, std::vector<FileLimits> limits, QWidget* parent)
     : QDialog(parent), limits_(std::move(limits)), table_(new QTableWidget) {
   setWindowTitle(QStringLiteral("Limits"));
   limits_.resize(recordings.size());
   table_->setColumnCount(4);
-  table_->setHorizontalHeaderLabels({QStringLiteral("File"), QStringLiteral("Lower limit"),
-                                     QStringLiteral("Upper limit"), QStringLiteral("From")});
+  table_->setHorizontalHeaderLabels(
+      {QStringLiteral("File"), QStringLiteral("Lower limit"), QStringLiteral("Upper limit"), QStringLiteral("From")});
   table_->verticalHeader()->setVisible(false);
   table_->setRowCount(int(recordings.size()));
   for (std::size_t i = 0; i < recordings.size(); ++i) {
     const int row = int(i);
-    auto* file = new QTableWidgetItem(QStringLiteral("%1 (%2)").arg(
-        QString::fromStdString(recordings[i].sensorName),
-        QFileInfo(QString::fromStdString(recordings[i].path)).fileName()));
+    auto* file = new QTableWidgetItem(
+        QStringLiteral("%1 (%2)").arg(QString::fromStdString(recordings[i].sensorName),
+                                      QFileInfo(QString::fromStdString(recordings[i].path)).fileName()));
     file->setFlags(Qt::ItemIsEnabled);
     table_->setItem(row, kFile, file);
     table_->setItem(row, kLower, new QTableWidgetItem(Field(limits_[i].limits.lower)));
@@ -62,8 +61,8 @@ void LimitsDialog::accept() {
     const auto l = LimitsFromEntry(table_->item(row, kLower)->text().toStdString(),
                                    table_->item(row, kUpper)->text().toStdString(), &problem);
     if (!l) {
-      MessagePopup("Limits", table_->item(row, kFile)->text().toStdString() + ": " + problem +
-                                 " The limits are unchanged.");
+      MessagePopup("Limits",
+                   table_->item(row, kFile)->text().toStdString() + ": " + problem + " The limits are unchanged.");
       return;
     }
     if (Same(l->lower, entered[i].limits.lower) && Same(l->upper, entered[i].limits.upper)) continue;

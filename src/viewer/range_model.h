@@ -65,11 +65,11 @@ struct FileHistogram {
 struct HistogramData {
   // No GF value lies in the shown range: nothing is drawn and the value axis is 0 … 1.
   bool empty = true;
-  double xLo = 0, xHi = 1;  // the shown values and every file's limits, with a margin
+  double xLo = 0, xHi = 1;           // the shown values and every file's limits, with a margin
   std::vector<FileHistogram> files;  // of the files that hold GF, in file order
   double yTop = 1, yStep = 1;        // whole counts from 0, at a round step
   bool sharedLimits = true;
-  std::vector<LimitsDrawn> limits;   // a vertical line at each finite limit
+  std::vector<LimitsDrawn> limits;  // a vertical line at each finite limit
 };
 
 struct FileStatistics {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -22,10 +22,9 @@ struct ColumnInfo {
 };
 // Channels, NORM, INT and TEMP are the sensor's words as received; GF and PP are in the
 // sensor's display units (its words divided by 10).
-constexpr ColumnInfo kColumns[kColumnKinds] = {
-    {"CH_REF", "counts"},  {"CH_DIR", "counts"},   {"CH_DIF", "counts"},
-    {"NORM", "counts"},    {"INT", "counts"},      {"GF", "GF units"},
-    {"PP", "GF units"},    {"VECTOR", "vector no."}, {"TEMP", "sensor word"}};
+constexpr ColumnInfo kColumns[kColumnKinds] = {{"CH_REF", "counts"}, {"CH_DIR", "counts"},     {"CH_DIF", "counts"},
+                                               {"NORM", "counts"},   {"INT", "counts"},        {"GF", "GF units"},
+                                               {"PP", "GF units"},   {"VECTOR", "vector no."}, {"TEMP", "sensor word"}};
 
 constexpr std::size_t kSkippedKept = 10;
 constexpr std::size_t kProgressEvery = 1 << 16;  // lines
@@ -82,8 +81,8 @@ bool Digits(std::string_view s, std::size_t at, int digits, int* out) {
 // MM-DD-YYYY, as the recorder writes it: the seconds of its midnight.
 bool Midnight(std::string_view date, std::int64_t* seconds) {
   int mo, d, y;
-  if (date.size() != 10 || date[2] != '-' || date[5] != '-' || !Digits(date, 0, 2, &mo) ||
-      !Digits(date, 3, 2, &d) || !Digits(date, 6, 4, &y))
+  if (date.size() != 10 || date[2] != '-' || date[5] != '-' || !Digits(date, 0, 2, &mo) || !Digits(date, 3, 2, &d) ||
+      !Digits(date, 6, 4, &y))
     return false;
   static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (mo < 1 || mo > 12 || d < 1 || d > kDays[mo - 1]) return false;
@@ -94,8 +93,8 @@ bool Midnight(std::string_view date, std::int64_t* seconds) {
 // HH:MM:SS: the seconds since midnight (a leap second allowed).
 bool TimeOfDay(std::string_view time, int* seconds) {
   int h, mi, s;
-  if (time.size() != 8 || time[2] != ':' || time[5] != ':' || !Digits(time, 0, 2, &h) ||
-      !Digits(time, 3, 2, &mi) || !Digits(time, 6, 2, &s) || h > 23 || mi > 59 || s > 60)
+  if (time.size() != 8 || time[2] != ':' || time[5] != ':' || !Digits(time, 0, 2, &h) || !Digits(time, 3, 2, &mi) ||
+      !Digits(time, 6, 2, &s) || h > 23 || mi > 59 || s > 60)
     return false;
   *seconds = h * 3600 + mi * 60 + s;
   return true;
@@ -139,8 +138,10 @@ class Parser {
   }
 
   bool Finish() {
-    if (!columnsSeen_) return Fail(number_ + 1, "the file ends before its column line (Date, Time and the column names): "
-                                               "it holds no recorded values");
+    if (!columnsSeen_)
+      return Fail(number_ + 1,
+                  "the file ends before its column line (Date, Time and the column names): "
+                  "it holds no recorded values");
     SpreadSeconds();
     MakeAxisTimes(r_);
     return true;
@@ -166,12 +167,15 @@ class Parser {
     if (number_ == 1) {
       const std::size_t at = line.find("Data Monitoring Results");
       if (at == std::string_view::npos)
-        return Fail(1, "not a data file of a recording run (it should begin with \"Data Monitoring "
-                       "Results\"; found " + Quoted(line) + ")");
+        return Fail(1,
+                    "not a data file of a recording run (it should begin with \"Data Monitoring "
+                    "Results\"; found " +
+                        Quoted(line) + ")");
       return true;
     }
     if (number_ == 2) {
-      if (line.substr(0, 8) != "Sensor:\t") return Fail(2, "the sensor line (\"Sensor:\" and the name) is missing; found " + Quoted(line));
+      if (line.substr(0, 8) != "Sensor:\t")
+        return Fail(2, "the sensor line (\"Sensor:\" and the name) is missing; found " + Quoted(line));
       r_.sensorName = std::string(line.substr(8));
       return true;
     }
@@ -179,8 +183,7 @@ class Parser {
       const std::size_t colon = line.find(":\t");
       int k = 0;
       if (colon == std::string_view::npos ||
-          std::from_chars(line.data() + 10, line.data() + colon, k).ptr != line.data() + colon ||
-          k < 1 || k > 10)
+          std::from_chars(line.data() + 10, line.data() + colon, k).ptr != line.data() + colon || k < 1 || k > 10)
         return Fail(number_, "a product parameter line that cannot be read: " + Quoted(line));
       HeaderParameter p;
       p.number = k;
@@ -210,11 +213,13 @@ class Parser {
       columnsSeen_ = true;
       return true;
     }
-    return Fail(number_, "expected a product parameter or the column line (Date, Time and the column names); found " + Quoted(line));
+    return Fail(number_, "expected a product parameter or the column line (Date, Time and the column names); found " +
+                             Quoted(line));
   }
 
   void Skip(std::string_view why) {
-    if (r_.skipped.size() < kSkippedKept) r_.skipped.push_back("line " + std::to_string(number_) + ": " + std::string(why));
+    if (r_.skipped.size() < kSkippedKept)
+      r_.skipped.push_back("line " + std::to_string(number_) + ": " + std::string(why));
     ++r_.skippedCount;
   }
 
@@ -359,8 +364,7 @@ ReadResult ReadRecording(const std::string& path, const Progress& progress) {
       if (zeroes && line.find('\0') != std::string_view::npos) return ZeroByte(p);
       if (!p.Line(line)) return Refused(p.error());
       // The event loop runs only inside the progress calls: one every 64 Ki lines.
-      if (progress && p.lines() % kProgressEvery == 0 &&
-          !progress((read - double(buffer.size() - end)) / total))
+      if (progress && p.lines() % kProgressEvery == 0 && !progress((read - double(buffer.size() - end)) / total))
         return Refused("cancelled");
     }
     if (!reserved && p.lines() > 1000) {  // the shortest line the recorder writes has 21 bytes
@@ -369,7 +373,8 @@ ReadResult ReadRecording(const std::string& path, const Progress& progress) {
     }
     buffer.erase(0, start);
     if (buffer.size() > kLongestLine)
-      return Refused("line " + std::to_string(p.lines() + 1) + ": longer than 64 KiB: not a data file of a recording run");
+      return Refused("line " + std::to_string(p.lines() + 1) +
+                     ": longer than 64 KiB: not a data file of a recording run");
     if (progress && !progress(read / total)) return Refused("cancelled");
   }
   if (std::ferror(file.get())) return Refused("the file cannot be read to its end");

@@ -18,8 +18,8 @@ const char* ColumnUnit(Column c);  // for axis titles and the CSV header
 std::optional<Column> ColumnFromName(const std::string& name);
 
 struct HeaderParameter {
-  int number = 0;      // 1 to 10
-  std::string label;   // parameters 6 to 10 only: the question asked at the run start
+  int number = 0;     // 1 to 10
+  std::string label;  // parameters 6 to 10 only: the question asked at the run start
   std::string value;
 };
 
@@ -67,8 +67,7 @@ using Progress = std::function<bool(double)>;
 
 ReadResult ReadRecording(const std::string& path, const Progress& progress = {});
 // The same from text in memory (a file's whole contents); `name` stands for the path.
-ReadResult ParseRecording(const std::string& text, const std::string& name,
-                          const Progress& progress = {});
+ReadResult ParseRecording(const std::string& text, const std::string& name, const Progress& progress = {});
 
 // Seconds since 1970-01-01 of a civil date and time (no time zone: the file's wall clock).
 std::int64_t CivilSeconds(int year, int month, int day, int hour, int minute, int second);

@@ -17,9 +17,10 @@ const char* const kTitle = "Open recording";
 FileLimits AskLimits(const Recording& r) {
   std::string setValue, tolerance;
   if (!PromptPopup(kTitle,
-                   r.path + " (" + r.sensorName + ")\ndoes not name the set value and tolerance of GF, "
-                   "and the station knows no sensor of that name.\n"
-                   "Set value (leave empty to see the file without limits):",
+                   r.path + " (" + r.sensorName +
+                       ")\ndoes not name the set value and tolerance of GF, "
+                       "and the station knows no sensor of that name.\n"
+                       "Set value (leave empty to see the file without limits):",
                    &setValue, 20) ||
       setValue.empty())
     return {};
@@ -54,9 +55,11 @@ bool OpenViewer(const std::vector<std::string>& paths, const StationKnowledge& s
     }
     const Recording& r = *result.recording;
     if (r.size() == 0) {  // nothing to draw: said, and left out of the window
-      problems += paths[i] + "\n  holds no values that could be read" +
-                  (r.skippedCount ? " (" + std::to_string(r.skippedCount) + " damaged line(s), first " + r.skipped[0] + ")" : std::string()) +
-                  "\n";
+      problems +=
+          paths[i] + "\n  holds no values that could be read" +
+          (r.skippedCount ? " (" + std::to_string(r.skippedCount) + " damaged line(s), first " + r.skipped[0] + ")"
+                          : std::string()) +
+          "\n";
       continue;
     }
     if (r.skippedCount > 0) {

@@ -11,8 +11,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include "platform/screen_fit.h"
 #include "viewer/control_chart_view.h"
@@ -22,9 +22,8 @@
 namespace vemo::viewer {
 
 QColor FileColor(std::size_t i) {
-  static const QColor colors[] = {QColor(0, 90, 200), QColor(220, 110, 0), QColor(0, 150, 70),
-                                  QColor(170, 0, 170), QColor(120, 80, 40), QColor(0, 160, 180),
-                                  QColor(200, 0, 60), QColor(90, 90, 90)};
+  static const QColor colors[] = {QColor(0, 90, 200),  QColor(220, 110, 0), QColor(0, 150, 70), QColor(170, 0, 170),
+                                  QColor(120, 80, 40), QColor(0, 160, 180), QColor(200, 0, 60), QColor(90, 90, 90)};
   return colors[i % std::size(colors)];
 }
 

@@ -16,11 +16,11 @@ QString ColumnTitle(Column c) { return QStringLiteral("%1 [%2]").arg(ColumnName(
 
 // Limits over [a, b] of the time axis: the band with its set value for two-sided limits,
 // else the one limit. `owner` names the file when files have limits of their own.
-void DrawLimits(QChart* chart, const Limits& l, const QColor& color, const QString& owner, double a,
-                double b, QAbstractAxis* x, QAbstractAxis* y) {
+void DrawLimits(QChart* chart, const Limits& l, const QColor& color, const QString& owner, double a, double b,
+                QAbstractAxis* x, QAbstractAxis* y) {
   const QPen limitPen(color, 1.2, Qt::DashLine);
   if (std::isfinite(l.lower) && std::isfinite(l.upper)) {
-    auto* upper = new QLineSeries, *lower = new QLineSeries;
+    auto *upper = new QLineSeries, *lower = new QLineSeries;
     upper->append({QPointF(a, l.upper), QPointF(b, l.upper)});
     lower->append({QPointF(a, l.lower), QPointF(b, l.lower)});
     auto* band = new QAreaSeries(upper, lower);
@@ -33,7 +33,7 @@ void DrawLimits(QChart* chart, const Limits& l, const QColor& color, const QStri
     Attach(band, x, y);
     const double setValue = (l.upper + l.lower) / 2;
     QLineSeries* s = AddLine(chart, QPen(owner.isEmpty() ? QColor(0, 120, 0) : color, 1.2, Qt::DashDotLine),
-                          owner + QStringLiteral("Set value"));
+                             owner + QStringLiteral("Set value"));
     s->append({QPointF(a, setValue), QPointF(b, setValue)});
     Attach(s, x, y);
   } else {
@@ -46,7 +46,7 @@ void DrawLimits(QChart* chart, const Limits& l, const QColor& color, const QStri
 
 // One file's bars of counts, filled lightly in its colour.
 QAreaSeries* Bars(const Histogram& h, const QColor& color) {
-  auto* upper = new QLineSeries, *lower = new QLineSeries;
+  auto *upper = new QLineSeries, *lower = new QLineSeries;
   for (std::size_t k = 0; k < h.counts.size(); ++k) {
     const double left = h.start + double(k) * h.width;
     upper->append(left, double(h.counts[k]));
@@ -77,8 +77,8 @@ void ViewerWindow::DrawTimeChart() {
     const bool gf = line.column == Column::Gf;
     QPen pen(FileColor(line.file), gf ? 1.5 : 1.0);
     if (!gf) pen.setStyle(k % 2 ? Qt::DashLine : Qt::DotLine);
-    const QString name = QStringLiteral("%1 %2").arg(QString::fromStdString(recordings[line.file].sensorName),
-                                                     ColumnName(line.column));
+    const QString name =
+        QStringLiteral("%1 %2").arg(QString::fromStdString(recordings[line.file].sensorName), ColumnName(line.column));
     AddSegments(timeChart_, line.segments, pen, name, xAxis_, gf ? yGf_ : yOther_);
   }
   // The tolerance band and the set value over the whole axis when the files share their
@@ -86,8 +86,8 @@ void ViewerWindow::DrawTimeChart() {
   for (const LimitsDrawn& l : d.limits) {
     const QString owner =
         d.sharedLimits ? QString() : QString::fromStdString(recordings[l.file].sensorName) + QLatin1Char(' ');
-    DrawLimits(timeChart_, l.limits, d.sharedLimits ? QColor(200, 0, 0) : FileColor(l.file), owner, d.t0, d.t1,
-               xAxis_, yGf_);
+    DrawLimits(timeChart_, l.limits, d.sharedLimits ? QColor(200, 0, 0) : FileColor(l.file), owner, d.t0, d.t1, xAxis_,
+               yGf_);
   }
   yGf_->setRange(d.gfLo, d.gfHi);
   QStringList otherTitles;
@@ -139,8 +139,9 @@ void ViewerWindow::DrawHistogram() {
   for (const LimitsDrawn& l : d.limits)
     for (double v : {l.limits.lower, l.limits.upper}) {
       if (!std::isfinite(v)) continue;
-      QLineSeries* s = AddLine(histChart_, QPen(d.sharedLimits ? QColor(200, 0, 0) : FileColor(l.file), 1.5, Qt::DashLine),
-                            QStringLiteral("Limit"));
+      QLineSeries* s =
+          AddLine(histChart_, QPen(d.sharedLimits ? QColor(200, 0, 0) : FileColor(l.file), 1.5, Qt::DashLine),
+                  QStringLiteral("Limit"));
       s->append({QPointF(v, 0), QPointF(v, d.yTop)});
       Attach(s, x, y);
     }

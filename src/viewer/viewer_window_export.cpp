@@ -1,9 +1,9 @@
 // The window's pictures (PNG, PDF) and the shown range's values (CSV), to files the
 // operator names.
+#include <QChartView>
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QChartView>
 #include <algorithm>
 #include <fstream>
 

@@ -17,9 +17,9 @@ QString Number(double v, int decimals = 3) {
 }  // namespace
 
 void ViewerWindow::FillStatistics() {
-  const QStringList heads = {QStringLiteral("File"), QStringLiteral("Values"), QStringLiteral("Count"),
-                             QStringLiteral("Mean"), QStringLiteral("Std. dev."), QStringLiteral("Min"),
-                             QStringLiteral("Max"), QStringLiteral("% out of tol."), QStringLiteral("Cp"),
+  const QStringList heads = {QStringLiteral("File"), QStringLiteral("Values"),        QStringLiteral("Count"),
+                             QStringLiteral("Mean"), QStringLiteral("Std. dev."),     QStringLiteral("Min"),
+                             QStringLiteral("Max"),  QStringLiteral("% out of tol."), QStringLiteral("Cp"),
                              QStringLiteral("Cpk")};
   const std::vector<Recording>& recordings = model_.recordings();
   const std::vector<FileStatistics> statistics = model_.StatisticsRows();
@@ -35,12 +35,16 @@ void ViewerWindow::FillStatistics() {
       const Statistics& s = *rows[w];
       const int row = int(2 * i) + w;
       const bool none = !f.hasGf || s.count == 0;
-      const QStringList cells = {
-          QString::fromStdString(r.sensorName), w == 0 ? QStringLiteral("whole file") : QStringLiteral("shown range"),
-          QString::number(s.count), none ? QString() : Number(s.mean), none ? QString() : Number(s.stdDev),
-          none ? QString() : Number(s.min, 1), none ? QString() : Number(s.max, 1),
-          none || !limits.any() ? QString() : Number(s.percentOut, 2), none ? QString() : Number(s.cp, 2),
-          none ? QString() : Number(s.cpk, 2)};
+      const QStringList cells = {QString::fromStdString(r.sensorName),
+                                 w == 0 ? QStringLiteral("whole file") : QStringLiteral("shown range"),
+                                 QString::number(s.count),
+                                 none ? QString() : Number(s.mean),
+                                 none ? QString() : Number(s.stdDev),
+                                 none ? QString() : Number(s.min, 1),
+                                 none ? QString() : Number(s.max, 1),
+                                 none || !limits.any() ? QString() : Number(s.percentOut, 2),
+                                 none ? QString() : Number(s.cp, 2),
+                                 none ? QString() : Number(s.cpk, 2)};
       for (int c = 0; c < int(cells.size()); ++c) {
         auto* item = new QTableWidgetItem(cells[c]);
         if (c == 0) item->setForeground(FileColor(i));

@@ -26,11 +26,13 @@ void ZoomChartView::wheelEvent(QWheelEvent* e) {
 
 void ZoomChartView::keyPressEvent(QKeyEvent* e) {
   switch (e->key()) {
-    case Qt::Key_Plus: case Qt::Key_Equal: Zoom(0.5, 0.5); break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: Zoom(0.5, 0.5); break;
     case Qt::Key_Minus: Zoom(2, 0.5); break;
     case Qt::Key_Left: Pan(-0.2); break;
     case Qt::Key_Right: Pan(0.2); break;
-    case Qt::Key_Home: case Qt::Key_0: window_->ResetZoom(); break;
+    case Qt::Key_Home:
+    case Qt::Key_0: window_->ResetZoom(); break;
     default: QChartView::keyPressEvent(e);
   }
 }

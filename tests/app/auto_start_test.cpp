@@ -34,8 +34,10 @@ class StationComesBack : public RecordingSession {
     ::setenv("XDG_CONFIG_HOME", path("config").c_str(), 1);
   }
   void TearDown() override {
-    if (hadConfigHome_) ::setenv("XDG_CONFIG_HOME", savedConfigHome_.c_str(), 1);
-    else ::unsetenv("XDG_CONFIG_HOME");
+    if (hadConfigHome_)
+      ::setenv("XDG_CONFIG_HOME", savedConfigHome_.c_str(), 1);
+    else
+      ::unsetenv("XDG_CONFIG_HOME");
     RecordingSession::TearDown();
   }
   void WriteInStation(const std::string& name, const std::string& bytes) { Write(path(name), bytes); }
@@ -153,8 +155,9 @@ TEST_F(StationComesBack, TheLogInEntryStartsThisProgramWithItsStation) {
   Tick(RECORDCONFPANEL_START_AT_LOGIN, 0, "CBF_CbStartAtLogin");
   EXPECT_EQ(ReadFile(entry), other);
   Tick(RECORDCONFPANEL_START_AT_LOGIN, 1, "CBF_CbStartAtLogin");
-  EXPECT_TRUE(dialogs().sawText("At log-in the desktop started another station:\n"
-                                "Exec=/usr/bin/vemo-monitoring --station /srv/press8\nIt starts this one from now on."));
+  EXPECT_TRUE(
+      dialogs().sawText("At log-in the desktop started another station:\n"
+                        "Exec=/usr/bin/vemo-monitoring --station /srv/press8\nIt starts this one from now on."));
 }
 
 TEST(LoginEntry, ExecArgumentsAreQuotedAsTheDesktopEntryFormatAsks) {
@@ -171,7 +174,7 @@ TEST(LoginEntry, ExecArgumentsAreQuotedAsTheDesktopEntryFormatAsks) {
   };
   for (const auto& c : cases) EXPECT_EQ(ExecArgument(c.argument), c.written) << c.argument;
   EXPECT_EQ(LoginEntryText("/usr/bin/vemo-monitoring", "/home/op/.local/share/vemo-monitoring", true)
-                .find("\nExec=/usr/bin/vemo-monitoring\n") != std::string::npos,
+                    .find("\nExec=/usr/bin/vemo-monitoring\n") != std::string::npos,
             true);
 }
 

@@ -110,9 +110,8 @@ TEST_F(Branding, PartnerEntriesShowTheirLogoTitleAndLinesInOneStyle) {
     }
     ++entriesPerStyle[style];
   }
-  const std::map<std::pair<int, int>, int> expected{{{0x808080, VAL_WHITE}, 6},
-                                                    {{VAL_BLACK, VAL_WHITE}, 3},
-                                                    {{VAL_WHITE, VAL_TRANSPARENT}, 2}};
+  const std::map<std::pair<int, int>, int> expected{
+      {{0x808080, VAL_WHITE}, 6}, {{VAL_BLACK, VAL_WHITE}, 3}, {{VAL_WHITE, VAL_TRANSPARENT}, 2}};
   EXPECT_EQ(entriesPerStyle, expected);
 }
 

@@ -21,8 +21,7 @@ class CallbackTables : public AppFixture {};
 void Nothing() {}
 
 const CallbackRow kSend[] = {{"CBF_Test_Send", EVENT_COMMIT, Nothing}};
-const CallbackRow kSendTwice[] = {{"CBF_Test_Send", EVENT_COMMIT, Nothing},
-                                  {"CBF_Test_Send", EVENT_COMMIT, Nothing}};
+const CallbackRow kSendTwice[] = {{"CBF_Test_Send", EVENT_COMMIT, Nothing}, {"CBF_Test_Send", EVENT_COMMIT, Nothing}};
 const CallbackRow kClickAndDoubleClick[] = {{"CBF_Test_Graph", EVENT_LEFT_CLICK, Nothing},
                                             {"CBF_Test_Graph", EVENT_LEFT_DOUBLE_CLICK, Nothing}};
 const HelpRow kSendHelp[] = {{"CBF_Test_Send", "help"}};
@@ -35,13 +34,17 @@ TEST(CallbackTableCheck, ANameBelongsToOneTable) {
     const char* problem;  // "" = accepted
   };
   const Case cases[] = {
-      {"rows in two tables", {{"first", kSend, {}}, {"second", kSend, {}}},
+      {"rows in two tables",
+       {{"first", kSend, {}}, {"second", kSend, {}}},
        "callback CBF_Test_Send is bound by both the first and the second table.\n"},
-      {"a row here, its help there", {{"first", kSend, {}}, {"second", {}, kSendHelp}},
+      {"a row here, its help there",
+       {{"first", kSend, {}}, {"second", {}, kSendHelp}},
        "callback CBF_Test_Send is bound by both the first and the second table.\n"},
-      {"a row written twice", {{"first", kSendTwice, {}}},
+      {"a row written twice",
+       {{"first", kSendTwice, {}}},
        "callback CBF_Test_Send has the same row twice in the first table.\n"},
-      {"help given twice", {{"first", {}, kHelpTwice}},
+      {"help given twice",
+       {{"first", {}, kHelpTwice}},
        "the help of CBF_Test_Bias is given twice in the first table.\n"},
       {"a row and its help in one table", {{"first", kSend, kSendHelp}}, ""},
       {"one name, two events", {{"first", kClickAndDoubleClick, {}}}, ""},
@@ -49,9 +52,7 @@ TEST(CallbackTableCheck, ANameBelongsToOneTable) {
   for (const Case& c : cases) EXPECT_EQ(CheckCallbackTables(c.tables), c.problem) << c.what;
 }
 
-TEST_F(CallbackTables, TheProgramsTablesBindEachNameOnce) {
-  EXPECT_EQ(CheckCallbackTables(AllCallbackTables()), "");
-}
+TEST_F(CallbackTables, TheProgramsTablesBindEachNameOnce) { EXPECT_EQ(CheckCallbackTables(AllCallbackTables()), ""); }
 
 // The program's start binds its tables through the same call; a second binding of a name is
 // refused as a whole, and the first binding stays as it was.

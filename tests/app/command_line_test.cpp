@@ -40,13 +40,17 @@ TEST(CommandLineOptions, EachOptionAndWhatIsPassedOn) {
       {{"--version"}, CommandLine::kVersion, "", {}},
       {{"--station", "/srv/press7"}, CommandLine::kRun, "/srv/press7", {}},
       {{"--station=/srv/press 8"}, CommandLine::kRun, "/srv/press 8", {}},
-      {{"-platform", "offscreen", "--station", "a", "--station", "b"}, CommandLine::kRun, "b",
+      {{"-platform", "offscreen", "--station", "a", "--station", "b"},
+       CommandLine::kRun,
+       "b",
        {"-platform", "offscreen"}},
       {{"--station", "x", "--version"}, CommandLine::kVersion, "", {}},
       {{"--station"}, CommandLine::kError, "", {}},
       {{"--station="}, CommandLine::kError, "", {}},
       // The toolkit's options, in each spelling, are passed on whole.
-      {{"-style=fusion", "--reverse", "-display", ":1", "-qwindowtitle", "Line 7"}, CommandLine::kRun, "",
+      {{"-style=fusion", "--reverse", "-display", ":1", "-qwindowtitle", "Line 7"},
+       CommandLine::kRun,
+       "",
        {"-style=fusion", "--reverse", "-display", ":1", "-qwindowtitle", "Line 7"}},
   };
   for (const auto& c : cases) {
@@ -117,8 +121,7 @@ TEST(CommandLineOptions, ManualPageNamesEveryOptionOfTheHelp) {
   const std::string help = vemo::UsageText();
   std::set<std::string> named;
   const std::regex option(R"(--[a-z][a-z-]*)");
-  for (std::sregex_iterator it(help.begin(), help.end(), option), end; it != end; ++it)
-    named.insert(it->str());
+  for (std::sregex_iterator it(help.begin(), help.end(), option), end; it != end; ++it) named.insert(it->str());
   EXPECT_TRUE(named.count("--view"));
   for (const std::string& o : named) {
     EXPECT_NE(page.find(o, options), std::string::npos) << o << " is not under OPTIONS";

@@ -4,21 +4,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QTableWidget>
 #include <QMainWindow>
 #include <QProcess>
+#include <QTableWidget>
 #include <QTimer>
 
-#include "ui/panel_handles.h"
 #include "app/menu_bar.h"
 #include "platform/panel_registry.h"
 #include "platform/ui_runtime.h"
 #include "scope/exchanges.h"
+#include "scope/scope_state.h"
 #include "sensor/link.h"
 #include "sensor/parameter_block.h"
-#include "scope/scope_state.h"
 #include "support/app_fixture.h"
 #include "ui/controls.h"
+#include "ui/panel_handles.h"
 
 namespace {
 
@@ -115,8 +115,8 @@ class ProgramProcess : public ::testing::Test {
 };
 
 TEST_F(ProgramProcess, AMissingBundleEndsTheProgramWithMinusOne) {
-  for (const char* missing : {"VemoMonitoringV43.rcc", "VemoMonitoringConfV43.rcc",
-                              "VemoMonitoringToolsV43.rcc", "VemoMonitoringPWCtrlV43.rcc"}) {
+  for (const char* missing : {"VemoMonitoringV43.rcc", "VemoMonitoringConfV43.rcc", "VemoMonitoringToolsV43.rcc",
+                              "VemoMonitoringPWCtrlV43.rcc"}) {
     ASSERT_TRUE(CopyBundles(dir_.path().toStdString(), missing));
     QFile::remove(dir_.filePath(missing));
     QProcess p;
@@ -187,16 +187,21 @@ TEST_F(ProgramProcess, CommandLineAnswersAndErrors) {
       {{}, kNone, 255, "", "no display to open the windows on (DISPLAY is not set)"},
       {{}, kUnreachable, 255, "", "cannot connect to the display '" + unreachable.toStdString() + "'"},
       {{"--view", dir_.filePath("a-file")}, kUnreachable, 255, "", "cannot connect to the display"},
-      {{"-platform", "offscreen", "--station", dir_.filePath("a-file")}, kUnreachable, 255, "",
+      {{"-platform", "offscreen", "--station", dir_.filePath("a-file")},
+       kUnreachable,
+       255,
+       "",
        "The station folder " + dir_.filePath("a-file").toStdString() + " cannot be created"},
-      {{"--station", dir_.filePath("a-file")}, kOffscreen, 255, "",
+      {{"--station", dir_.filePath("a-file")},
+       kOffscreen,
+       255,
+       "",
        "The station folder " + dir_.filePath("a-file").toStdString() + " cannot be created"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString() + " display " + std::to_string(c.display));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
-      env.remove(name);
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"}) env.remove(name);
     if (c.display == kOffscreen) env.insert("QT_QPA_PLATFORM", "offscreen");
     if (c.display == kUnreachable) env.insert("DISPLAY", unreachable);
     QProcess p;
@@ -263,14 +268,14 @@ TEST_F(ProgramProcess, ASecondProgramOnTheSameStationIsRefusedButNotTheViewer) {
   ASSERT_TRUE(second.waitForFinished(20000));
   EXPECT_NE(second.exitCode(), 0);
   EXPECT_NE(second.readAllStandardError().toStdString().find(
-                "Another monitoring program is already running on the station folder " +
-                station.toStdString() + "."),
+                "Another monitoring program is already running on the station folder " + station.toStdString() + "."),
             std::string::npos);
 
   QFile data(stations.filePath("run.dat"));
   ASSERT_TRUE(data.open(QIODevice::WriteOnly));
-  data.write("\t\tData Monitoring Results \r\nSensor:\tLine1\r\nDate\tTime\tGF\t\r\n"
-             "03-15-2010\t14:02:33\t87.400000\t\r\n");
+  data.write(
+      "\t\tData Monitoring Results \r\nSensor:\tLine1\r\nDate\tTime\tGF\t\r\n"
+      "03-15-2010\t14:02:33\t87.400000\t\r\n");
   data.close();
   QProcess viewer;
   start(viewer, {"--station", station, "--view", data.fileName()});

@@ -50,8 +50,8 @@ class StationFolder : public AppFixture {
 TEST_F(StationFolder, StatusBarAndAboutNameTheFolderAndWhy) {
   const std::string home = path("home");
   const std::string station = home + "/.local/share/vemo-monitoring";
-  SetProgramFolders(ProgramFolders{station, projDir(), "", "/opt/line",
-                                   "the program's folder /opt/line cannot be written"});
+  SetProgramFolders(
+      ProgramFolders{station, projDir(), "", "/opt/line", "the program's folder /opt/line cannot be written"});
   proj_dir = station;
   const QByteArray oldHome = qgetenv("HOME");
   qputenv("HOME", QByteArray::fromStdString(home));

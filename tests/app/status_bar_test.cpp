@@ -144,9 +144,7 @@ TEST_F(StatusBar, LockedIsShownWhileTheMenusAreLocked) {
 }
 
 TEST_F(StatusBar, SavingAndLoadingTheConfigurationSaySoInPassing) {
-  auto choose = [](const char* item) {
-    PanelOf(mainpanel)->root->findChild<QAction*>(item)->trigger();
-  };
+  auto choose = [](const char* item) { PanelOf(mainpanel)->root->findChild<QAction*>(item)->trigger(); };
   dialogs().fileAnswers = {path("line.cfg")};
   choose("MENUBAR_FILE_SAVE");
   EXPECT_EQ(CurrentStatusMessage(mainpanel), "Configuration saved to " + path("line.cfg"));

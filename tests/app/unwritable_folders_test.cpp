@@ -1,13 +1,13 @@
 // The program started where it cannot write: a copy in a read-only folder keeps its files
 // in the user's folder, and a chosen station that cannot be written ends the program with
 // a message and exit code -1.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 
 #include "platform/files.h"
 #include "support/app_fixture.h"
@@ -44,16 +44,18 @@ TEST(UnwritableFolders, WhereTheStationIsAndWhatTheProgramSays) {
   const struct {
     const char* what;
     QStringList args;
-    int code;          // -1: keeps running
-    std::string err;   // on stderr
+    int code;         // -1: keeps running
+    std::string err;  // on stderr
   } cases[] = {
       {"a copy in a read-only folder uses the user's folder", {}, -1, ""},
+      // clang-format off
       {"--station on a read-only folder", {"--station", dir.filePath("locked")}, 255,
        "vemo-monitoring: The station folder " + dir.filePath("locked").toStdString() +
            " is not writable" + hint},
       {"--station below a read-only folder", {"--station", dir.filePath("locked/line3")}, 255,
        "vemo-monitoring: The station folder " + dir.filePath("locked/line3").toStdString() +
            " cannot be created" + hint},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -54,8 +54,7 @@ std::vector<std::string> CutWidgets(QWidget* window) {
   std::vector<std::string> cut;
   const QRect whole = window->rect();
   for (QWidget* w : window->findChildren<QWidget*>()) {
-    if (!w->isVisibleTo(window) || qobject_cast<QMenu*>(w) || w->isWindow() || InsideScrolledArea(w, window))
-      continue;
+    if (!w->isVisibleTo(window) || qobject_cast<QMenu*>(w) || w->isWindow() || InsideScrolledArea(w, window)) continue;
     QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
     auto* label = qobject_cast<QLabel*>(w);
     // A picture counts by its own size, not its place's; an empty label shows nothing.
@@ -71,7 +70,7 @@ std::vector<std::string> CutWidgets(QWidget* window) {
 
 struct Window {
   const char* name;
-  std::function<QWidget*()> open;  // shows the window as the program does and returns it
+  std::function<QWidget*()> open;     // shows the window as the program does and returns it
   std::vector<const char*> mustShow;  // object names of widgets that must be whole on the screen
   bool grows = false;                 // uses the room of a large screen
 };
@@ -88,7 +87,8 @@ QWidget* MainWindowWithEightSensors(int page) {
     SetCtrlVal(sensconfpanel, ConfRowOf(n).enable, 1);
     EnableSensor(n);
     rec[n].sensorName = "Press line " + std::to_string(n);
-    rec[n].recordFileName = "/home/operator/.local/share/vemo-monitoring/data/_Press line " + std::to_string(n) + ".dat";
+    rec[n].recordFileName =
+        "/home/operator/.local/share/vemo-monitoring/data/_Press line " + std::to_string(n) + ".dat";
     rec[n].linesWritten = 12345;
     rec[n].ticksMissed = n == 7 ? 3 : 0;
   }
@@ -127,7 +127,8 @@ class WindowsFit : public AppFixture {
     out << "\t\tData Monitoring Results \r\nSensor:\tLine 1\r\nDate\tTime\tGF\tPP\tVECTOR\t\r\n";
     for (int i = 0; i < 600; ++i) {
       char line[96];
-      std::snprintf(line, sizeof line, "03-15-2010\t14:%02d:%02d\t%f\t1.0\t3\t\r\n", i / 60, i % 60, 90.0 + i % 7 * 0.3);
+      std::snprintf(line, sizeof line, "03-15-2010\t14:%02d:%02d\t%f\t1.0\t3\t\r\n", i / 60, i % 60,
+                    90.0 + i % 7 * 0.3);
       out << line;
     }
     return file;
@@ -136,26 +137,34 @@ class WindowsFit : public AppFixture {
 
 TEST_F(WindowsFit, EveryWindowFitsTheScreenWithNothingCut) {
   const std::vector<Window> windows = {
-      {"main window, sensors 1 to 4", [] { return MainWindowWithEightSensors(sens1234panel); },
-       {"SENS1234PANEL_CHART4", "SENS1234PANEL_STATUS4", "status_run", "status_lines", "status_folder"}, true},
-      {"main window, sensors 5 to 8", [] { return MainWindowWithEightSensors(sens5678panel); },
-       {"SENS5678PANEL_CHART8", "SENS5678PANEL_RESET8", "status_lines"}, true},
+      {"main window, sensors 1 to 4",
+       [] { return MainWindowWithEightSensors(sens1234panel); },
+       {"SENS1234PANEL_CHART4", "SENS1234PANEL_STATUS4", "status_run", "status_lines", "status_folder"},
+       true},
+      {"main window, sensors 5 to 8",
+       [] { return MainWindowWithEightSensors(sens5678panel); },
+       {"SENS5678PANEL_CHART8", "SENS5678PANEL_RESET8", "status_lines"},
+       true},
       {"main window, overview",
        [] {
          QWidget* w = MainWindowWithEightSensors(sens1234panel);
          RunMenuItem("CBF_MenuBarViewData", mainpanelmenubar, MENUBAR_VIEW_OVERVIEW, mainpanel);
          return w;
        },
-       {"MAINPANEL_CAPABILITY8", "MAINPANEL_OK8", "MAINPANEL_PUBLISH_STATE"}, true},
+       {"MAINPANEL_CAPABILITY8", "MAINPANEL_OK8", "MAINPANEL_PUBLISH_STATE"},
+       true},
       {"Configure > Sensors",
        [] {
-         for (int n = 1; n <= kSensors; ++n) SetCtrlVal(sensconfpanel, ConfRowOf(n).protocol, (n + 1) % 2);  // 7 on RS-232, 8 on TCP
+         for (int n = 1; n <= kSensors; ++n)
+           SetCtrlVal(sensconfpanel, ConfRowOf(n).protocol, (n + 1) % 2);  // 7 on RS-232, 8 on TCP
          InitConfigurationPanel();
          return Panel(sensconfpanel);
        },
        {"SENSCONFPANEL_PORTNUMBER8", "SENSCONFPANEL_SELCOM8", "SENSCONFPANEL_COMPORT7", "button_close"}},
       {"Configure > Product parameters", [] { return Panel(prodparaconfpanel); }, {"button_close"}},
-      {"Configure > Output path", [] { return Panel(outputpathconfpanel); }, {"OUTPUTPATHCONFPANEL_SELDIR", "button_close"}},
+      {"Configure > Output path",
+       [] { return Panel(outputpathconfpanel); },
+       {"OUTPUTPATHCONFPANEL_SELDIR", "button_close"}},
       {"Configure > Record mode", [] { return Panel(recordconfpanel); }, {"button_close"}},
       {"Configure > COM ports", [] { return Panel(comconfpanel); }, {"COMCONFPANEL_ASSIGN"}},
       {"Configure > Publishing", [] { return Panel(publishpanel); }, {"PUBLISHPANEL_OK", "PUBLISHPANEL_CANCEL"}},

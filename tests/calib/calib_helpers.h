@@ -1,8 +1,8 @@
 // Small drivers and readers of the calibration panels for the calibration tests.
 #pragma once
 
-#include <QAbstractButton>
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 
 #include "platform/ui_runtime.h"
 #include "platform/widgets.h"
@@ -33,9 +33,7 @@ inline Point ActiveCell() {
   GetActiveTableCell(vemo::calibpanel2, CALIBPANEL2_GRID, &p);
   return p;
 }
-inline XYGraph* Graph() {
-  return qobject_cast<XYGraph*>(AppFixture::widget(vemo::calibpanel2, CALIBPANEL2_GRAPH));
-}
+inline XYGraph* Graph() { return qobject_cast<XYGraph*>(AppFixture::widget(vemo::calibpanel2, CALIBPANEL2_GRAPH)); }
 inline int Attr(int panel, int control, int attribute) {
   int v = -1;
   GetCtrlAttribute(panel, control, attribute, &v);

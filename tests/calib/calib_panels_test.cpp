@@ -7,8 +7,8 @@
 
 #include "calib/calib_callbacks.h"
 #include "calib_helpers.h"
-#include "platform/panel_registry.h"
 #include "platform/files.h"
+#include "platform/panel_registry.h"
 
 using namespace vemo;
 using namespace calib_test;
@@ -54,8 +54,7 @@ TEST_F(CalibPanels, GridFileRoundTripKeepsOneDecimal) {
   EXPECT_EQ(rq.defaultDirectory, projDir());
   EXPECT_EQ(file_name, path("calib.cfg"));
   const std::string text = ReadText("calib.cfg");
-  EXPECT_EQ(text.substr(0, 66),
-            "       0.0\t       0.0\n      12.3\t      45.6\n    1999.9\t    3276.7\n");
+  EXPECT_EQ(text.substr(0, 66), "       0.0\t       0.0\n      12.3\t      45.6\n    1999.9\t    3276.7\n");
   EXPECT_EQ(text.substr(text.size() - 22), "    2000.0\t    2000.0\n");
 
   Click(calibpanel2, CALIBPANEL2_RESET);
@@ -82,8 +81,8 @@ TEST_F(CalibPanels, UnusableGridFilesLeaveTheGridAlone) {
     const char* file;
     bool refused;
   };
-  for (const Case& c : {Case{"short.cfg", true}, Case{"text.cfg", true},
-                        Case{"missing.cfg", true}, Case{"fine.cfg", false}}) {
+  for (const Case& c :
+       {Case{"short.cfg", true}, Case{"text.cfg", true}, Case{"missing.cfg", true}, Case{"fine.cfg", false}}) {
     SCOPED_TRACE(c.file);
     Click(calibpanel2, CALIBPANEL2_RESET);
     SetPair(5, 33.3, 44.4);
@@ -139,9 +138,13 @@ TEST_F(CalibPanels, AxisPanelSetsEachAxisOnItsOwn) {
       {10, 500, 20, 600, {}, {10, 500}, {20, 600}},
       {300, 300, 5, 50, {"X AXIS MIN must be lower than X AXIS MAX"}, {10, 500}, {5, 50}},
       {0, 100, 70, 60, {"Y AXIS MIN must be lower than Y AXIS MAX"}, {0, 100}, {5, 50}},
-      {9, 8, 7, 6,
+      {9,
+       8,
+       7,
+       6,
        {"X AXIS MIN must be lower than X AXIS MAX", "Y AXIS MIN must be lower than Y AXIS MAX"},
-       {0, 100}, {5, 50}},
+       {0, 100},
+       {5, 50}},
   };
   for (const Case& c : cases) {
     SetCtrlVal(scaleaxispanel, SCALEAXISPANEL_XMIN, c.xmin);

@@ -48,8 +48,7 @@ TEST_F(CalibGrid, DefaultsGiveTheIdentityAndBothCurves) {
   for (int k = 0; k < kBiasEntries; ++k) ASSERT_EQ(biasBuf[k], k) << "entry " << k;
   ASSERT_EQ(dialogs().shown.size(), 1u);
   EXPECT_EQ(dialogs().shown[0].title, "INFO!");
-  EXPECT_EQ(dialogs().shown[0].text,
-            "Calculation successful. \nCalibration data can be saved to EEPROM of sensor.");
+  EXPECT_EQ(dialogs().shown[0].text, "Calculation successful. \nCalibration data can be saved to EEPROM of sensor.");
   EXPECT_EQ(Graph()->plotCount(), 2);  // the table and the identity line
   Click(calibpanel2, CALIBPANEL2_CALC);
   EXPECT_EQ(Graph()->plotCount(), 2) << "a new calculation replaces the curves";
@@ -77,8 +76,8 @@ TEST_F(CalibGrid, LaterRowWinsForTheSameSensorValueAndLowRowsAreOff) {
 }
 
 TEST_F(CalibGrid, TheRangesEdgesAreAccepted) {
-  SetPair(1, 0.05, 0.0);      // still entry 0
-  SetPair(6, 50.0, 3276.7);   // the largest value an entry holds
+  SetPair(1, 0.05, 0.0);     // still entry 0
+  SetPair(6, 50.0, 3276.7);  // the largest value an entry holds
   SetPair(24, 2000.0, 0.0);
   Click(calibpanel2, CALIBPANEL2_CALC);
   ASSERT_EQ(gridok, 1);
@@ -154,8 +153,8 @@ TEST_F(CalibGrid, AssignOnlyIntoTheFreeVemoValueCells) {
     Point cell;
     bool written;
   };
-  for (const Case& c : {Case{{1, 2}, true}, Case{{1, 23}, true}, Case{{1, 1}, false},
-                        Case{{1, 24}, false}, Case{{2, 5}, false}}) {
+  for (const Case& c :
+       {Case{{1, 2}, true}, Case{{1, 23}, true}, Case{{1, 1}, false}, Case{{1, 24}, false}, Case{{2, 5}, false}}) {
     SCOPED_TRACE(std::to_string(c.cell.x) + "," + std::to_string(c.cell.y));
     Click(calibpanel2, CALIBPANEL2_RESET);
     const double before = Cell(c.cell.x, c.cell.y);

@@ -61,8 +61,8 @@ void EnterEditedConfiguration() {
   SetCtrlVal(sensconfpanel, SENSCONFPANEL_TOLERANCE1, 2.0);
   SetCtrlVal(sensconfpanel, SENSCONFPANEL_COMPORT1, 1);
   SetCtrlVal(sensconfpanel, SENSCONFPANEL_NAME2, "Line \"2\" \\ east");
-  for (int c : {SENSCONFPANEL_ENABLE2, SENSCONFPANEL_FIXSETVALUE2, SENSCONFPANEL_FIXTOL2,
-                SENSCONFPANEL_ENARESET2, SENSCONFPANEL_PROTOCOL2})
+  for (int c : {SENSCONFPANEL_ENABLE2, SENSCONFPANEL_FIXSETVALUE2, SENSCONFPANEL_FIXTOL2, SENSCONFPANEL_ENARESET2,
+                SENSCONFPANEL_PROTOCOL2})
     SetCtrlVal(sensconfpanel, c, 1);
   SetCtrlVal(sensconfpanel, SENSCONFPANEL_SETVALUE2, 0.1);
   SetCtrlVal(sensconfpanel, SENSCONFPANEL_TOLERANCE2, 12.25);
@@ -166,19 +166,25 @@ TEST_F(ConfigFile, EveryControlOfTheFourPanelsSurvivesSaveAndLoad) {
   ASSERT_EQ(all.size(), 8u * 11 + 20 + 15 + 12 + 8);
   for (const ControlValue& c : all) {
     ASSERT_NE(c.control, CTRL_NONE) << c.name;
-    if (c.isText) ASSERT_EQ(SetCtrlVal(c.panel, c.control, c.text), 0) << c.name;
-    else ASSERT_EQ(SetCtrlVal(c.panel, c.control, c.number), 0) << c.name;
+    if (c.isText)
+      ASSERT_EQ(SetCtrlVal(c.panel, c.control, c.text), 0) << c.name;
+    else
+      ASSERT_EQ(SetCtrlVal(c.panel, c.control, c.number), 0) << c.name;
   }
   ASSERT_EQ(Save("all.cfg"), 1);
   ASSERT_EQ(LoadText(kNoKeys), 1);
   for (const ControlValue& c : all) {
-    if (c.isText) ASSERT_NE(Text(c.panel, c.control), c.text) << c.name << " kept its value";
-    else ASSERT_NE(Number(c.panel, c.control), c.number) << c.name << " kept its value";
+    if (c.isText)
+      ASSERT_NE(Text(c.panel, c.control), c.text) << c.name << " kept its value";
+    else
+      ASSERT_NE(Number(c.panel, c.control), c.number) << c.name << " kept its value";
   }
   ASSERT_EQ(Load("all.cfg"), 1);
   for (const ControlValue& c : all) {
-    if (c.isText) EXPECT_EQ(Text(c.panel, c.control), c.text) << c.name;
-    else EXPECT_DOUBLE_EQ(Number(c.panel, c.control), c.number) << c.name;
+    if (c.isText)
+      EXPECT_EQ(Text(c.panel, c.control), c.text) << c.name;
+    else
+      EXPECT_DOUBLE_EQ(Number(c.panel, c.control), c.number) << c.name;
   }
 }
 
@@ -192,8 +198,7 @@ TEST_F(ConfigFile, HandEditedFilesLoadWithDefaultsWhereKeysAreMissingOrBad) {
     std::function<void()> check;
   };
   const std::vector<Case> cases = {
-      {"missing port number keeps the file's address",
-       Sensor4("IP Address = \"10.1.2.3\"\r\nSensor Enable = 1\r\n"),
+      {"missing port number keeps the file's address", Sensor4("IP Address = \"10.1.2.3\"\r\nSensor Enable = 1\r\n"),
        [] {
          EXPECT_EQ(Text(sensconfpanel, SENSCONFPANEL_PORTNUMBER4), "10001");
          EXPECT_EQ(Text(sensconfpanel, SENSCONFPANEL_IPADDRESS4), "10.1.2.3");
@@ -207,8 +212,7 @@ TEST_F(ConfigFile, HandEditedFilesLoadWithDefaultsWhereKeysAreMissingOrBad) {
          EXPECT_EQ(Text(sensconfpanel, SENSCONFPANEL_NAME4), "Upper");
          EXPECT_EQ(Number(recordconfpanel, RECORDCONFPANEL_MODE), 2);
        }},
-      {"a set value that is not a number",
-       Sensor4("Sensor Setvalue = abc\r\nSensor Tolerance = 3\r\n"),
+      {"a set value that is not a number", Sensor4("Sensor Setvalue = abc\r\nSensor Tolerance = 3\r\n"),
        [] {
          EXPECT_EQ(Number(sensconfpanel, SENSCONFPANEL_SETVALUE4), 0.0);
          EXPECT_EQ(Number(sensconfpanel, SENSCONFPANEL_TOLERANCE4), 3.0);
@@ -231,8 +235,9 @@ TEST_F(ConfigFile, HandEditedFilesLoadWithDefaultsWhereKeysAreMissingOrBad) {
            EXPECT_EQ(Number(recordconfpanel, Id("RECORDCONFPANEL_RULE" + std::to_string(rule))), rule <= 3 ? 1 : 0)
                << "rule " << rule;
        }},
-      {"a text in pieces", "[Product Parameters]\r\nParameter 2 Line0001 = \"ab\"\r\n"
-                           "Parameter 2 Line0002 = \"cd\"\r\n",
+      {"a text in pieces",
+       "[Product Parameters]\r\nParameter 2 Line0001 = \"ab\"\r\n"
+       "Parameter 2 Line0002 = \"cd\"\r\n",
        [] { EXPECT_EQ(Text(prodparaconfpanel, PRODPARACONFPANEL_PARAMETER2), "abcd"); }},
   };
   for (const Case& c : cases) {
@@ -274,8 +279,7 @@ TEST_F(ConfigFile, ASaveThatCannotWriteFailsAndKeepsTheOldFile) {
     EXPECT_EQ(Save("config.cfg"), 0);
   }
   EXPECT_EQ(FileBytes(path("config.cfg")), old);
-  EXPECT_EQ(QDir(QString::fromStdString(projDir())).entryList({"config*"}, QDir::Files),
-            QStringList{"config.cfg"});
+  EXPECT_EQ(QDir(QString::fromStdString(projDir())).entryList({"config*"}, QDir::Files), QStringList{"config.cfg"});
 }
 
 }  // namespace

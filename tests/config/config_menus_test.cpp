@@ -28,10 +28,9 @@ class ConfigMenus : public AppFixture {
   std::string StartupFile() const { return path("StartupFile.cfg"); }
   // The program started anew in the same folder: panels loaded and initialised again.
   void Restart() {
-    for (int* h : {&mainpanel, &sensconfpanel, &prodparaconfpanel, &outputpathconfpanel,
-                   &recordconfpanel, &comconfpanel, &parapanel, &calibpanel, &calibpanel2,
-                   &gfpanel, &vecpanel, &interfacepanel, &scaleaxispanel, &passwordpanel,
-                   &changepwpanel})
+    for (int* h : {&mainpanel, &sensconfpanel, &prodparaconfpanel, &outputpathconfpanel, &recordconfpanel,
+                   &comconfpanel, &parapanel, &calibpanel, &calibpanel2, &gfpanel, &vecpanel, &interfacepanel,
+                   &scaleaxispanel, &passwordpanel, &changepwpanel})
       DiscardPanel(*h);
     ASSERT_TRUE(LoadAllPanels());
     InitAll();
@@ -49,8 +48,7 @@ TEST_F(ConfigMenus, SaveAsStartupFileTellsSoEachTimeAndIsLoadedAtTheNextStart) {
     EXPECT_EQ(shown.title, "INFO!");
     EXPECT_EQ(shown.text, "File has been saved as \nstartup configuration file.");
   }
-  EXPECT_EQ(QDir(QString::fromStdString(projDir())).entryList({"*.cfg*"}, QDir::Files),
-            QStringList{"StartupFile.cfg"});
+  EXPECT_EQ(QDir(QString::fromStdString(projDir())).entryList({"*.cfg*"}, QDir::Files), QStringList{"StartupFile.cfg"});
 
   Restart();
   EXPECT_EQ(Text(sensconfpanel, SENSCONFPANEL_NAME2), "Press 2");
@@ -152,8 +150,7 @@ TEST_F(ConfigMenus, LoadTakesAnExistingNameAsTypedAndAddsTheExtensionOtherwise) 
       continue;
     }
     ASSERT_EQ(dialogs().countTitled("ATTENTION!"), 1);
-    EXPECT_EQ(dialogs().shown.back().text,
-              c.message + c.typed + ".cfg\nThe configuration is unchanged.");
+    EXPECT_EQ(dialogs().shown.back().text, c.message + c.typed + ".cfg\nThe configuration is unchanged.");
     EXPECT_EQ(Number(recordconfpanel, RECORDCONFPANEL_MODE), 0);
   }
 }
@@ -176,10 +173,13 @@ TEST_F(ConfigMenus, LoadingAFileThatIsNotAConfigurationSaysSoAndChangesNothing) 
   } files[] = {
       {"calib.cfg", "      0.00      0.09     50.00     50.00\r\n     60.00     60.00    100.00    100.00\r\n"},
       {"empty.cfg", ""},
-      {"binary.cfg", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe[\x01", 14)},
+      {"binary.cfg", std::string("\x7f"
+                                 "ELF\x02\x01\x01\0\0\0\xff\xfe[\x01",
+                                 14)},
       // A recording chosen by mistake: refused as any other file, by the name typed.
-      {"_Line 1.dat", "\t\tData Monitoring Results \r\nSensor:\tLine 1\r\nDate\tTime\tGF\t\r\n"
-                      "03-15-2010\t14:02:33\t87.400000\t\r\n"},
+      {"_Line 1.dat",
+       "\t\tData Monitoring Results \r\nSensor:\tLine 1\r\nDate\tTime\tGF\t\r\n"
+       "03-15-2010\t14:02:33\t87.400000\t\r\n"},
   };
   for (const auto& f : files) {
     SCOPED_TRACE(f.name);
@@ -193,8 +193,8 @@ TEST_F(ConfigMenus, LoadingAFileThatIsNotAConfigurationSaysSoAndChangesNothing) 
     dialogs().fileAnswers = {path(f.name)};
     Choose("MENUBAR_FILE_LOAD");
     ASSERT_EQ(dialogs().countTitled("ATTENTION!"), 1);
-    EXPECT_EQ(dialogs().shown.back().text, "The file is not a monitoring configuration:\n" + path(f.name) +
-                                               "\nThe configuration is unchanged.");
+    EXPECT_EQ(dialogs().shown.back().text,
+              "The file is not a monitoring configuration:\n" + path(f.name) + "\nThe configuration is unchanged.");
     EXPECT_EQ(Text(sensconfpanel, SENSCONFPANEL_NAME1), "Kept");
     EXPECT_EQ(Number(recordconfpanel, RECORDCONFPANEL_MODE), 1);
   }

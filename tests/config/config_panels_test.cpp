@@ -1,11 +1,11 @@
 // The configuration panels' rules: what is shown, dimmed and copied after the switches,
 // the name checks, the folder dialog and the reminders when a panel closes.
+#include <vemo_sim/simulator.h>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <vector>
-#include <vemo_sim/simulator.h>
 
 #include "config/config_support.h"
 #include "monitor/config/config_callbacks.h"
@@ -50,8 +50,7 @@ std::vector<std::pair<int, int>> FollowsEnable(int n) {
   std::vector<std::pair<int, int>> c;
   for (int k : {r.name, r.setValue, r.tolerance, r.fixSetValue, r.fixTol, r.enaReset, r.protocol})
     c.push_back({sensconfpanel, k});
-  for (int k : {b.chart, b.setValue, b.tolerance, b.reset, b.gf, b.pp, b.mean, b.stdDev,
-                b.badPercent, b.status})
+  for (int k : {b.chart, b.setValue, b.tolerance, b.reset, b.gf, b.pp, b.mean, b.stdDev, b.badPercent, b.status})
     c.push_back({b.panel, k});
   c.push_back({mainpanel, b.mainGf});
   c.push_back({mainpanel, b.mainVector});
@@ -134,8 +133,7 @@ TEST_F(ConfigPanels, NamesSetValuesAndTolerancesAreCopiedToTheMonitoringPanels) 
 
 TEST_F(ConfigPanels, ANameWithASignOfTheListIsRefusedWithAMessage) {
   const SensorBlockControls b = BlockOf(2);
-  for (const char* bad :
-       {"Line/2", "Line.2", "a\\b", "x:y", "why?", "a*", "\"q\"", "<", ">", "|"}) {
+  for (const char* bad : {"Line/2", "Line.2", "a\\b", "x:y", "why?", "a*", "\"q\"", "<", ">", "|"}) {
     SCOPED_TRACE(bad);
     dialogs().shown.clear();
     SetCtrlVal(sensconfpanel, SENSCONFPANEL_NAME2, bad);
@@ -232,8 +230,7 @@ TEST_F(ConfigPanels, ManualAndAutomaticNamingExcludeEachOther) {
 
   Click(p, aut);  // automatic on
   EXPECT_EQ(Number(p, man), 0);
-  for (int k = 1; k <= 10; ++k)
-    EXPECT_TRUE(Visible(p, Id("OUTPUTPATHCONFPANEL_USEPARA" + std::to_string(k))));
+  for (int k = 1; k <= 10; ++k) EXPECT_TRUE(Visible(p, Id("OUTPUTPATHCONFPANEL_USEPARA" + std::to_string(k))));
   Click(p, aut);  // automatic off
   EXPECT_EQ(Number(p, man), 1);
   EXPECT_FALSE(Visible(p, OUTPUTPATHCONFPANEL_USEPARA10));
@@ -288,8 +285,10 @@ TEST_F(ConfigPanels, EscapeAndTheCloseButtonCloseAPanelWithItsReminder) {
       dialogs().shown.clear();
       InstallPopup(p.panel);
       // Something changed on the panel: its close reminds of saving.
-      if (p.panel == recordconfpanel) SetCtrlVal(p.panel, p.field, escape ? 7 : 8);
-      else SetCtrlVal(p.panel, p.field, escape ? "changed" : "changed again");
+      if (p.panel == recordconfpanel)
+        SetCtrlVal(p.panel, p.field, escape ? 7 : 8);
+      else
+        SetCtrlVal(p.panel, p.field, escape ? "changed" : "changed again");
       QWidget* root = PanelOf(p.panel)->root;
       if (escape) {
         QWidget* field = widget(p.panel, p.field);

@@ -23,8 +23,8 @@ TEST_F(OutputFolder, ADriveIsTheStationsDataFolderAndARelativeFolderLiesInTheSta
     const char* configured;
     std::string folder;
   } cases[] = {
-      {"D:", path("data")},     {"d:\\", path("data")},       {"", path("data")},
-      {"runs", path("runs")},   {"runs/2026", path("runs/2026")}, {"/srv/data", "/srv/data"},
+      {"D:", path("data")},   {"d:\\", path("data")},           {"", path("data")},
+      {"runs", path("runs")}, {"runs/2026", path("runs/2026")}, {"/srv/data", "/srv/data"},
   };
   for (const auto& c : cases) EXPECT_EQ(ResolveOutputFolder(c.configured), c.folder) << c.configured;
 }

@@ -57,7 +57,9 @@ TEST_F(UnsavedConfiguration, ClosingAfterAChangeAsksAndEachAnswerDoesWhatItSays)
     const char* answer;
     int chosen;  // -1: the question closed with Escape
     bool ends, saved;
-  } cases[] = {{"Save", 0, true, true}, {"Don't save", 1, true, false}, {"Cancel", 2, false, false},
+  } cases[] = {{"Save", 0, true, true},
+               {"Don't save", 1, true, false},
+               {"Cancel", 2, false, false},
                {"Escape", -1, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
@@ -99,15 +101,14 @@ TEST_F(UnsavedConfiguration, WhatWasLastLoadedOrSavedClosesWithoutAQuestion) {
   EXPECT_EQ(Text(sensconfpanel, SENSCONFPANEL_NAME2), "Press 9");
   EXPECT_TRUE(ProgramEnds(CloseWindow)) << "loaded from a file";
   // The start-up file as loaded at the next start (the panels' rules applied after it).
-  for (int* h : {&mainpanel, &sensconfpanel, &prodparaconfpanel, &outputpathconfpanel, &recordconfpanel,
-                 &comconfpanel, &parapanel, &calibpanel, &calibpanel2, &gfpanel, &vecpanel, &interfacepanel,
-                 &scaleaxispanel, &passwordpanel, &changepwpanel, &publishpanel})
+  for (int* h : {&mainpanel, &sensconfpanel, &prodparaconfpanel, &outputpathconfpanel, &recordconfpanel, &comconfpanel,
+                 &parapanel, &calibpanel, &calibpanel2, &gfpanel, &vecpanel, &interfacepanel, &scaleaxispanel,
+                 &passwordpanel, &changepwpanel, &publishpanel})
     DiscardPanel(*h);
   ASSERT_TRUE(LoadAllPanels());
   InitAll();
   EXPECT_TRUE(ProgramEnds(CloseWindow)) << "loaded at the start";
-  for (const auto& d : dialogs().shown)
-    EXPECT_NE(d.text, kSaveQuestion);
+  for (const auto& d : dialogs().shown) EXPECT_NE(d.text, kSaveQuestion);
 }
 
 TEST_F(UnsavedConfiguration, AFailedSaveSaysSoAndTheProgramStaysOpen) {
@@ -151,9 +152,9 @@ TEST_F(UnsavedConfiguration, APanelRemindsOfSavingOnlyWhenSomethingOnItChanged) 
       dialogs().shown.clear();
       Choose(p.item);
       if (changed) p.change();
-      ASSERT_EQ(RunCallback(PanelOf(p.panel)->root->property("callback").toString().toStdString(),
-                            {p.panel, 0, EVENT_CLOSE}),
-                0);
+      ASSERT_EQ(
+          RunCallback(PanelOf(p.panel)->root->property("callback").toString().toStdString(), {p.panel, 0, EVENT_CLOSE}),
+          0);
       EXPECT_EQ(dialogs().sawText(kReminder), changed);
       EXPECT_FALSE(IsPanelVisible(p.panel));
     }

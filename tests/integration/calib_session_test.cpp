@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "calib/calib_state.h"
 #include "calib/calib_helpers.h"
+#include "calib/calib_state.h"
 #include "integration/scope_session.h"
 #include "scope/panel_values.h"
 #include "sensor/frame_codec.h"
@@ -29,10 +29,10 @@ const std::string kOutOfReach =
     "optical glasses are clean.";
 
 // The parameter words as the scope holds them now, with the given power and modes.
-std::vector<std::uint16_t> Params(std::uint16_t pw, std::uint16_t pm, std::uint16_t avg,
-                                  std::uint16_t ev, std::uint16_t tr) {
-  return {pw,  pm,       avg,       ev,   hold,   intlim,    maxno,     digitalout,
-          tr,  extteach, anaoutbeg, anaoutend, bias, sttrsh, profilbeg, profilend};
+std::vector<std::uint16_t> Params(std::uint16_t pw, std::uint16_t pm, std::uint16_t avg, std::uint16_t ev,
+                                  std::uint16_t tr) {
+  return {pw, pm,       avg,       ev,        hold, intlim, maxno,     digitalout,
+          tr, extteach, anaoutbeg, anaoutend, bias, sttrsh, profilbeg, profilend};
 }
 
 class CalibSession : public ScopeSession {
@@ -96,8 +96,7 @@ TEST_P(ReferenceCalibration, SearchConvergesConfirmsAndCloseKeepsThePower) {
   const auto frames = sensor_->received();
   ASSERT_EQ(frames.size(), 23u);
   for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(frames[2 * i], vemo_sim::makeRequest(ORD_WRITE_PARA, Params(tried[i], 0, 4096, 1, 0)))
-        << "round " << i;
+    EXPECT_EQ(frames[2 * i], vemo_sim::makeRequest(ORD_WRITE_PARA, Params(tried[i], 0, 4096, 1, 0))) << "round " << i;
     EXPECT_EQ(vemo_sim::frameWord(frames[2 * i + 1], 1), ORD_READ_DATA);
   }
   EXPECT_EQ(frames[20], vemo_sim::makeRequest(ORD_WRITE_PARA, Params(641, 0, 0x8000, 1, 0)));
@@ -165,8 +164,7 @@ TEST_P(ReferenceCalibrationFaults, TimeoutDuringTheSearchStopsIt) {
   f.silenceAfterAnswers = 5;  // the third data request stays unanswered
   sensor_->setFaults(f);
   Click(calibpanel, CALIBPANEL_START);
-  EXPECT_EQ(sensor_->receivedOrders(),
-            (std::vector<std::uint16_t>{1, 5, 1, 5, 1, 5}));
+  EXPECT_EQ(sensor_->receivedOrders(), (std::vector<std::uint16_t>{1, 5, 1, 5, 1, 5}));
   EXPECT_EQ(Status(), "TIMEOUT");
   EXPECT_TRUE(IsPanelVisible(interfacepanel));
   EXPECT_TRUE(Messages().empty()) << "the time-out is the only report";
@@ -265,8 +263,7 @@ TEST_P(OtherSystem, SilenceDuringTheTransferStopsAtThatFrame) {
   ExpectButtonsBack(calibpanel2, CALIBPANEL2_SEND);
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, ReferenceCalibration, ::testing::Values(Wire::Tcp, Wire::Pty),
-                         LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, ReferenceCalibration, ::testing::Values(Wire::Tcp, Wire::Pty), LinkName);
 INSTANTIATE_TEST_SUITE_P(Links, OtherSystem, ::testing::Values(Wire::Tcp, Wire::Pty), LinkName);
 // The failures take the same paths on both links; one is enough.
 INSTANTIATE_TEST_SUITE_P(Links, ReferenceCalibrationFaults, ::testing::Values(Wire::Tcp), LinkName);

@@ -50,9 +50,7 @@ class ConnectionSets : public ScopeSession {
     GetCtrlVal(panel, control, &s);
     return s;
   }
-  static void RightClick(int panel, int control) {
-    QTest::mouseClick(widget(panel, control), Qt::RightButton);
-  }
+  static void RightClick(int panel, int control) { QTest::mouseClick(widget(panel, control), Qt::RightButton); }
   bool Tcp() const { return GetParam() == Wire::Tcp; }
 };
 
@@ -153,8 +151,10 @@ TEST_P(ConnectionSets, TheCheckOfAMonitoredSensorFindsItsVersionAmongDataFrames)
   ASSERT_EQ(OpenLink(n, SettingsOf(s)), 0);
   // The sensor sends on every trigger, as a triggered run leaves it.
   FillTxBuf(ORD_AUTOSEND, 1);
-  if (Tcp()) ClientTCPWrite(s.tcp_hconversationSens, szWriteBuf, 36, 1000);
-  else ComWrt(kComPort, szWriteBuf, 36);
+  if (Tcp())
+    ClientTCPWrite(s.tcp_hconversationSens, szWriteBuf, 36, 1000);
+  else
+    ComWrt(kComPort, szWriteBuf, 36);
   for (int i = 0; i < 200 && !sensor_->autosendActive(); ++i) pump(0.01);
   ASSERT_TRUE(sensor_->autosendActive());
   pump(0.3);  // data frames on their way

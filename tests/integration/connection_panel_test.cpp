@@ -2,20 +2,20 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
-#include <QFile>
 
 #include "platform/panel_registry.h"
 
 #include "integration/scope_session.h"
-#include "support/special_files.h"
 #include "scope/connection_panel.h"
-#include "sensor/ip_history.h"
 #include "scope/exchanges.h"
-#include "sensor/frame_codec.h"
-#include "sensor/parameter_block.h"
 #include "scope/scope_state.h"
+#include "sensor/frame_codec.h"
+#include "sensor/ip_history.h"
+#include "sensor/parameter_block.h"
+#include "support/special_files.h"
 
 using namespace vemo;
 
@@ -170,8 +170,7 @@ TEST_F(IpHistory, AnAddressDifferingOnlyInCaseIsCommittedAsTyped) {
   QTest::keyClicks(combo->lineEdit(), "sensor-a");
   QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
   EXPECT_EQ(ipBuf, "sensor-a");
-  EXPECT_EQ(Items(interfacepanel, INTERFACEPANEL_IPADDRESS),
-            (std::vector<std::string>{"sensor-a", "Sensor-A"}));
+  EXPECT_EQ(Items(interfacepanel, INTERFACEPANEL_IPADDRESS), (std::vector<std::string>{"sensor-a", "Sensor-A"}));
 }
 
 TEST_F(IpHistory, FileIsReadAtStartSkippingEmptyLines) {
@@ -187,10 +186,8 @@ TEST_F(IpHistory, FileIsReadAtStartSkippingEmptyLines) {
   f.write(file);
   f.close();
   InitIpComboBox();
-  EXPECT_EQ(Items(interfacepanel, INTERFACEPANEL_IPADDRESS),
-            (std::vector<std::string>{"10.0.0.1", "sensor-7.local"}));
-  EXPECT_EQ(Items(comconfpanel, COMCONFPANEL_IPADDRESS),
-            (std::vector<std::string>{"10.0.0.1", "sensor-7.local"}));
+  EXPECT_EQ(Items(interfacepanel, INTERFACEPANEL_IPADDRESS), (std::vector<std::string>{"10.0.0.1", "sensor-7.local"}));
+  EXPECT_EQ(Items(comconfpanel, COMCONFPANEL_IPADDRESS), (std::vector<std::string>{"10.0.0.1", "sensor-7.local"}));
 }
 
 }  // namespace
@@ -219,8 +216,10 @@ TEST_P(ScopeFromTheMenu, ToolsScopeHidesTheMainWindowAndConnects) {
 INSTANTIATE_TEST_SUITE_P(Links, ScopeFromTheMenu, ::testing::Values(Wire::Tcp, Wire::Pty), LinkName);
 
 TEST_F(IpHistory, ScopeButtonsCarryTheirFunctionKeys) {
-  const std::pair<int, Qt::Key> keys[] = {{PARAPANEL_SEND, Qt::Key_F9}, {PARAPANEL_GET, Qt::Key_F10},
-                                          {PARAPANEL_GO, Qt::Key_F11}, {PARAPANEL_STOP, Qt::Key_F12}};
+  const std::pair<int, Qt::Key> keys[] = {{PARAPANEL_SEND, Qt::Key_F9},
+                                          {PARAPANEL_GET, Qt::Key_F10},
+                                          {PARAPANEL_GO, Qt::Key_F11},
+                                          {PARAPANEL_STOP, Qt::Key_F12}};
   for (const auto& [control, key] : keys) {
     auto* b = qobject_cast<QAbstractButton*>(widget(parapanel, control));
     ASSERT_NE(b, nullptr);

@@ -1,9 +1,9 @@
 // The program's files are the same bytes under a locale with a decimal comma as under C,
 // files written under either open under both, and numeric fields take the operator's
 // decimal separator and a typed point alike.
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "calib/calib_callbacks.h"
 #include "calib/calib_helpers.h"
@@ -128,10 +128,12 @@ TEST_F(DecimalComma, ACalibrationTableOfEarlierBuildsWithDecimalCommasIsRead) {
   const struct {
     const char* what;
     std::string bytes;
-    double cells[4];  // x and y of rows 1 and 2
+    double cells[4];    // x and y of rows 1 and 2
     std::string after;  // the file after loading
   } grids[] = {
-      {"decimal commas", commaGrid, {12.3, 45.6, 1.5, 2000},
+      {"decimal commas",
+       commaGrid,
+       {12.3, 45.6, 1.5, 2000},
        QString::fromStdString(commaGrid).replace(',', '.').toStdString()},
       {"commas between whole numbers", wholeGrid, {10, 20, 3, 4}, wholeGrid},
   };
@@ -163,8 +165,8 @@ TEST(DecimalCommaViewer, DataFilesOfEarlierBuildsWithADecimalCommaAreRead) {
       "Date\tTime\tGF\tPP\r\n"
       "03-15-2026\t14:00:00\t92,100000\t0,500000\r\n"
       "03-15-2026\t14:00:01\t-1,250000\t7\r\n"
-      "03-15-2026\t14:00:02\t1,2,3\t7\r\n"     // not a number: skipped
-      "03-15-2026\t14:00:03\t1.5,0\t7\r\n";   // a point and a comma: skipped
+      "03-15-2026\t14:00:02\t1,2,3\t7\r\n"   // not a number: skipped
+      "03-15-2026\t14:00:03\t1.5,0\t7\r\n";  // a point and a comma: skipped
   for (const char* name : {"C", kCommaLocales[0], kCommaLocales[1]}) {
     SCOPED_TRACE(name);
     ScopedLocale locale(name);
@@ -200,9 +202,8 @@ TEST(DecimalCommaFields, ANumericFieldTakesTheLocalesSeparatorAndATypedPoint) {
     double value;
     const char* shown;
   } cases[] = {
-      {"de_DE", "92,5", 92.5, "92,50"}, {"de_DE", "92.5", 92.5, "92,50"},
-      {"fr_FR", "92.5", 92.5, "92,50"}, {"de_DE", "-0.25", -0.25, "-0,25"},
-      {"C", "92.5", 92.5, "92.50"},     {"de_DE", "1.000", 1.0, "1,00"},
+      {"de_DE", "92,5", 92.5, "92,50"},   {"de_DE", "92.5", 92.5, "92,50"}, {"fr_FR", "92.5", 92.5, "92,50"},
+      {"de_DE", "-0.25", -0.25, "-0,25"}, {"C", "92.5", 92.5, "92.50"},     {"de_DE", "1.000", 1.0, "1,00"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.locale) + " " + c.typed);

@@ -57,16 +57,15 @@ TEST(Demo, RunsFromItsOwnFolderAndLeavesTheProgramsFolderAlone) {
   ASSERT_GT(app, 0) << out.toStdString();
   ASSERT_GT(sim, 0) << out.toStdString();
   const QDir dir(demoDir.path());
-  for (const char* name : {"vemo-monitoring", "VemoMonitoringV43.rcc", "VemoMonitoringConfV43.rcc",
-                           "VemoMonitoringToolsV43.rcc", "VemoMonitoringPWCtrlV43.rcc",
-                           "ComPorts.ini", "StartupFile.cfg", "data"})
+  for (const char* name :
+       {"vemo-monitoring", "VemoMonitoringV43.rcc", "VemoMonitoringConfV43.rcc", "VemoMonitoringToolsV43.rcc",
+        "VemoMonitoringPWCtrlV43.rcc", "ComPorts.ini", "StartupFile.cfg", "data"})
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << name;
   // The program runs from the demo folder (once the shell's fork has become the program).
   const QString exe = QString("/proc/%1/exe").arg(app);
   for (int i = 0; i < 50 && QFileInfo(exe).symLinkTarget() != dir.filePath("vemo-monitoring"); ++i)
     demo.waitForFinished(100);
-  EXPECT_EQ(QFileInfo(exe).symLinkTarget().toStdString(),
-            dir.filePath("vemo-monitoring").toStdString());
+  EXPECT_EQ(QFileInfo(exe).symLinkTarget().toStdString(), dir.filePath("vemo-monitoring").toStdString());
   demo.waitForFinished(2000);
   ASSERT_TRUE(Alive(app)) << "the program ended by itself:\n" << out.toStdString();
   ASSERT_TRUE(Alive(sim));

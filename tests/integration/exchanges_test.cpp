@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "integration/scope_session.h"
+#include "platform/timeutil.h"
 #include "scope/exchanges.h"
+#include "scope/scope_state.h"
 #include "sensor/frame_codec.h"
 #include "sensor/parameter_block.h"
-#include "platform/timeutil.h"
-#include "scope/scope_state.h"
 
 using namespace vemo;
 

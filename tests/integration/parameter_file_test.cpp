@@ -3,15 +3,15 @@
 #include <QFile>
 #include <string>
 
+#include "platform/ui_runtime.h"
+#include "scope/exchanges.h"
+#include "scope/panel_values.h"
 #include "sensor/frame_codec.h"
 #include "sensor/parameter_block.h"
-#include "scope/exchanges.h"
 #include "support/app_fixture.h"
-#include "scope/panel_values.h"
+#include "support/special_files.h"
 #include "ui/controls.h"
 #include "ui/panel_handles.h"
-#include "platform/ui_runtime.h"
-#include "support/special_files.h"
 
 using namespace vemo;
 
@@ -163,9 +163,8 @@ TEST_F(ParameterFiles, ParametersOutsideTheirControlsRangeRefuseTheWholeFile) {
     const char* named;
   };
   const Case cases[] = {
-      {3, 2, "EVALMODE = 2"},    {3, 7, "EVALMODE = 7"},    {0, 65535, "POWER = 65535"},
-      {8, 99, "TRIGGER = 99"},   {7, 0, "OUTMODE = 0"},     {9, 2, "EXTTEACH = 2"},
-      {15, 101, "PROFILEND = 101"}, {5, 4096, "INTLIM = 4096"},
+      {3, 2, "EVALMODE = 2"}, {3, 7, "EVALMODE = 7"}, {0, 65535, "POWER = 65535"},  {8, 99, "TRIGGER = 99"},
+      {7, 0, "OUTMODE = 0"},  {9, 2, "EXTTEACH = 2"}, {15, 101, "PROFILEND = 101"}, {5, 4096, "INTLIM = 4096"},
   };
   for (const Case& c : cases) {
     WriteFile("range.ini", GoodFile(c.word, c.value));

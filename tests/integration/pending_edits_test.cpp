@@ -2,9 +2,9 @@
 // taken by it is committed before a function key runs its button, a value the program
 // writes to a cell wins over an open editor, and each teach-table column takes only its
 // range. Driven by key events to the focused widget, against a simulated sensor.
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
@@ -30,9 +30,7 @@ class PendingEdits : public ScopeSession {
     ASSERT_TRUE(QTest::qWaitForWindowActive(root));
   }
 
-  static QTableWidget* Table() {
-    return qobject_cast<QTableWidget*>(widget(parapanel, PARAPANEL_TEACHTABLE));
-  }
+  static QTableWidget* Table() { return qobject_cast<QTableWidget*>(widget(parapanel, PARAPANEL_TEACHTABLE)); }
   // Opens the editor of a teach-table cell (column, row from 1) and types into it.
   static QWidget* TypeIntoCell(int column, int row, const char* text) {
     SetCtrlVal(parapanel, PARAPANEL_PARAVISIBLE, 0);
@@ -52,8 +50,7 @@ class PendingEdits : public ScopeSession {
   // A function key pressed on the focused control; its button clicks itself a moment later
   // (buttons animate a shortcut's click), and its callback has run when the click arrives.
   static void PressFunctionKey(int button, Qt::Key key) {
-    QSignalSpy clicked(qobject_cast<QAbstractButton*>(widget(parapanel, button)),
-                       &QAbstractButton::clicked);
+    QSignalSpy clicked(qobject_cast<QAbstractButton*>(widget(parapanel, button)), &QAbstractButton::clicked);
     PressOnFocused(key);
     ASSERT_TRUE(clicked.wait(5000));
   }
@@ -133,18 +130,18 @@ TEST_P(PendingEdits, TeachColumnsRefuseValuesOutsideTheirRange) {
   struct Case {
     int evalmode, column;
     const char* typed;
-    double cell;       // what the cell then holds
+    double cell;         // what the cell then holds
     std::uint16_t word;  // what the sensor gets
   };
   const Case cases[] = {
-      {0, 1, "5000", 500, 500},   {0, 2, "1001", 100, 100},         {0, 3, "4096", 409, 409},
-      {0, 4, "4095", 4095, 4095}, {1, 1, "7000.0", 700.0, 7000},    {1, 2, "2.5", 2.5, 25},
+      {0, 1, "5000", 500, 500},        {0, 2, "1001", 100, 100},      {0, 3, "4096", 409, 409},
+      {0, 4, "4095", 4095, 4095},      {1, 1, "7000.0", 700.0, 7000}, {1, 2, "2.5", 2.5, 25},
       {1, 1, "6553.5", 6553.5, 65535},
   };
   Connect();
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("mode ") + std::to_string(c.evalmode) + " column " +
-                 std::to_string(c.column) + " typed " + c.typed);
+    SCOPED_TRACE(std::string("mode ") + std::to_string(c.evalmode) + " column " + std::to_string(c.column) + " typed " +
+                 c.typed);
     SetCtrlVal(parapanel, PARAPANEL_EVALMODE, c.evalmode);
     InitEval();
     ASSERT_NE(TypeIntoCell(c.column, 1, c.typed), nullptr);

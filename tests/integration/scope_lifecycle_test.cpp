@@ -91,8 +91,7 @@ TEST_P(ScopeLifecycle, ReopeningWhileTheLastExchangeEndsChecksOnceAfterIt) {
   // The check has ended when all its frames went out and the exchange buttons are back.
   const std::size_t checkFrames = CheckOrders().size();
   for (double start = Timer(); Timer() - start < 15;) {
-    if (sensor_->receivedCount() >= checkFrames && Attr(parapanel, PARAPANEL_GET, ATTR_DIMMED) == 0)
-      break;
+    if (sensor_->receivedCount() >= checkFrames && Attr(parapanel, PARAPANEL_GET, ATTR_DIMMED) == 0) break;
     pump(0.05);
   }
   pump(0.3);

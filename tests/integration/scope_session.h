@@ -2,16 +2,16 @@
 // over a pseudo-terminal that ComPorts.ini maps to COM 3.
 #pragma once
 
+#include <vemo_sim/simulator.h>
 #include <QFile>
 #include <memory>
 #include <string>
-#include <vemo_sim/simulator.h>
 
-#include "ui/panel_handles.h"
 #include "platform/ui_runtime.h"
 #include "sensor/link.h"
 #include "support/app_fixture.h"
 #include "ui/controls.h"
+#include "ui/panel_handles.h"
 
 enum class Wire { Tcp, Pty };
 

@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/timeutil.h"
 #include "monitor/acquisition.h"
+#include "monitor/evaluation.h"
 #include "monitor/record_state.h"
-#include "monitor/sensor_display.h"
 #include "monitor/sensor_controls.h"
+#include "monitor/sensor_display.h"
+#include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
 #include "sensor/parameter_block.h"
 #include "support/app_fixture.h"
 #include "support/samples.h"
-#include "monitor/evaluation.h"
 #include "ui/controls.h"
 #include "ui/panel_handles.h"
 
@@ -32,7 +32,13 @@ TEST_F(LiveCapability, OverTheSameValuesAsMeanAndDeviationShownInTheOverviewAndK
       {"first value: s = 0", 85, 5, {86}, "Cp \u2013  Cpk \u2013", NAN, NAN},
       {"centred", 85, 5, {84, 86}, "Cp 1.18  Cpk 1.18", 10 / (6 * std::sqrt(2.0)), 5 / (3 * std::sqrt(2.0))},
       {"off centre", 85, 5, {86, 88, 90}, "Cp 0.83  Cpk 0.33", 10.0 / 12, 2.0 / 6},
-      {"lower limit cut at 0", 10, 15, {0, 25}, "Cp 0.24  Cpk 0.24", 25 / (6 * std::sqrt(312.5)), 12.5 / (3 * std::sqrt(312.5))},
+      {"lower limit cut at 0",
+       10,
+       15,
+       {0, 25},
+       "Cp 0.24  Cpk 0.24",
+       25 / (6 * std::sqrt(312.5)),
+       12.5 / (3 * std::sqrt(312.5))},
       {"mean outside", 85, 5, {95, 97}, "Cp 1.18  Cpk -1.41", 10 / (6 * std::sqrt(2.0)), -6 / (3 * std::sqrt(2.0))},
   };
   for (int n : {1, 5, 8}) {

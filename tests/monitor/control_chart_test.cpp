@@ -50,18 +50,22 @@ TEST(ControlChart, EachRuleFiresOnceOnItsOwnPatternAndNoOtherRuleDoes) {
       {"2: nine above the centre after one below", {-0.5, 0.5, 0.5, 0.6, 0.6, 0.5, 0.5, 0.6, 0.6, 0.5}, {{9, 2}}},
       {"3: six rising", {-0.5, -0.3, -0.1, 0.1, 0.3, 0.5}, {{5, 3}}},
       {"3: six falling after a flat step", {0.6, 0.6, 0.4, 0.2, 0.1, -0.1, -0.2}, {{6, 3}}},
-      {"4: fourteen alternating", {0.5, -0.5, 0.5, -0.5, 0.5, -0.5, 0.5, -0.5, 0.5, -0.5, 0.5, -0.5, 0.5, -0.5},
+      {"4: fourteen alternating",
+       {0.5, -0.5, 0.5, -0.5, 0.5, -0.5, 0.5, -0.5, 0.5, -0.5, 0.5, -0.5, 0.5, -0.5},
        {{13, 4}}},
       {"5: two of three beyond 2σ above; the ordinary point after them is not marked",
-       {0.5, 2.5, 0.5, 2.5, -0.5}, {{3, 5}}},
+       {0.5, 2.5, 0.5, 2.5, -0.5},
+       {{3, 5}}},
       {"5: two of three beyond 2σ below", {-2.5, -2.1, 0.5}, {{1, 5}}},
       {"6: four of five beyond 1σ above", {1.5, 1.5, 0.5, 1.5, 1.5, -0.5}, {{4, 6}}},
-      {"7: fifteen within 1σ", {0.5, 0.5, -0.5, -0.5, 0.5, 0.5, -0.5, -0.5, 0.5, 0.5, -0.5, -0.5, 0.5, 0.5, -0.5},
+      {"7: fifteen within 1σ",
+       {0.5, 0.5, -0.5, -0.5, 0.5, 0.5, -0.5, -0.5, 0.5, 0.5, -0.5, -0.5, 0.5, 0.5, -0.5},
        {{14, 7}}},
       {"8: eight beyond 1σ on either side", {1.5, 1.5, -1.5, -1.5, 1.5, 1.5, -1.5, -1.5}, {{7, 8}}},
       {"none: an ordinary series", {0.5, -0.5, 1.5, 0.5, -1.5, 0.2, 2.5, -0.3, 0.7, -2.5, 0.1, 0.4, -1.2, 0.8}, {}},
       {"a persisting pattern marks each point that completes it",
-       {0.5, 0.5, 0.6, 0.6, 0.5, 0.5, 0.6, 0.6, 0.5, 0.6}, {{8, 2}, {9, 2}}},
+       {0.5, 0.5, 0.6, 0.6, 0.5, 0.5, 0.6, 0.6, 0.5, 0.6},
+       {{8, 2}, {9, 2}}},
       {"a point exactly on a zone line is not beyond it", {2.0, 2.0, 2.0, 1.0, 1.0, 1.0, 1.0}, {}},
   };
   for (const Case& c : cases) {
@@ -92,13 +96,13 @@ TEST(ControlChart, NothingIsJudgedWithoutSpreadOrWithTooFewPoints) {
 
   // One point short of each pattern.
   const std::vector<std::vector<double>> short_of = {
-      {0.5, 0.5, 0.6, 0.6, 0.5, 0.5, 0.6, 0.6},                                            // 2: eight on one side
-      {-0.3, -0.1, 0.1, 0.3, 0.5},                                                         // 3: five rising
-      {0.5, -0.5, 0.5, -0.5, 0.5, -0.5, 0.5, -0.5, 0.5, -0.5, 0.5, -0.5, 0.5},             // 4: thirteen
-      {0.5, 0.5, -0.5, -0.5, 0.5, 0.5, -0.5, -0.5, 0.5, 0.5, -0.5, -0.5, 0.5, 0.5},        // 7: fourteen
-      {1.5, 1.5, -1.5, -1.5, 1.5, 1.5, -1.5},                                              // 8: seven
-      {2.5},                                                                               // 5: one beyond 2σ
-      {1.5, 1.5, 1.5},                                                                     // 6: three beyond 1σ
+      {0.5, 0.5, 0.6, 0.6, 0.5, 0.5, 0.6, 0.6},                                      // 2: eight on one side
+      {-0.3, -0.1, 0.1, 0.3, 0.5},                                                   // 3: five rising
+      {0.5, -0.5, 0.5, -0.5, 0.5, -0.5, 0.5, -0.5, 0.5, -0.5, 0.5, -0.5, 0.5},       // 4: thirteen
+      {0.5, 0.5, -0.5, -0.5, 0.5, 0.5, -0.5, -0.5, 0.5, 0.5, -0.5, -0.5, 0.5, 0.5},  // 7: fourteen
+      {1.5, 1.5, -1.5, -1.5, 1.5, 1.5, -1.5},                                        // 8: seven
+      {2.5},                                                                         // 5: one beyond 2σ
+      {1.5, 1.5, 1.5},                                                               // 6: three beyond 1σ
   };
   for (const std::vector<double>& v : short_of)
     EXPECT_EQ(Describe(FindRuleBreaches(v.data(), int(v.size()), kUnitLimits, kAllRules)), "none");

@@ -4,16 +4,16 @@
 // in between.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 #include <ctime>
-#include <fcntl.h>
 #include <regex>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include "monitor/data_files.h"
 #include "monitor/output_files.h"
@@ -34,8 +34,7 @@ class DataFiles : public RecordingSession {
  protected:
   // A start time in a name lies within [before, after] (whole seconds).
   static void ExpectStampWithin(const std::string& fileName, std::time_t before, std::time_t after) {
-    const QDateTime t = QDateTime::fromString(QString::fromStdString(fileName.substr(0, 19)),
-                                              "yyyy-MM-dd_HH-mm-ss");
+    const QDateTime t = QDateTime::fromString(QString::fromStdString(fileName.substr(0, 19)), "yyyy-MM-dd_HH-mm-ss");
     ASSERT_TRUE(t.isValid()) << fileName;
     EXPECT_GE(t.toSecsSinceEpoch(), before) << fileName;
     EXPECT_LE(t.toSecsSinceEpoch(), after) << fileName;
@@ -86,9 +85,9 @@ TEST_F(DataFiles, TwoRunsInARowWithKeepBothKeepTheFirstRunsFilesAndStampTheSecon
 
   ASSERT_EQ(ShownChoices(dialogs()), 1);
   EXPECT_EQ(dialogs().shown[0].title, "ATTENTION!");
-  EXPECT_EQ(dialogs().shown[0].text.rfind("Attention! The following file(s) already exist(s):\r\n" +
-                                               FileOf("Line 1") + "\r\n" + FileOf("Line 5") + "\r\n",
-                                           0),
+  EXPECT_EQ(dialogs().shown[0].text.rfind("Attention! The following file(s) already exist(s):\r\n" + FileOf("Line 1") +
+                                              "\r\n" + FileOf("Line 5") + "\r\n",
+                                          0),
             0u)
       << dialogs().shown[0].text;
   EXPECT_EQ(ReadFile(FileOf("Line 1")), first1);
@@ -151,8 +150,8 @@ TEST_F(DataFiles, AFileAnotherProgramRecordsIntoRefusesTheRunAndNoFileIsTouched)
 
   dialogs().chooseAnswers = {1};  // Delete
   Menu(MENUBAR_DATAREC_START);
-  EXPECT_TRUE(dialogs().sawText("Another program records into the file\n" + FileOf("Line3") +
-                                "\nRecording will not be done."));
+  EXPECT_TRUE(
+      dialogs().sawText("Another program records into the file\n" + FileOf("Line3") + "\nRecording will not be done."));
   EXPECT_EQ(ReadFile(FileOf("Line1")), "run of yesterday\r\n");
   EXPECT_EQ(ReadFile(FileOf("Line3")), "being recorded\r\n");
   EXPECT_FALSE(QFile::exists(QString::fromStdString(FileOf("Line2"))));
@@ -204,8 +203,7 @@ TEST_F(DataFiles, AFolderThatGoesAwayAndComesBackLosesOnlyTheLinesInBetween) {
   long writtenWhenBack[9] = {};
   After(0.8, [&] { ASSERT_TRUE(QDir().rename(data, away)); });
   After(2.6, [&] {
-    shownWhileAway = Visible(BlockOf(1).panel, BlockOf(1).failure) &&
-                     Status(1) == "Can not write to output file." &&
+    shownWhileAway = Visible(BlockOf(1).panel, BlockOf(1).failure) && Status(1) == "Can not write to output file." &&
                      Visible(BlockOf(5).panel, BlockOf(5).failure);
     for (int n : {1, 5}) writtenWhenBack[n] = rec[n].linesWritten;
     ASSERT_TRUE(QDir().rename(away, data));

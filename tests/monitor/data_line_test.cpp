@@ -19,8 +19,7 @@ namespace {
 // Bit k of the mask switches the k-th column on, in the order of the file.
 ValueColumns ColumnsOf(int mask) {
   ValueColumns c;
-  bool* const columns[] = {&c.chRef, &c.chDir, &c.chDif, &c.norm, &c.intensity,
-                           &c.gf,    &c.pp,    &c.vector, &c.temp};
+  bool* const columns[] = {&c.chRef, &c.chDir, &c.chDif, &c.norm, &c.intensity, &c.gf, &c.pp, &c.vector, &c.temp};
   for (int k = 0; k < 9; ++k) *columns[k] = (mask >> k) & 1;
   return c;
 }
@@ -44,11 +43,12 @@ std::string Reference(const Sample& s, int mask) {
 // Values at the edges of the formats: ties at the seventh decimal, the largest words, the
 // smallest and largest reals, zero with a sign, and what no sensor should send.
 std::vector<Sample> Samples() {
+  // clang-format off
   const double reals[] = {0.0,       87.4,   1.2,     6553.5,  0.0078125, 0.0000005,
                           -0.0,      -12.25, 1e-7,    2.5e-6,  123456789.123456789,
                           1e300,     -1e308, std::numeric_limits<double>::denorm_min(),
-                          std::numeric_limits<double>::quiet_NaN(),
-                          -std::numeric_limits<double>::infinity()};
+                          // clang-format on
+                          std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()};
   std::vector<Sample> out;
   long long ms = 1268661753000LL;  // 2010-03-15, the middle of a day in any zone
   std::uint16_t word = 0;
@@ -92,9 +92,7 @@ class DataLineTest : public ::testing::Test {
   std::string saved_;
 };
 
-TEST_F(DataLineTest, BytesAreThoseOfTheFormatsTheFilesHaveAlwaysHad) {
-  ExpectSameBytes(References());
-}
+TEST_F(DataLineTest, BytesAreThoseOfTheFormatsTheFilesHaveAlwaysHad) { ExpectSameBytes(References()); }
 
 TEST_F(DataLineTest, ALocaleWithADecimalCommaChangesNoByte) {
   const std::vector<std::string> reference = References();  // in the C locale

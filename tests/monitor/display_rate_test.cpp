@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "monitor/acquisition.h"
+#include "monitor/evaluation.h"
 #include "monitor/record_state.h"
 #include "monitor/recording_session.h"
 #include "monitor/sensor_controls.h"
@@ -20,7 +21,6 @@
 #include "sensor/parameter_block.h"
 #include "support/app_fixture.h"
 #include "support/samples.h"
-#include "monitor/evaluation.h"
 #include "ui/controls.h"
 #include "ui/panel_handles.h"
 
@@ -33,9 +33,7 @@ double Val(int panel, int control) {
   return v;
 }
 
-void Feed(int n, double gf) {
-  EvaluateValue(n, GfSample(gf, WallClockMs()));
-}
+void Feed(int n, double gf) { EvaluateValue(n, GfSample(gf, WallClockMs())); }
 
 // Counts the texts a numeric display has shown.
 struct TextChanges {
@@ -52,7 +50,7 @@ TEST_F(DisplayRate, AValueAfterAQuietMomentShowsAtOnceAndABurstShowsItsLastValue
   InitDataRecVariables();
   const SensorBlockControls b = BlockOf(2);
   DisplayPanel(mainpanel);
-  DisplayPanel(b.panel);  // the block is on the screen
+  DisplayPanel(b.panel);              // the block is on the screen
   pump(kDisplayFrameSeconds + 0.05);  // quiet
   Feed(2, 81);
   EXPECT_EQ(Val(b.panel, b.gf), 81) << "shown at once";

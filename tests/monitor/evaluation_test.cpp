@@ -4,19 +4,19 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/timeutil.h"
 #include "monitor/acquisition.h"
+#include "monitor/evaluation.h"
 #include "monitor/record_state.h"
-#include "monitor/sensor_display.h"
 #include "monitor/sensor_controls.h"
+#include "monitor/sensor_display.h"
 #include "platform/panel_registry.h"
+#include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
 #include "platform/widgets.h"
 #include "sensor/parameter_block.h"
-#include "ui/controls.h"
 #include "support/app_fixture.h"
 #include "support/samples.h"
-#include "monitor/evaluation.h"
+#include "ui/controls.h"
 #include "ui/panel_handles.h"
 
 using namespace vemo;
@@ -38,9 +38,7 @@ class Evaluation : public AppFixture {
   }
   std::uint16_t vec_ = 0;  // the vector number the values carry
   // Values as fast as they come: the panels show them at the next frame.
-  void Feed(int n, double gf) {
-    EvaluateValue(n, GfSample(gf, WallClockMs(), vec_));
-  }
+  void Feed(int n, double gf) { EvaluateValue(n, GfSample(gf, WallClockMs(), vec_)); }
   void FeedAndShow(int n, const std::vector<double>& values) {
     for (double v : values) Feed(n, v);
     FlushSensorDisplays();
@@ -70,8 +68,24 @@ TEST_F(Evaluation, StatisticsAndColoursAtTheLimits) {
       {"first value, outside", 85, 5, {95}, 95, 0, 100, VAL_RED, VAL_RED},
       {"on the upper limit", 85, 5, {90}, 90, 0, 0, VAL_GREEN, VAL_GREEN},
       {"on the lower limit", 85, 5, {80}, 80, 0, 0, VAL_GREEN, VAL_GREEN},
-      {"lower limit cut at 0", 10, 15, {0, 25, 25.5}, 50.5 / 3, std::sqrt(((0 - 50.5 / 3) * (0 - 50.5 / 3) + 2 * (25.25 - 50.5 / 3) * (25.25 - 50.5 / 3) + 0.125) / 2), 100.0 / 3, VAL_RED, VAL_GREEN},
-      {"mean out while the last value is in", 85, 5, {100, 100, 86}, 95.333333333333, 8.0829037686, 200.0 / 3, VAL_GREEN, VAL_RED},
+      {"lower limit cut at 0",
+       10,
+       15,
+       {0, 25, 25.5},
+       50.5 / 3,
+       std::sqrt(((0 - 50.5 / 3) * (0 - 50.5 / 3) + 2 * (25.25 - 50.5 / 3) * (25.25 - 50.5 / 3) + 0.125) / 2),
+       100.0 / 3,
+       VAL_RED,
+       VAL_GREEN},
+      {"mean out while the last value is in",
+       85,
+       5,
+       {100, 100, 86},
+       95.333333333333,
+       8.0829037686,
+       200.0 / 3,
+       VAL_GREEN,
+       VAL_RED},
   };
   for (int n = 1; n <= 8; ++n) {  // every sensor's block, not just the first
     for (const Case& c : cases) {
@@ -89,8 +103,7 @@ TEST_F(Evaluation, StatisticsAndColoursAtTheLimits) {
       EXPECT_EQ(Bg(b.panel, b.mean), c.meanColour);
       auto* chart = ControlAs<StripChart>(b.panel, b.chart);
       ASSERT_NE(chart, nullptr);
-      EXPECT_EQ(chart->plotBackground().rgb() & 0xFFFFFF,
-                QRgb(c.meanColour == VAL_GREEN ? VAL_LT_GRAY : VAL_RED));
+      EXPECT_EQ(chart->plotBackground().rgb() & 0xFFFFFF, QRgb(c.meanColour == VAL_GREEN ? VAL_LT_GRAY : VAL_RED));
     }
   }
 }
@@ -119,7 +132,7 @@ TEST_F(Evaluation, TheOldestValueLeavesAfterAThousandAndTheChartKeepsEachValuesL
   double min = 0, max = 0;
   GetAxisScalingMode(b.panel, b.chart, VAL_LEFT_YAXIS, &mode, &min, &max);
   EXPECT_EQ(mode, VAL_MANUAL);
-  EXPECT_EQ(min, 80 - 2);   // lowest lower limit of the stored values
+  EXPECT_EQ(min, 80 - 2);  // lowest lower limit of the stored values
   EXPECT_EQ(max, 90 - 0 + 2);
 }
 

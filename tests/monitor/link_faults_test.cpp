@@ -122,15 +122,14 @@ TEST_F(LinkFaults, AFullQueueDropsWholeValuesCountsThemAndShowsIt) {
   StopAfter(3.0);
   Menu(MENUBAR_DATAREC_START);
   for (int n : {2, 6})
-    EXPECT_NE(statusWhilePaused[n].find(" values dropped: the program could not keep up."),
-              std::string::npos) << n << ": " << statusWhilePaused[n];
+    EXPECT_NE(statusWhilePaused[n].find(" values dropped: the program could not keep up."), std::string::npos)
+        << n << ": " << statusWhilePaused[n];
 
   for (int n : {2, 6}) {
     const long lines = CheckedLines(n);
     EXPECT_GT(rec[n].framesDropped, 100) << n;
     EXPECT_EQ(lines + rec[n].framesDropped, Sent(*sensor_[n])) << n;
-    EXPECT_EQ(Status(n), std::to_string(rec[n].framesDropped) +
-                             " values dropped: the program could not keep up.");
+    EXPECT_EQ(Status(n), std::to_string(rec[n].framesDropped) + " values dropped: the program could not keep up.");
     EXPECT_TRUE(Visible(BlockOf(n).panel, BlockOf(n).failure)) << n;
     EXPECT_TRUE(Visible(mainpanel, BlockOf(n).mainFailure)) << n;
   }
@@ -153,8 +152,7 @@ TEST_F(LinkFaults, AResetConversationAndAVanishedDeviceAreShownAlikeAndTheOthers
   After(1.5, [&] {
     for (int n : {2, 6})
       shownAtOnce = shownAtOnce && Status(n) == "Sensor is Disconnected." &&
-                    Visible(BlockOf(n).panel, BlockOf(n).failure) &&
-                    Visible(mainpanel, BlockOf(n).mainFailure);
+                    Visible(BlockOf(n).panel, BlockOf(n).failure) && Visible(mainpanel, BlockOf(n).mainFailure);
   });
   StopAfter(2.0);
   Menu(MENUBAR_DATAREC_START);

@@ -19,7 +19,6 @@
 #include "sensor/parameter_block.h"
 #include "support/app_fixture.h"
 #include "support/samples.h"
-#include "monitor/evaluation.h"
 #include "ui/controls.h"
 #include "ui/panel_handles.h"
 

@@ -60,8 +60,7 @@ void RecordingSession::Configure(int n, const std::string& name, double setValue
   SetCtrlVal(sensconfpanel, row.protocol, n <= 4 ? 1 : 0);
   SetCtrlVal(sensconfpanel, row.comPort, n <= 4 ? 0 : n);
   SetCtrlVal(sensconfpanel, row.ipAddress, "127.0.0.1");
-  SetCtrlVal(sensconfpanel, row.portNumber,
-             n <= 4 ? std::to_string(sim_->tcpPort(*sensor_[n])) : std::string("10001"));
+  SetCtrlVal(sensconfpanel, row.portNumber, n <= 4 ? std::to_string(sim_->tcpPort(*sensor_[n])) : std::string("10001"));
   const SensorBlockControls b = BlockOf(n);
   SetCtrlVal(b.panel, b.name, name);
   SetCtrlVal(b.panel, b.setValue, setValue);
@@ -75,11 +74,9 @@ void RecordingSession::SetRecordMode(int mode, int interval, int values) {
 }
 
 void RecordingSession::SetColumns(const std::vector<int>& on) {
-  const int controls[] = {RECORDCONFPANEL_SAVE_CH_REF, RECORDCONFPANEL_SAVE_CH_DIR,
-                          RECORDCONFPANEL_SAVE_CH_DIF, RECORDCONFPANEL_SAVE_NORM,
-                          RECORDCONFPANEL_SAVE_INT,    RECORDCONFPANEL_SAVE_GF,
-                          RECORDCONFPANEL_SAVE_PP,     RECORDCONFPANEL_SAVE_VECTOR,
-                          RECORDCONFPANEL_SAVE_TEMP};
+  const int controls[] = {RECORDCONFPANEL_SAVE_CH_REF, RECORDCONFPANEL_SAVE_CH_DIR, RECORDCONFPANEL_SAVE_CH_DIF,
+                          RECORDCONFPANEL_SAVE_NORM,   RECORDCONFPANEL_SAVE_INT,    RECORDCONFPANEL_SAVE_GF,
+                          RECORDCONFPANEL_SAVE_PP,     RECORDCONFPANEL_SAVE_VECTOR, RECORDCONFPANEL_SAVE_TEMP};
   for (int i = 0; i < 9; ++i) SetCtrlVal(recordconfpanel, controls[i], i < int(on.size()) ? on[i] : 0);
 }
 

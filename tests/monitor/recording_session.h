@@ -3,13 +3,13 @@
 // into the configuration panels; runs are driven through the Data recording menu.
 #pragma once
 
+#include <vemo_sim/simulator.h>
 #include <QAction>
 #include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-#include <vemo_sim/simulator.h>
 
 #include "support/app_fixture.h"
 
@@ -26,9 +26,7 @@ class RecordingSession : public AppFixture {
   // Columns: CH_REF CH_DIR CH_DIF NORM INT GF PP VECTOR TEMP, in file order.
   void SetColumns(const std::vector<int>& on);
   std::string DataDir() const { return path("data"); }
-  std::string FileOf(const std::string& sensorName) const {
-    return DataDir() + "/_" + sensorName + ".dat";
-  }
+  std::string FileOf(const std::string& sensorName) const { return DataDir() + "/_" + sensorName + ".dat"; }
 
   // Triggers a menu item as the user does (a dimmed item does nothing).
   static void Menu(int item);

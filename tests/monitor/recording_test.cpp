@@ -26,8 +26,8 @@ const std::regex kStamp(R"(^\d\d-\d\d-\d{4}\t\d\d:\d\d:\d\d\t)");
 // The columns a data line carries for the sensor's current live values, all nine on.
 std::string AllColumns(const vemo_sim::LiveValues& v) {
   char buf[256];
-  std::snprintf(buf, sizeof buf, "%u\t%u\t%u\t%u\t%u\t%f\t%f\t%u\t%u", v.chRef, v.chDir, v.chDif,
-                v.norm, v.intensity, v.gf / 10.0, v.pp / 10.0, v.vec, v.temp);
+  std::snprintf(buf, sizeof buf, "%u\t%u\t%u\t%u\t%u\t%f\t%f\t%u\t%u", v.chRef, v.chDir, v.chDif, v.norm, v.intensity,
+                v.gf / 10.0, v.pp / 10.0, v.vec, v.temp);
   return buf;
 }
 }  // namespace
@@ -154,8 +154,7 @@ TEST_F(RecordingSession, PauseContinueStopAndTheMenusAroundARun) {
   EXPECT_GT(Lines(ReadFile(FileOf("Line5"))).size(), linesAfterPause);
   for (int m : {MENUBAR_FILE, MENUBAR_CONFIGURE, MENUBAR_TOOLS}) EXPECT_TRUE(Dimmed(m));
   for (int m : {MENUBAR_PASSWORD, MENUBAR_PRINT, MENUBAR_DATAREC_START}) EXPECT_FALSE(Dimmed(m));
-  for (int m : {MENUBAR_DATAREC_PAUSE, MENUBAR_DATAREC_CONTINUE, MENUBAR_DATAREC_STOP})
-    EXPECT_TRUE(Dimmed(m));
+  for (int m : {MENUBAR_DATAREC_PAUSE, MENUBAR_DATAREC_CONTINUE, MENUBAR_DATAREC_STOP}) EXPECT_TRUE(Dimmed(m));
 }
 
 TEST_F(RecordingSession, SensorsThatFallSilentOrDropTheConnectionAreShownAndTheOthersGoOn) {
@@ -199,8 +198,9 @@ TEST_F(RecordingSession, AConnectionFailureAsksWhetherToGoOn) {
 
   dialogs().confirmAnswers = {0};
   Menu(MENUBAR_DATAREC_START);
-  ASSERT_TRUE(dialogs().sawText("Can not establish connection to Sensor:\nLine3\nPlease check "
-                                "connection or disable sensor.\n\nDo you want to proceed anyway?"));
+  ASSERT_TRUE(
+      dialogs().sawText("Can not establish connection to Sensor:\nLine3\nPlease check "
+                        "connection or disable sensor.\n\nDo you want to proceed anyway?"));
   EXPECT_TRUE(dialogs().sawText("Recording aborted."));
   EXPECT_TRUE(sensor_[4]->receivedOrders().empty()) << "sensors after the failed one are not tried";
   EXPECT_FALSE(QFile::exists(QString::fromStdString(FileOf("Line2"))));
@@ -232,14 +232,12 @@ TEST_F(RecordingSession, RefusalsBeforeTheRunLeaveFilesAndMenusAsTheyWere) {
     std::function<void(RecordingSession&)> arrange;
     std::string message;
   } cases[] = {
-      {"a slash in a sensor name",
-       [](RecordingSession& s) { s.Configure(2, "Line/2"); },
+      {"a slash in a sensor name", [](RecordingSession& s) { s.Configure(2, "Line/2"); },
        "Don't use the signs / \\ : . * ? \" < > | forSensor 2"},
       {"a point in the extension",
        [](RecordingSession&) { SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_EXTENSION, "d.t"); },
        "Don't use the signs / \\ : . * ? \" < > | forFile Extension"},
-      {"two sensors of one name",
-       [](RecordingSession& s) { s.Configure(6, "Line1"); },
+      {"two sensors of one name", [](RecordingSession& s) { s.Configure(6, "Line1"); },
        "Sensor 1 and Sensor 6 have the same name \"Line1\" and would write into one file.\nPlease rename one of them."},
       {"a product parameter with a colon",
        [](RecordingSession&) {
@@ -372,8 +370,7 @@ TEST_F(RecordingSession, DecliningToReplaceTheFilesLeavesTheLastRunsPanelsAsThey
 
   dialogs().chooseAnswers = {2};  // Cancel
   Menu(MENUBAR_DATAREC_START);
-  ASSERT_TRUE(dialogs().sawText(
-      "No file name or an existing file name was selected. \nRecording will not be done."));
+  ASSERT_TRUE(dialogs().sawText("No file name or an existing file name was selected. \nRecording will not be done."));
   EXPECT_EQ(chart->trace(0), trace);
   EXPECT_EQ(rec[1].anzData, 3);
   double meanAfter = 0;

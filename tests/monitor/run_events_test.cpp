@@ -57,8 +57,7 @@ const Nesting kNestings[] = {
 
 // Seconds of the day of a data line's time ("HH:MM:SS" after the date).
 int SecondOf(const std::string& line) {
-  return std::stoi(line.substr(11, 2)) * 3600 + std::stoi(line.substr(14, 2)) * 60 +
-         std::stoi(line.substr(17, 2));
+  return std::stoi(line.substr(11, 2)) * 3600 + std::stoi(line.substr(14, 2)) * 60 + std::stoi(line.substr(17, 2));
 }
 
 class RunEvents : public RecordingSession {
@@ -66,8 +65,7 @@ class RunEvents : public RecordingSession {
   // The data lines of a sensor's file (header and column line left out).
   std::vector<std::string> DataLines(const std::string& name) {
     auto lines = Lines(ReadFile(FileOf(name)));
-    return lines.size() > 3 ? std::vector<std::string>(lines.begin() + 3, lines.end())
-                            : std::vector<std::string>{};
+    return lines.size() > 3 ? std::vector<std::string>(lines.begin() + 3, lines.end()) : std::vector<std::string>{};
   }
 };
 }  // namespace
@@ -162,8 +160,7 @@ TEST_F(RunEvents, ATerminationSignalStopsTheRunWithoutAQuestionAndEveryLineIsWho
     double raisedAt = 0;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-      if (raisedAt > 0 || !RunRecording() || rec[1].linesWritten < 30 || rec[5].linesWritten < 30)
-        return;
+      if (raisedAt > 0 || !RunRecording() || rec[1].linesWritten < 30 || rec[5].linesWritten < 30) return;
       raisedAt = Timer();
       std::raise(signal);
     });

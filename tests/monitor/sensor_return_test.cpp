@@ -43,8 +43,7 @@ class SensorReturn : public RecordingSession {
 
   // The sensor ends at 1 s and is back at 2.2 s; the run stops at 7 s. What the sensor
   // sent before the end and after its return is in the file, and nothing else.
-  void LoseAndReturn(int n, const std::function<vemo_sim::Sensor&(vemo_sim::Simulator&)>& add,
-                     bool reconnect) {
+  void LoseAndReturn(int n, const std::function<vemo_sim::Sensor&(vemo_sim::Simulator&)>& add, bool reconnect) {
     auto first = std::make_unique<vemo_sim::Simulator>();
     vemo_sim::Sensor* a = &add(*first);
     std::unique_ptr<vemo_sim::Simulator> second;
@@ -115,9 +114,7 @@ TEST_F(SensorReturn, ATcpSensorWhoseServerEndsAndStartsAgainRejoinsTheRun) {
 TEST_F(SensorReturn, ASerialSensorUnpluggedAndPluggedBackRejoinsTheRun) {
   Configure(6, "Line6");
   const std::string link = path("com6");
-  auto add = [&](vemo_sim::Simulator& sim) -> vemo_sim::Sensor& {
-    return sim.addPty(Triggered("SIM SENSOR 6"), link);
-  };
+  auto add = [&](vemo_sim::Simulator& sim) -> vemo_sim::Sensor& { return sim.addPty(Triggered("SIM SENSOR 6"), link); };
   sim_->sensor(5).dropClient();  // the fixture's own sensor 6 leaves the link to ours
   LoseAndReturn(6, add, true);
 }

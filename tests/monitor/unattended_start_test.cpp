@@ -120,7 +120,8 @@ struct AnsweredCase {
 };
 
 const AnsweredCase kAnsweredCases[] = {
-    {"NoValueChosen", [] { SetCtrlVal(recordconfpanel, RECORDCONFPANEL_SAVE_GF, 0); }, true, "no value is chosen for the data files: they hold date and time only"},
+    {"NoValueChosen", [] { SetCtrlVal(recordconfpanel, RECORDCONFPANEL_SAVE_GF, 0); }, true,
+     "no value is chosen for the data files: they hold date and time only"},
     {"AParameterAskedAtEachStart",
      [] {
        SetCtrlVal(prodparaconfpanel, PRODPARACONFPANEL_ENABLE6, 1);

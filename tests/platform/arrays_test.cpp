@@ -9,8 +9,8 @@ TEST(Shift, MovesValuesAndFillsWithZero) {
     int places;
     std::vector<double> after;
   };
-  const Case cases[] = {{-3, {4, 5, 0, 0, 0}}, {1, {0, 1, 2, 3, 4}}, {0, {1, 2, 3, 4, 5}},
-                        {-5, {0, 0, 0, 0, 0}}, {7, {0, 0, 0, 0, 0}}};
+  const Case cases[] = {
+      {-3, {4, 5, 0, 0, 0}}, {1, {0, 1, 2, 3, 4}}, {0, {1, 2, 3, 4, 5}}, {-5, {0, 0, 0, 0, 0}}, {7, {0, 0, 0, 0, 0}}};
   for (const Case& c : cases) {
     std::vector<double> v = {1, 2, 3, 4, 5};
     Shift(v.data(), int(v.size()), c.places);

@@ -63,8 +63,7 @@ TEST(Charts, TheLastXNumberOfTheCalibrationCurveIsNotCut) {
   const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
   // No text reaches the right edge: the last columns are background from top to bottom.
   for (int x = image.width() - 3; x < image.width(); ++x)
-    for (int y = 0; y < image.height(); ++y)
-      ASSERT_EQ(image.pixel(x, y), background) << x << "," << y;
+    for (int y = 0; y < image.height(); ++y) ASSERT_EQ(image.pixel(x, y), background) << x << "," << y;
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // Reaching the display before the toolkit would abort on it.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <QTemporaryDir>
 
 #include <cstring>
 #include <string>
@@ -131,8 +131,10 @@ TEST(DisplayCheck, PlatformChoice) {
   unsetenv("XDG_SESSION_TYPE");
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args) + " " + (c.platformVariable ? c.platformVariable : "(unset)"));
-    if (c.platformVariable) setenv("QT_QPA_PLATFORM", c.platformVariable, 1);
-    else unsetenv("QT_QPA_PLATFORM");
+    if (c.platformVariable)
+      setenv("QT_QPA_PLATFORM", c.platformVariable, 1);
+    else
+      unsetenv("QT_QPA_PLATFORM");
     std::vector<std::string> words = c.args;
     words.insert(words.begin(), "vemo-monitoring");
     std::vector<char*> argv;

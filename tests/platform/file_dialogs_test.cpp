@@ -66,13 +66,13 @@ TEST_F(FileDialogs, SaveButtonsOpenSaveDialogsAndLoadButtonsOpenDialogs) {
       if (model) {
         const QModelIndex settings = model->index(QString::fromStdString(Path("ComPorts.ini")));
         const QModelIndex other = model->index(QString::fromStdString(Path("Parameter.ini")));
-        hidesSettings = settings.isValid() && !proxy->mapFromSource(settings).isValid() &&
-                        proxy->mapFromSource(other).isValid();
+        hidesSettings =
+            settings.isValid() && !proxy->mapFromSource(settings).isValid() && proxy->mapFromSource(other).isValid();
       }
     });
     std::string chosen;
-    EXPECT_EQ(FileSelectPopup(dir_.path().toStdString(), "Parameter.ini", "*.ini", "Parameter",
-                              button, true, true, true, &chosen),
+    EXPECT_EQ(FileSelectPopup(dir_.path().toStdString(), "Parameter.ini", "*.ini", "Parameter", button, true, true,
+                              true, &chosen),
               VAL_NO_FILE_SELECTED);
     EXPECT_EQ(mode, button == VAL_SAVE_BUTTON ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     EXPECT_EQ(files, button == VAL_SAVE_BUTTON ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -102,8 +102,8 @@ TEST_F(FileDialogs, ASaveOverAnExistingFileAsksAndTheSettingsFilesAreRefused) {
     d.fileAnswers = {Path(c.typed)};
     if (c.answer >= 0) d.confirmAnswers = {c.answer};
     std::string chosen;
-    EXPECT_EQ(FileSelectPopup(dir_.path().toStdString(), "calib.cfg", "*.cfg", "calib",
-                              VAL_SAVE_BUTTON, true, true, true, &chosen),
+    EXPECT_EQ(FileSelectPopup(dir_.path().toStdString(), "calib.cfg", "*.cfg", "calib", VAL_SAVE_BUTTON, true, true,
+                              true, &chosen),
               c.result);
     if (c.result != VAL_NO_FILE_SELECTED) {
       EXPECT_EQ(chosen, c.path);
@@ -118,8 +118,8 @@ TEST_F(FileDialogs, ASaveOverAnExistingFileAsksAndTheSettingsFilesAreRefused) {
   SetDialogProvider(std::move(scripted));
   d.fileAnswers = {Path("ComPorts.ini")};
   std::string chosen;
-  EXPECT_EQ(FileSelectPopup(dir_.path().toStdString(), "Parameter.ini", "*.ini", "Parameter",
-                            VAL_SAVE_BUTTON, true, true, true, &chosen),
+  EXPECT_EQ(FileSelectPopup(dir_.path().toStdString(), "Parameter.ini", "*.ini", "Parameter", VAL_SAVE_BUTTON, true,
+                            true, true, &chosen),
             VAL_NO_FILE_SELECTED);
   EXPECT_EQ(d.countTitled("ATTENTION!"), 1);
   EXPECT_FALSE(IsKeptOutOfFileDialogs(dir_.filePath("sub/ComPorts.ini").toStdString()));
@@ -127,8 +127,8 @@ TEST_F(FileDialogs, ASaveOverAnExistingFileAsksAndTheSettingsFilesAreRefused) {
   // Loading is no save: nothing is asked.
   d.shown.clear();
   d.fileAnswers = {Path("victim.cfg")};
-  EXPECT_EQ(FileSelectPopup(dir_.path().toStdString(), "calib.cfg", "*.cfg", "calib",
-                            VAL_LOAD_BUTTON, true, true, true, &chosen),
+  EXPECT_EQ(FileSelectPopup(dir_.path().toStdString(), "calib.cfg", "*.cfg", "calib", VAL_LOAD_BUTTON, true, true, true,
+                            &chosen),
             VAL_EXISTING_FILE_SELECTED);
   EXPECT_EQ(d.shown.size(), 1u);
 }

@@ -59,8 +59,7 @@ std::string AnyText(Rng& rng) {
 std::string AnyName(Rng& rng, const char* prefix, int number) {
   static const std::string kChars = "abcXYZ 019_.-()/";
   std::string name = prefix + std::to_string(number) + " ";
-  for (int i = Uniform(rng, 0, 12); i > 0; --i)
-    name += kChars[size_t(Uniform(rng, 0, int(kChars.size()) - 1))];
+  for (int i = Uniform(rng, 0, 12); i > 0; --i) name += kChars[size_t(Uniform(rng, 0, int(kChars.size()) - 1))];
   return name + "_";
 }
 
@@ -70,15 +69,9 @@ std::string ChangeCase(std::string s, Rng& rng) {
   return s;
 }
 
-int Put(IniText ini, const std::string& s, const std::string& k, long v) {
-  return Ini_PutInt(ini, s, k, v);
-}
-int Put(IniText ini, const std::string& s, const std::string& k, unsigned long v) {
-  return Ini_PutUInt(ini, s, k, v);
-}
-int Put(IniText ini, const std::string& s, const std::string& k, double v) {
-  return Ini_PutDouble(ini, s, k, v);
-}
+int Put(IniText ini, const std::string& s, const std::string& k, long v) { return Ini_PutInt(ini, s, k, v); }
+int Put(IniText ini, const std::string& s, const std::string& k, unsigned long v) { return Ini_PutUInt(ini, s, k, v); }
+int Put(IniText ini, const std::string& s, const std::string& k, double v) { return Ini_PutDouble(ini, s, k, v); }
 int Put(IniText ini, const std::string& s, const std::string& k, const std::string& v) {
   return Ini_PutString(ini, s, k, v);
 }
@@ -88,8 +81,7 @@ TEST(IniRoundTrip, RealsAreWrittenAsPrintfInTheCLocale) {
   std::setlocale(LC_NUMERIC, "C");
   Rng rng(7);
   for (int i = 0; i < 20000; ++i) {
-    const double d =
-        i % 2 ? AnyDouble(rng) : std::uniform_real_distribution<double>(-1e6, 1e6)(rng);
+    const double d = i % 2 ? AnyDouble(rng) : std::uniform_real_distribution<double>(-1e6, 1e6)(rng);
     IniDoc doc;
     Ini_PutDouble(doc, "R", "v", d);
     ASSERT_EQ(Ini_ToText(doc), "[R]\r\nv = " + PrintfG16(d) + "\r\n\r\n");
@@ -112,20 +104,12 @@ TEST(IniRoundTrip, RandomDocumentsReadBackUnchanged) {
       for (int k = Uniform(rng, 1, 12); k > 0; --k) {
         Expected e{section, AnyName(rng, "Key ", k), {}};
         switch (Uniform(rng, 0, 3)) {
-          case 0:
-            e.value = long(int64_t(rng()) - int64_t(1LL << 31)) * Uniform(rng, 1, 3);
-            break;
-          case 1:
-            e.value = (unsigned long)(rng()) * unsigned(Uniform(rng, 1, 2));
-            break;
-          case 2:
-            e.value = AnyDouble(rng);
-            break;
-          default:
-            e.value = AnyText(rng);
+          case 0: e.value = long(int64_t(rng()) - int64_t(1LL << 31)) * Uniform(rng, 1, 3); break;
+          case 1: e.value = (unsigned long)(rng()) * unsigned(Uniform(rng, 1, 2)); break;
+          case 2: e.value = AnyDouble(rng); break;
+          default: e.value = AnyText(rng);
         }
-        ASSERT_EQ(std::visit([&](const auto& v) { return Put(doc, section, e.key, v); }, e.value),
-                  0);
+        ASSERT_EQ(std::visit([&](const auto& v) { return Put(doc, section, e.key, v); }, e.value), 0);
         expected.push_back(e);
       }
     }
@@ -147,8 +131,7 @@ TEST(IniRoundTrip, RandomDocumentsReadBackUnchanged) {
         ASSERT_EQ(GetInt(back, section, key), fits ? std::optional<int>(int(*v)) : std::nullopt);
       } else if (const unsigned long* v = std::get_if<unsigned long>(&e.value)) {
         const bool fits = *v <= UINT_MAX;
-        ASSERT_EQ(GetUInt(back, section, key),
-                  fits ? std::optional<unsigned>(unsigned(*v)) : std::nullopt);
+        ASSERT_EQ(GetUInt(back, section, key), fits ? std::optional<unsigned>(unsigned(*v)) : std::nullopt);
       } else if (const double* v = std::get_if<double>(&e.value)) {
         ASSERT_EQ(GetReal(back, section, key), std::strtod(PrintfG16(*v).c_str(), nullptr));
       } else {
@@ -168,10 +151,9 @@ const char* const kSeeds[] = {
     "; comment\n[x] y\nk = v\n[ A ]\n  a = \"q\\\"\n\rb=\\x4\r\rc = Inf\n[B\nP line1 = 1\nP Line9 "
     "= 2\n",
 };
-const char* const kSnippets[] = {
-    "[",  "]",    "=",    "\"",    "\\",          "\\x",        "\\x1",      "\r",
-    "\n", "\r\n", "\n\r", ";",     " Line0001",   " Line0002",  " line7",    " ",
-    "\t", "-",    "+Inf", "1e308", "99999999999", "[Sensor 1]", "Sensorname"};
+const char* const kSnippets[] = {"[",  "]",    "=",    "\"",    "\\",          "\\x",        "\\x1",      "\r",
+                                 "\n", "\r\n", "\n\r", ";",     " Line0001",   " Line0002",  " line7",    " ",
+                                 "\t", "-",    "+Inf", "1e308", "99999999999", "[Sensor 1]", "Sensorname"};
 
 std::string Mutate(std::string text, Rng& rng) {
   for (int m = Uniform(rng, 1, 8); m > 0; --m) {
@@ -186,18 +168,10 @@ std::string Mutate(std::string text, Rng& rng) {
         text.insert(at, snippet);
         break;
       }
-      case 2:
-        text.erase(at, size_t(Uniform(rng, 0, 40)));
-        break;
-      case 3:
-        text.insert(at, text.substr(at, size_t(Uniform(rng, 0, 200))));
-        break;
-      case 4:
-        text.insert(at, size_t(Uniform(rng, 200, 400)), char(Uniform(rng, 0, 3) ? 'w' : '"'));
-        break;
-      default:
-        text.resize(at);
-        break;
+      case 2: text.erase(at, size_t(Uniform(rng, 0, 40))); break;
+      case 3: text.insert(at, text.substr(at, size_t(Uniform(rng, 0, 200)))); break;
+      case 4: text.insert(at, size_t(Uniform(rng, 200, 400)), char(Uniform(rng, 0, 3) ? 'w' : '"')); break;
+      default: text.resize(at); break;
     }
   }
   return text;
@@ -207,8 +181,7 @@ std::string RandomBytes(Rng& rng) {
   std::string text;
   for (int i = Uniform(rng, 0, 2000); i > 0; --i) {
     static const char kBiased[] = "[]=\"\\\r\n; xL0123456789";
-    text += Uniform(rng, 0, 1) ? kBiased[Uniform(rng, 0, int(sizeof kBiased) - 2)]
-                               : char(Uniform(rng, 0, 255));
+    text += Uniform(rng, 0, 1) ? kBiased[Uniform(rng, 0, int(sizeof kBiased) - 2)] : char(Uniform(rng, 0, 255));
   }
   return text;
 }
@@ -246,8 +219,7 @@ TEST(IniFuzz, MutatedAndRandomTextsAreReadSafely) {
   const std::string path = dir.filePath("fuzz.cfg").toStdString();
   Rng rng(4711);
   for (int round = 0; round < 3000; ++round) {
-    const std::string text =
-        round % 4 == 3 ? RandomBytes(rng) : Mutate(kSeeds[round % std::size(kSeeds)], rng);
+    const std::string text = round % 4 == 3 ? RandomBytes(rng) : Mutate(kSeeds[round % std::size(kSeeds)], rng);
     IniDoc doc;
     ASSERT_EQ(Ini_ReadFromText(doc, text), 0);
     CheckDocument(doc, rng);

@@ -55,8 +55,8 @@ TEST(IniWrite, IntegersAtTheirLimits) {
   Ini_PutInt(doc, "N", "min", LONG_MIN);
   Ini_PutUInt(doc, "N", "max", ULONG_MAX);
   Ini_PutInt(doc, "N", "neg", -42);
-  EXPECT_EQ(Ini_ToText(doc), "[N]\r\nmin = " + std::to_string(LONG_MIN) + "\r\nmax = " +
-                                 std::to_string(ULONG_MAX) + "\r\nneg = -42\r\n\r\n");
+  EXPECT_EQ(Ini_ToText(doc), "[N]\r\nmin = " + std::to_string(LONG_MIN) + "\r\nmax = " + std::to_string(ULONG_MAX) +
+                                 "\r\nneg = -42\r\n\r\n");
 }
 
 struct RealCase {
@@ -149,9 +149,13 @@ TEST(IniWrite, LongTextGoesOutInPiecesOfEightyAndComesBackWhole) {
   const std::string text = Digits(150);
   IniDoc doc;
   Ini_PutString(doc, "Product Parameters", "Parameter 1", text);
-  EXPECT_EQ(Ini_ToText(doc), "[Product Parameters]\r\n"
-                             "Parameter 1 Line0001 = " + Quoted(text.substr(0, 80)) + "\r\n"
-                             "Parameter 1 Line0002 = " + Quoted(text.substr(80)) + "\r\n\r\n");
+  EXPECT_EQ(Ini_ToText(doc),
+            "[Product Parameters]\r\n"
+            "Parameter 1 Line0001 = " +
+                Quoted(text.substr(0, 80)) +
+                "\r\n"
+                "Parameter 1 Line0002 = " +
+                Quoted(text.substr(80)) + "\r\n\r\n");
   IniDoc back(Ini_ToText(doc));
   EXPECT_EQ(GetText(back, "Product Parameters", "Parameter 1", 200), text);
 
@@ -159,9 +163,12 @@ TEST(IniWrite, LongTextGoesOutInPiecesOfEightyAndComesBackWhole) {
   IniDoc edges;
   Ini_PutString(edges, "E", "fits", Digits(80));
   Ini_PutString(edges, "E", "over", Digits(81));
-  EXPECT_EQ(Ini_ToText(edges), "[E]\r\nfits = " + Quoted(Digits(80)) + "\r\n"
-                               "over Line0001 = " + Quoted(Digits(80)) + "\r\n"
-                               "over Line0002 = \"0\"\r\n\r\n");
+  EXPECT_EQ(Ini_ToText(edges), "[E]\r\nfits = " + Quoted(Digits(80)) +
+                                   "\r\n"
+                                   "over Line0001 = " +
+                                   Quoted(Digits(80)) +
+                                   "\r\n"
+                                   "over Line0002 = \"0\"\r\n\r\n");
 }
 
 // The 80-character cut is made in the escaped text, so an escape may be split between two
@@ -185,8 +192,7 @@ TEST(IniWrite, EscapeSplitAcrossPiecesReadsBack) {
     const std::string text = Ini_ToText(doc);
     const size_t firstLineEnd = text.find("\r\n", text.find("Line0001"));
     ASSERT_NE(firstLineEnd, std::string::npos);
-    EXPECT_EQ(text.substr(firstLineEnd - c.firstPieceEnd.size(), c.firstPieceEnd.size()),
-              c.firstPieceEnd);
+    EXPECT_EQ(text.substr(firstLineEnd - c.firstPieceEnd.size(), c.firstPieceEnd.size()), c.firstPieceEnd);
     IniDoc back(text);
     EXPECT_EQ(GetText(back, "S", "Name"), c.text) << text;
   }
@@ -200,14 +206,12 @@ TEST(IniWrite, PuttingAnExistingKeyReplacesItInPlace) {
   Ini_PutInt(doc, "Sensor 1", "C", 4);
   EXPECT_EQ(Ini_PutString(doc, "SENSOR 1", "b", "two"), 0);
   Ini_PutDouble(doc, "sensor 2", "a", 0.5);
-  EXPECT_EQ(Ini_ToText(doc),
-            "[Sensor 1]\r\nA = 1\r\nB = \"two\"\r\nC = 4\r\n\r\n[Sensor 2]\r\nA = 0.5\r\n\r\n");
+  EXPECT_EQ(Ini_ToText(doc), "[Sensor 1]\r\nA = 1\r\nB = \"two\"\r\nC = 4\r\n\r\n[Sensor 2]\r\nA = 0.5\r\n\r\n");
 }
 
 TEST(IniWrite, RefusesNamesThatWouldNotReadBackAsThemselves) {
   IniDoc doc;
-  for (const char* key :
-       {"a=b", "a\nb", "a\rb", "", "   ", ";comment", " [x", "Parameter 1 Line0001", "Note line7"})
+  for (const char* key : {"a=b", "a\nb", "a\rb", "", "   ", ";comment", " [x", "Parameter 1 Line0001", "Note line7"})
     EXPECT_EQ(Ini_PutInt(doc, "S", key, 1), kIniBadArgument) << key;
   EXPECT_EQ(Ini_PutString(doc, "two\r\nlines", "k", "v"), kIniBadArgument);
   EXPECT_EQ(Ini_ToText(doc), "");
@@ -222,14 +226,11 @@ TEST(IniWrite, RefusesNamesThatWouldNotReadBackAsThemselves) {
 
 class IniFileTest : public ::testing::Test {
  protected:
-  std::string Path(const std::string& name) const {
-    return dir_.filePath(name.c_str()).toStdString();
-  }
+  std::string Path(const std::string& name) const { return dir_.filePath(name.c_str()).toStdString(); }
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
     const auto filter = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
-    for (const QString& n : QDir(dir_.path()).entryList(filter, QDir::Name))
-      names.push_back(n.toStdString());
+    for (const QString& n : QDir(dir_.path()).entryList(filter, QDir::Name)) names.push_back(n.toStdString());
     return names;
   }
   QTemporaryDir dir_;
@@ -238,8 +239,8 @@ class IniFileTest : public ::testing::Test {
 TEST_F(IniFileTest, EveryLineEndIsAccepted) {
   for (const std::string end : {"\r\n", "\n", "\r", "\n\r"}) {
     const std::string path = Path("ends.cfg");
-    WriteBytes(path, "[Sensor 1]" + end + "Sensorname = \"A\"" + end + end + "Sensor Enable = 1" +
-                         end + "[Sensor 2]" + end + "Sensor Enable = 2");
+    WriteBytes(path, "[Sensor 1]" + end + "Sensorname = \"A\"" + end + end + "Sensor Enable = 1" + end + "[Sensor 2]" +
+                         end + "Sensor Enable = 2");
     IniDoc doc;
     ASSERT_EQ(Ini_ReadFromFile(doc, path), 0);
     EXPECT_EQ(GetText(doc, "Sensor 1", "Sensorname"), "A");
@@ -274,18 +275,11 @@ TEST(IniRead, HeadersCommentsAndKeyLines) {
     std::optional<std::string> text;
   };
   const Expect expects[] = {
-      {"First", "orphan", std::nullopt},
-      {"First", "a", "1"},
-      {"First", "b", "2"},
-      {"First", "; indented", std::nullopt},
-      {"First", "c", "3"},
-      {"x", "c", std::nullopt},
-      {"Second Section", "d", "4=5"},
-      {"Second Section", "e", "5"},
-      {"First", "", std::nullopt},
+      {"First", "orphan", std::nullopt},     {"First", "a", "1"},          {"First", "b", "2"},
+      {"First", "; indented", std::nullopt}, {"First", "c", "3"},          {"x", "c", std::nullopt},
+      {"Second Section", "d", "4=5"},        {"Second Section", "e", "5"}, {"First", "", std::nullopt},
   };
-  for (const Expect& e : expects)
-    EXPECT_EQ(GetText(doc, e.section, e.key), e.text) << e.section << "/" << e.key;
+  for (const Expect& e : expects) EXPECT_EQ(GetText(doc, e.section, e.key), e.text) << e.section << "/" << e.key;
   EXPECT_EQ(Ini_ToText(doc),
             "[First]\r\na = 1\r\nb = 2\r\nc = 3\r\n\r\n"
             "[Second Section]\r\nd = 4=5\r\ne = 5\r\n\r\n");
@@ -315,22 +309,14 @@ TEST(IniRead, QuotesAndEscapes) {
     std::string text;
   };
   const Case cases[] = {
-      {R"("abc")", "abc"},
-      {R"(")", "\""},
-      {R"("")", ""},
-      {R"("abc)", "\"abc"},
-      {R"(abc")", "abc\""},
-      {R"(  "  padded  "  )", "  padded  "},
-      {R"("a"b")", "a\"b"},
-      {"unquoted  words", "unquoted  words"},
-      {R"(a\qb)", "aqb"},
-      {R"(\x4A\x4a\x1B)", "JJ\x1b"},
-      {R"(\x4)", "x4"},
-      {R"(\xZZ)", "xZZ"},
-      {R"(end\)", "end\\"},
-      {R"(\\\")", "\\\""},
-      {R"(\n\r\t)", "\n\r\t"},
-      {R"("\x00z")", std::string("\0z", 2)},
+      {R"("abc")", "abc"},     {R"(")", "\""},
+      {R"("")", ""},           {R"("abc)", "\"abc"},
+      {R"(abc")", "abc\""},    {R"(  "  padded  "  )", "  padded  "},
+      {R"("a"b")", "a\"b"},    {"unquoted  words", "unquoted  words"},
+      {R"(a\qb)", "aqb"},      {R"(\x4A\x4a\x1B)", "JJ\x1b"},
+      {R"(\x4)", "x4"},        {R"(\xZZ)", "xZZ"},
+      {R"(end\)", "end\\"},    {R"(\\\")", "\\\""},
+      {R"(\n\r\t)", "\n\r\t"}, {R"("\x00z")", std::string("\0z", 2)},
   };
   for (const Case& c : cases) {
     IniDoc doc("[S]\r\nk = " + c.raw + "\r\n");
@@ -340,18 +326,20 @@ TEST(IniRead, QuotesAndEscapes) {
 
 TEST(IniRead, LinesAreCutAfter255Characters) {
   const std::string longValue(300, 'v');
-  IniDoc doc("[S]\r\n"
-             "k = " + longValue + "\r\n" +
-             std::string(300, 'x') + " = lost: no separator in the first 255\r\n"
-             "[" + std::string(300, 'n') + "]\r\n"
-             "after = still in S\r\n");
+  IniDoc doc(
+      "[S]\r\n"
+      "k = " +
+      longValue + "\r\n" + std::string(300, 'x') +
+      " = lost: no separator in the first 255\r\n"
+      "[" +
+      std::string(300, 'n') +
+      "]\r\n"
+      "after = still in S\r\n");
   EXPECT_EQ(GetText(doc, "S", "k"), std::string(251, 'v'));
   EXPECT_EQ(GetText(doc, "S", "after"), "still in S");
-  EXPECT_EQ(Ini_ToText(doc), "[S]\r\nk Line0001 = " + std::string(80, 'v') +
-                                 "\r\nk Line0002 = " + std::string(80, 'v') +
-                                 "\r\nk Line0003 = " + std::string(80, 'v') +
-                                 "\r\nk Line0004 = " + std::string(11, 'v') +
-                                 "\r\nafter = still in S\r\n\r\n");
+  EXPECT_EQ(Ini_ToText(doc), "[S]\r\nk Line0001 = " + std::string(80, 'v') + "\r\nk Line0002 = " +
+                                 std::string(80, 'v') + "\r\nk Line0003 = " + std::string(80, 'v') +
+                                 "\r\nk Line0004 = " + std::string(11, 'v') + "\r\nafter = still in S\r\n\r\n");
 }
 
 TEST(IniRead, PiecesOfLongValuesAreJoined) {
@@ -369,14 +357,12 @@ TEST(IniRead, PiecesOfLongValuesAreJoined) {
       {"P Line1 = a\nP Line0009 = b\nP Line0003 = c\n", {{"S", "P", "abc"}}},
       {"p line0001 = a\nP LINE0002 = b\n", {{"S", "P", "ab"}}},
       {"P Line0001 = a\n; note\n\n   \nP Line0002 = b\n", {{"S", "P", "ab"}}},
-      {"P Line0001 = a\nQ = q\nP Line0002 = b\n",
-       {{"S", "P", "a"}, {"S", "Q", "q"}, {"S", "P Line0002", "b"}}},
+      {"P Line0001 = a\nQ = q\nP Line0002 = b\n", {{"S", "P", "a"}, {"S", "Q", "q"}, {"S", "P Line0002", "b"}}},
       {"P Line0001 = a\nR Line0002 = b\n", {{"S", "P", "a"}, {"S", "R Line0002", "b"}}},
       {"P Line0002 = b\n", {{"S", "P", std::nullopt}, {"S", "P Line0002", "b"}}},
       {"P Line0001 = a\nP Line0001 = b\nP Line0002 = c\n", {{"S", "P", "a"}}},
       {"P = x\nP Line0001 = a\nP Line0002 = b\n", {{"S", "P", "x"}}},
-      {"P Line0001 = a\n[T]\nP Line0002 = b\n",
-       {{"S", "P", "a"}, {"T", "P Line0002", "b"}, {"T", "P", std::nullopt}}},
+      {"P Line0001 = a\n[T]\nP Line0002 = b\n", {{"S", "P", "a"}, {"T", "P Line0002", "b"}, {"T", "P", std::nullopt}}},
       {"P Line0001 = \"a\\\"\nP Line0002 = \"\"b\"\n", {{"S", "P", "a\"b"}}},
       {"Number Line0001 = 1\nNumber Line0002 = 2\n", {{"S", "Number", "12"}}},
   };
@@ -434,13 +420,26 @@ TEST(IniGet, Reals) {
     std::optional<double> value;
   };
   const Case cases[] = {
-      {"85.5", 85.5},         {"2", 2.0},           {"1e-05", 1e-05},
-      {"1E+16", 1e16},        {"-0.25", -0.25},     {".5", 0.5},
-      {"5.", 5.0},            {"+1.5", 1.5},        {"Inf", HUGE_VAL},
-      {"+inf", HUGE_VAL},     {"-INF", -HUGE_VAL},  {"iNf", HUGE_VAL},
-      {"nan", std::nullopt},  {"", std::nullopt},   {"1,5", std::nullopt},
-      {"abc", std::nullopt},  {"1.5x", std::nullopt}, {"\"\"", std::nullopt},
-      {"--1", std::nullopt},  {"\"85.5\"", 85.5},
+      {"85.5", 85.5},
+      {"2", 2.0},
+      {"1e-05", 1e-05},
+      {"1E+16", 1e16},
+      {"-0.25", -0.25},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"+1.5", 1.5},
+      {"Inf", HUGE_VAL},
+      {"+inf", HUGE_VAL},
+      {"-INF", -HUGE_VAL},
+      {"iNf", HUGE_VAL},
+      {"nan", std::nullopt},
+      {"", std::nullopt},
+      {"1,5", std::nullopt},
+      {"abc", std::nullopt},
+      {"1.5x", std::nullopt},
+      {"\"\"", std::nullopt},
+      {"--1", std::nullopt},
+      {"\"85.5\"", 85.5},
   };
   for (const Case& c : cases) {
     IniDoc doc(std::string("[S]\r\nk = ") + c.raw + "\r\n");
@@ -510,14 +509,13 @@ TEST_F(IniFileTest, FailedWritesChangeNothing) {
   WriteBytes(Path("plain.txt"), "a plain file");
   ASSERT_TRUE(QDir(dir_.path()).mkdir("folder"));
   const std::string targets[] = {
-      Path("missing/config.cfg"),  // no such folder
+      Path("missing/config.cfg"),    // no such folder
       Path("plain.txt/config.cfg"),  // the "folder" is a file
-      Path("folder"),              // the target is a folder
+      Path("folder"),                // the target is a folder
       Path("folder/"),
       "",
   };
-  for (const std::string& target : targets)
-    EXPECT_EQ(Ini_WriteToFile(doc, target), kIniCannotWrite) << target;
+  for (const std::string& target : targets) EXPECT_EQ(Ini_WriteToFile(doc, target), kIniCannotWrite) << target;
   EXPECT_EQ(Entries(), (std::vector<std::string>{"folder", "plain.txt"}));
   EXPECT_TRUE(QDir(dir_.filePath("folder")).isEmpty());
   EXPECT_EQ(FileBytes(Path("plain.txt")), "a plain file");

@@ -22,8 +22,8 @@ class IniDoc {
   IniText ini_;
 };
 
-inline std::optional<std::string> GetText(IniText ini, const std::string& section,
-                                          const std::string& key, int bufferSize = 100000) {
+inline std::optional<std::string> GetText(IniText ini, const std::string& section, const std::string& key,
+                                          int bufferSize = 100000) {
   std::string value = "untouched";
   const int found = Ini_GetStringIntoBuffer(ini, section, key, &value, bufferSize);
   if (found == 1) return value;
@@ -38,16 +38,14 @@ inline std::optional<int> GetInt(IniText ini, const std::string& section, const 
   return found == 0 && value == -12345 ? std::nullopt : std::optional<int>(-99999);
 }
 
-inline std::optional<unsigned> GetUInt(IniText ini, const std::string& section,
-                                       const std::string& key) {
+inline std::optional<unsigned> GetUInt(IniText ini, const std::string& section, const std::string& key) {
   unsigned value = 12345;
   const int found = Ini_GetUInt(ini, section, key, &value);
   if (found == 1) return value;
   return found == 0 && value == 12345 ? std::nullopt : std::optional<unsigned>(99999);
 }
 
-inline std::optional<double> GetReal(IniText ini, const std::string& section,
-                                     const std::string& key) {
+inline std::optional<double> GetReal(IniText ini, const std::string& section, const std::string& key) {
   double value = -123.25;
   const int found = Ini_GetDouble(ini, section, key, &value);
   if (found == 1) return value;

@@ -26,12 +26,14 @@ bool General(const std::string& text, double* v) {
 
 TEST(NumberText, ReadsLikeTheGeneralReadingToTheLastBit) {
   const char* const cases[] = {
+      // clang-format off
       "0",        "-0",        "0.0",         "-0.000000",      "92.100000",      "85.3",
       "0.1",      "0.3",       "2.675",       "123456789012345", "0.123456789012345",
       "1234567890123456",      "9007199254740993", "1.0000000000000002", "00000000000000000000007.5",
       "0.0000000000000000000001", "0.00000000000000000000001", "4095",  "-4095.5",  "1e3",
       "1.",       ".5",        "-",           "--1",            "1.2.3",          "inf",
       "nan",      "-inf",      "12a",         " 1",             "1 ",             "",
+      // clang-format on
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);

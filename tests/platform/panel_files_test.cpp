@@ -16,11 +16,11 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
-#include "ui/panel_handles.h"
 #include "platform/panel_registry.h"
 #include "platform/widgets.h"
 #include "support/app_fixture.h"
 #include "ui/controls.h"
+#include "ui/panel_handles.h"
 
 namespace {
 
@@ -58,17 +58,24 @@ bool HasKind(QWidget* w, CtrlKind kind) {
 }
 
 int PanelHandleByName(const std::string& name) {
-  const std::pair<const char*, int*> panels[] = {
-      {"mainpanel", &vemo::mainpanel}, {"sens1234panel", &vemo::sens1234panel},
-      {"sens5678panel", &vemo::sens5678panel}, {"sensconfpanel", &vemo::sensconfpanel},
-      {"prodparaconfpanel", &vemo::prodparaconfpanel},
-      {"outputpathconfpanel", &vemo::outputpathconfpanel},
-      {"recordconfpanel", &vemo::recordconfpanel}, {"comconfpanel", &vemo::comconfpanel},
-      {"parapanel", &vemo::parapanel}, {"calibpanel", &vemo::calibpanel},
-      {"calibpanel2", &vemo::calibpanel2}, {"gfpanel", &vemo::gfpanel},
-      {"vecpanel", &vemo::vecpanel}, {"interfacepanel", &vemo::interfacepanel},
-      {"scaleaxispanel", &vemo::scaleaxispanel}, {"passwordpanel", &vemo::passwordpanel},
-      {"changepwpanel", &vemo::changepwpanel}, {"publishpanel", &vemo::publishpanel}};
+  const std::pair<const char*, int*> panels[] = {{"mainpanel", &vemo::mainpanel},
+                                                 {"sens1234panel", &vemo::sens1234panel},
+                                                 {"sens5678panel", &vemo::sens5678panel},
+                                                 {"sensconfpanel", &vemo::sensconfpanel},
+                                                 {"prodparaconfpanel", &vemo::prodparaconfpanel},
+                                                 {"outputpathconfpanel", &vemo::outputpathconfpanel},
+                                                 {"recordconfpanel", &vemo::recordconfpanel},
+                                                 {"comconfpanel", &vemo::comconfpanel},
+                                                 {"parapanel", &vemo::parapanel},
+                                                 {"calibpanel", &vemo::calibpanel},
+                                                 {"calibpanel2", &vemo::calibpanel2},
+                                                 {"gfpanel", &vemo::gfpanel},
+                                                 {"vecpanel", &vemo::vecpanel},
+                                                 {"interfacepanel", &vemo::interfacepanel},
+                                                 {"scaleaxispanel", &vemo::scaleaxispanel},
+                                                 {"passwordpanel", &vemo::passwordpanel},
+                                                 {"changepwpanel", &vemo::changepwpanel},
+                                                 {"publishpanel", &vemo::publishpanel}};
   for (const auto& [n, h] : panels)
     if (name == n) return *h;
   return 0;
@@ -109,8 +116,7 @@ TEST_F(PanelFiles, EveryConstantResolvesToAWidgetOfItsKind) {
 TEST_F(PanelFiles, EveryNamedObjectIsAConstantAndEveryCallbackIsRegistered) {
   const QRegularExpression constantName("^([A-Z0-9]+PANEL2?|MENUBAR)_[A-Z0-9_]+$");
   const QRegularExpression objectName("<(?:widget|action|addaction)[^>]*name=\"([^\"]+)\"");
-  const QRegularExpression callback(
-      "<property name=\"callback\"[^>]*>\\s*<string>([^<]*)</string>");
+  const QRegularExpression callback("<property name=\"callback\"[^>]*>\\s*<string>([^<]*)</string>");
   const QStringList files = UiFiles();
   ASSERT_EQ(files.size(), 18);
   QSet<QString> callbacks;
@@ -126,8 +132,7 @@ TEST_F(PanelFiles, EveryNamedObjectIsAConstantAndEveryCallbackIsRegistered) {
     }
     for (auto m = callback.globalMatch(text); m.hasNext();) callbacks << m.next().captured(1);
   }
-  for (const QString& name : callbacks)
-    EXPECT_TRUE(IsCallbackRegistered(name.toStdString())) << name.toStdString();
+  for (const QString& name : callbacks) EXPECT_TRUE(IsCallbackRegistered(name.toStdString())) << name.toStdString();
   EXPECT_GT(callbacks.size(), 100);
 }
 

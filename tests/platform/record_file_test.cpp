@@ -2,15 +2,15 @@
 // file; a file that leaves its path is noticed.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <fcntl.h>
-#include <functional>
-#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <string>
 
 #include "config/disk_full.h"
 #include "platform/record_file.h"

@@ -1,11 +1,11 @@
 // The station folder, the folder of the read-only parts and the plant's settings folder,
 // for a build, a copy and an installed program; and where installation settings are read.
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "platform/files.h"
 #include "platform/installation.h"
@@ -31,22 +31,26 @@ TEST(Station, FoldersOfABuildACopyAndAnInstalledProgram) {
     StationInputs in;
     Expected expected;
   } cases[] = {
-      {"build folder", {t + "/build/bin", "", "", home, true},
-       {t + "/build/bin", t + "/build/bin", ""}},
-      {"build folder, station chosen", {t + "/build/bin", "st2/", "", home, true},
+      {"build folder", {t + "/build/bin", "", "", home, true}, {t + "/build/bin", t + "/build/bin", ""}},
+      {"build folder, station chosen",
+       {t + "/build/bin", "st2/", "", home, true},
        {QDir::current().absoluteFilePath("st2").toStdString(), t + "/build/bin", ""}},
-      {"read-only copy", {t + "/build/bin", "", "", home, false},
+      {"read-only copy",
+       {t + "/build/bin", "", "", home, false},
        {home + "/.local/share/vemo-monitoring", t + "/build/bin", ""}},
-      {"installed, writable as for root", {t + "/opt/line/bin", "", "", home, true},
+      {"installed, writable as for root",
+       {t + "/opt/line/bin", "", "", home, true},
        {home + "/.local/share/vemo-monitoring", t + "/opt/line/share/vemo-monitoring",
         t + "/opt/line/etc/vemo-monitoring"}},
-      {"installed, XDG_DATA_HOME", {t + "/opt/line/bin", "", xdgHome, home, false},
-       {xdgHome + "/vemo-monitoring", t + "/opt/line/share/vemo-monitoring",
-        t + "/opt/line/etc/vemo-monitoring"}},
-      {"installed, relative XDG_DATA_HOME is ignored", {t + "/opt/line/bin", "", "xdg", home, false},
+      {"installed, XDG_DATA_HOME",
+       {t + "/opt/line/bin", "", xdgHome, home, false},
+       {xdgHome + "/vemo-monitoring", t + "/opt/line/share/vemo-monitoring", t + "/opt/line/etc/vemo-monitoring"}},
+      {"installed, relative XDG_DATA_HOME is ignored",
+       {t + "/opt/line/bin", "", "xdg", home, false},
        {home + "/.local/share/vemo-monitoring", t + "/opt/line/share/vemo-monitoring",
         t + "/opt/line/etc/vemo-monitoring"}},
-      {"installed, station chosen", {t + "/opt/line/bin", t + "/press7", xdgHome, home, false},
+      {"installed, station chosen",
+       {t + "/opt/line/bin", t + "/press7", xdgHome, home, false},
        {t + "/press7", t + "/opt/line/share/vemo-monitoring", t + "/opt/line/etc/vemo-monitoring"}},
   };
   for (const auto& c : cases) {
@@ -100,11 +104,10 @@ void Write(const QString& path, const char* text) {
 TEST(Station, InstallationSettingsComeFromThePlantFirstThenTheStation) {
   QTemporaryDir plant, station;
   ASSERT_TRUE(plant.isValid() && station.isValid());
-  SetProgramFolders(ProgramFolders{station.path().toStdString(), station.path().toStdString(),
-                                   plant.path().toStdString(), {}, {}});
+  SetProgramFolders(
+      ProgramFolders{station.path().toStdString(), station.path().toStdString(), plant.path().toStdString(), {}, {}});
   Write(plant.filePath("Installation.ini"), "[Branding]\nBranding = 4\n");
-  Write(station.filePath("Installation.ini"),
-        "Branding = 9\r\n[Password]\r\nInitialPassword = Station Pass\r\n");
+  Write(station.filePath("Installation.ini"), "Branding = 9\r\n[Password]\r\nInitialPassword = Station Pass\r\n");
   std::string value, path;
   ASSERT_TRUE(FindInstallationSetting("Branding", &value, &path));
   EXPECT_EQ(value, "4");

@@ -108,8 +108,7 @@ TEST(TcpClient, ConnectFailures) {
   probe.close();
   unsigned handle = 0;
   Events events;
-  EXPECT_EQ(ConnectToTCPServer(&handle, freePort, "127.0.0.1", Handler, &events, 3000),
-            kTcpFailedToConnect);
+  EXPECT_EQ(ConnectToTCPServer(&handle, freePort, "127.0.0.1", Handler, &events, 3000), kTcpFailedToConnect);
   EXPECT_EQ(ConnectToTCPServer(&handle, 0, "127.0.0.1", Handler, &events, 3000), kTcpInvalidParameter);
   const double start = Timer();
   const int rc = ConnectToTCPServer(&handle, 10001, "host.invalid", Handler, &events, 3000);

@@ -1,10 +1,10 @@
 // Settings files are saved whole or not at all: on a full disk and under a file-size limit
 // every writer fails, keeps the old file byte for byte, leaves no temporary file and the
 // program runs on.
-#include <QDir>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <QDir>
 
 #include <functional>
 
@@ -35,13 +35,15 @@ struct Writer {
 std::vector<Writer> Writers() {
   return {
       {"configuration", "config.cfg",
-       [](const std::string& p) { file_name = p; return SaveConfigurationFileToDisk() == 1; }},
+       [](const std::string& p) {
+         file_name = p;
+         return SaveConfigurationFileToDisk() == 1;
+       }},
       {"parameter file", "Parameter.ini",
        [](const std::string& p) { return ArrayToFile(p, std::vector<double>(140, 65535), 5, 0, 1) == 0; }},
       {"calibration grid", "calib.cfg",
        [](const std::string& p) { return ArrayToFile(p, std::vector<double>(48, 1999.9), 10, 1, 2) == 0; }},
-      {"password file", "pwprt.zip",
-       [](const std::string& p) { return WritePasswordFile(p, "NewOne", "1") == 0; }},
+      {"password file", "pwprt.zip", [](const std::string& p) { return WritePasswordFile(p, "NewOne", "1") == 0; }},
       {"publish settings", "Publish.ini",
        [](const std::string& p) { return SavePublishSettings(p, PublishSettings{}).empty(); }},
       {"address history", "IPComboBox.ini",

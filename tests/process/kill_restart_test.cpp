@@ -4,13 +4,13 @@
 // run as processes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <signal.h>
 
 #include "support/app_fixture.h"
 
@@ -40,10 +40,12 @@ class KilledStation : public ::testing::Test {
     ASSERT_TRUE(ready.startsWith("ready tcp") && port.toInt() > 0) << ready.toStdString();
     Write(station_ + "/StartupFile.cfg",
           "[Sensor 1]\r\nSensorname = \"Line 1\"\r\nSensor Enable = 1\r\nCommunication Protocol = 1\r\n"
-          "IP Address = \"127.0.0.1\"\r\nPort Number = \"" + port.toUtf8() + "\"\r\n\r\n"
-          "[Output File Configuration]\r\nOutput Directory = \"data\"\r\nFilename Automatically = 1\r\n\r\n"
-          "[Record Mode Configuration]\r\nSelect data recording mode = 1\r\nSelect record time interval = 1\r\n"
-          "Save GF to file = 1\r\n\r\n");
+          "IP Address = \"127.0.0.1\"\r\nPort Number = \"" +
+              port.toUtf8() +
+              "\"\r\n\r\n"
+              "[Output File Configuration]\r\nOutput Directory = \"data\"\r\nFilename Automatically = 1\r\n\r\n"
+              "[Record Mode Configuration]\r\nSelect data recording mode = 1\r\nSelect record time interval = 1\r\n"
+              "Save GF to file = 1\r\n\r\n");
     Write(station_ + "/Station.ini", "[Start]\r\nRecordAtStart = 1\r\n");
   }
   void TearDown() override {

@@ -38,12 +38,12 @@ class StationDurability : public StationProcess {};
 TEST_F(StationDurability, EveryWriteIsSyncedWithinASecondAndEveryRenameSyncsItsFolder) {
   const QString strace = QStandardPaths::findExecutable("strace");
   if (strace.isEmpty()) GTEST_SKIP() << "strace is not installed";
-  ASSERT_TRUE(StartSimulator({"--rate", "50", "--noise", "0", "--tcp", "0", "--pty",
-                              QString::fromStdString(lineSensorPty())}));
+  ASSERT_TRUE(
+      StartSimulator({"--rate", "50", "--noise", "0", "--tcp", "0", "--pty", QString::fromStdString(lineSensorPty())}));
   WriteStation();
   const std::string tracePath = station() + "/../" + "durability-trace.txt";
-  StartProgram({strace, "-f", "-ttt", "-y", "-e", "trace=write,fdatasync,fsync,rename,renameat,renameat2",
-                "-o", QString::fromStdString(tracePath)});
+  StartProgram({strace, "-f", "-ttt", "-y", "-e", "trace=write,fdatasync,fsync,rename,renameat,renameat2", "-o",
+                QString::fromStdString(tracePath)});
   ASSERT_TRUE(AwaitLines(100, 30)) << ProgramErrors();
   QThread::msleep(2500);
   ASSERT_TRUE(EndWith(SIGTERM, 10));

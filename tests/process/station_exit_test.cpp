@@ -24,8 +24,8 @@ class StationExit : public StationProcess {
   void StartRecording() {
     // The version answer counts as an answer too.
     const QString answers = QString::number(kValues + 1);
-    ASSERT_TRUE(StartSimulator({"--rate", "200", "--noise", "0", "--silence-after", answers, "--tcp", "0",
-                                "--pty", QString::fromStdString(lineSensorPty())}));
+    ASSERT_TRUE(StartSimulator({"--rate", "200", "--noise", "0", "--silence-after", answers, "--tcp", "0", "--pty",
+                                QString::fromStdString(lineSensorPty())}));
     WriteStation();
     StartProgram();
     ASSERT_TRUE(AwaitLines(kValues, 20)) << ProgramErrors();
@@ -85,8 +85,10 @@ TEST_P(StationClosed, EndsWithCodeZeroAndEveryValueInWholeFiles) {
   StartRecording();
   const unsigned long main = x_.AwaitWindow("VEMO Monitoring", 10);
   ASSERT_NE(main, 0u);
-  if (GetParam().closeBox) ASSERT_TRUE(x_.Close(main));
-  else ASSERT_TRUE(x_.Keys(main, "ctrl+q"));
+  if (GetParam().closeBox)
+    ASSERT_TRUE(x_.Close(main));
+  else
+    ASSERT_TRUE(x_.Keys(main, "ctrl+q"));
   const unsigned long question = x_.AwaitWindow("ATTENTION!", 10);
   ASSERT_NE(question, 0u) << "no question before a running recording is stopped";
   ASSERT_TRUE(x_.Keys(question, "shift+Tab space"));

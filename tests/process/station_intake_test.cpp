@@ -21,8 +21,8 @@ class StationIntake : public StationProcess {};
 TEST_F(StationIntake, EveryBurstIsInTheFilesWhileTheLineIsQuiet) {
   constexpr long kBurst = 200, kBursts = 3;
   // 200 values a second, written 200 at a time: one write a second, then quiet.
-  ASSERT_TRUE(StartSimulator({"--rate", "200", "--noise", "0", "--burst", QString::number(kBurst),
-                              "--silence-after", QString::number(kBurst * kBursts + 1), "--tcp", "0", "--pty",
+  ASSERT_TRUE(StartSimulator({"--rate", "200", "--noise", "0", "--burst", QString::number(kBurst), "--silence-after",
+                              QString::number(kBurst * kBursts + 1), "--tcp", "0", "--pty",
                               QString::fromStdString(lineSensorPty())}));
   WriteStation();
   StartProgram();
@@ -35,9 +35,12 @@ TEST_F(StationIntake, EveryBurstIsInTheFilesWhileTheLineIsQuiet) {
          program_.state() == QProcess::Running) {
     const std::vector<long> counts = DataLineCounts();
     const bool partial = std::any_of(counts.begin(), counts.end(), [](long c) { return c > 0 && c % kBurst; });
-    if (!partial) between.invalidate();
-    else if (!between.isValid()) between.start();
-    else longestBetween = std::max(longestBetween, between.elapsed() / 1000.0);
+    if (!partial)
+      between.invalidate();
+    else if (!between.isValid())
+      between.start();
+    else
+      longestBetween = std::max(longestBetween, between.elapsed() / 1000.0);
     QThread::msleep(20);
   }
   EXPECT_EQ(Fewest(DataLineCounts()), kBurst * kBursts) << ProgramErrors();
@@ -49,8 +52,8 @@ TEST_F(StationIntake, EveryBurstIsInTheFilesWhileTheLineIsQuiet) {
 
 TEST_F(StationIntake, WhatPiledUpWhileTheProgramWasStoppedIsRecordedRightAfter) {
   constexpr long kValues = 500;  // 100 a second: they end while the program is stopped
-  ASSERT_TRUE(StartSimulator({"--rate", "100", "--noise", "0", "--silence-after", QString::number(kValues + 1),
-                              "--tcp", "0", "--pty", QString::fromStdString(lineSensorPty())}));
+  ASSERT_TRUE(StartSimulator({"--rate", "100", "--noise", "0", "--silence-after", QString::number(kValues + 1), "--tcp",
+                              "0", "--pty", QString::fromStdString(lineSensorPty())}));
   WriteStation();
   StartProgram();
   ASSERT_TRUE(AwaitLines(50, 20)) << ProgramErrors();

@@ -99,8 +99,10 @@ void StationProcess::WriteStation() {
 void StationProcess::StartProgram(const QStringList& wrapper) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   // On the test's X server when it has one, else on no screen at all.
-  if (env.contains("DISPLAY")) env.remove("QT_QPA_PLATFORM");
-  else env.insert("QT_QPA_PLATFORM", "offscreen");
+  if (env.contains("DISPLAY"))
+    env.remove("QT_QPA_PLATFORM");
+  else
+    env.insert("QT_QPA_PLATFORM", "offscreen");
   program_.setProcessEnvironment(env);
   program_.setProcessChannelMode(QProcess::SeparateChannels);
   wrapped_ = !wrapper.isEmpty();

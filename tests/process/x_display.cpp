@@ -1,11 +1,11 @@
 #include "process/x_display.h"
 
+#include <unistd.h>
 #include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QThread>
 #include <cstring>
-#include <unistd.h>
 
 // After the toolkit's headers: Xlib defines names as macros.
 #include <X11/Xlib.h>

@@ -19,8 +19,10 @@ const std::string kAccepted = "\x20\x02\x00\x00"s;
 constexpr std::size_t kBound = 2 * BrokerAnswers::kLargestPacket + 8;  // a read and a packet
 
 const char* const kFaults[] = {
-    "the broker did not acknowledge the connection", "the broker refused: Connection Refused: ",
-    "the broker sent a malformed ",                 "the broker sent an oversized packet (",
+    "the broker did not acknowledge the connection",
+    "the broker refused: Connection Refused: ",
+    "the broker sent a malformed ",
+    "the broker sent an oversized packet (",
     "the broker sent an unexpected ",
 };
 
@@ -68,7 +70,10 @@ std::string Length(std::size_t n) {
 }  // namespace
 
 TEST(BrokerAnswers, AValidStreamIsUnderstoodWhateverPiecesItArrivesIn) {
-  const std::string stream = kAccepted + "\x40\x02\x00\x01" "\xD0\x00" "\x40\x02\xFF\xFE"s;
+  const std::string stream = kAccepted +
+                             "\x40\x02\x00\x01"
+                             "\xD0\x00"
+                             "\x40\x02\xFF\xFE"s;
   for (std::size_t piece = 1; piece <= stream.size(); ++piece) {
     const Outcome o = Feed(stream, piece);
     EXPECT_EQ(o.answers, (std::vector<Kind>{Kind::Accepted, Kind::Confirmed, Kind::Pong, Kind::Confirmed})) << piece;
@@ -105,9 +110,12 @@ TEST(BrokerAnswers, EveryReturnCodeAndAcknowledgeFlagOfTheAcceptanceIsNamed) {
   for (int code = 0; code < 256; ++code) {
     const Outcome o = Feed("\x20\x02\x00"s + char(code));
     EXPECT_TRUE(Named(o));
-    if (code == 0) EXPECT_EQ(o.answers, std::vector<Kind>{Kind::Accepted});
-    else if (code > 5) EXPECT_EQ(o.fault, "the broker refused: Connection Refused: unknown return code " + std::to_string(code) + ".");
-    else EXPECT_EQ(o.fault.rfind("the broker refused: Connection Refused: ", 0), 0u) << code;
+    if (code == 0)
+      EXPECT_EQ(o.answers, std::vector<Kind>{Kind::Accepted});
+    else if (code > 5)
+      EXPECT_EQ(o.fault, "the broker refused: Connection Refused: unknown return code " + std::to_string(code) + ".");
+    else
+      EXPECT_EQ(o.fault.rfind("the broker refused: Connection Refused: ", 0), 0u) << code;
   }
   EXPECT_EQ(Feed("\x20\x02\x01\x00"s).answers, std::vector<Kind>{Kind::Accepted});  // session present
   EXPECT_EQ(Feed("\x20\x02\x02\x00"s).fault, "the broker sent a malformed CONNACK (reserved acknowledge flags set)");
@@ -120,9 +128,8 @@ TEST(BrokerAnswers, EveryLengthEdgeIsTakenWaitedForOrRefusedAtOnce) {
   const struct {
     std::size_t length;
     bool refused;
-  } cases[] = {{0, false},     {1, false},      {127, false},     {128, false},       {16383, false},
-               {16384, false}, {65535, false},  {65536, false},   {65537, true},      {2097151, true},
-               {2097152, true}, {268435455, true}};
+  } cases[] = {{0, false},     {1, false},     {127, false},  {128, false},    {16383, false},  {16384, false},
+               {65535, false}, {65536, false}, {65537, true}, {2097151, true}, {2097152, true}, {268435455, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.length);
     for (const char type : {'\x20', '\x40', '\x30'}) {
@@ -146,7 +153,8 @@ TEST(BrokerAnswers, EveryLengthEdgeIsTakenWaitedForOrRefusedAtOnce) {
   // A fifth length byte is no length.
   EXPECT_EQ(Feed("\x20\xFF\xFF\xFF\xFF\x01"s).fault,
             "the broker sent a malformed packet (its length takes more than 4 bytes)");
-  EXPECT_EQ(Feed("\x20\x80\x80\x80\x80"s).fault, "the broker sent a malformed packet (its length takes more than 4 bytes)");
+  EXPECT_EQ(Feed("\x20\x80\x80\x80\x80"s).fault,
+            "the broker sent a malformed packet (its length takes more than 4 bytes)");
   // A flood of well-formed answers is taken as it comes and holds nothing.
   std::string pongs;
   for (int i = 0; i < 200000; ++i) pongs += "\xD0\x00"s;
@@ -156,7 +164,11 @@ TEST(BrokerAnswers, EveryLengthEdgeIsTakenWaitedForOrRefusedAtOnce) {
 }
 
 TEST(BrokerAnswers, RandomBytesAtEveryOffsetOfAValidStreamEndInANamedState) {
-  const std::string stream = kAccepted + "\x40\x02\x00\x01" "\xD0\x00" "\x40\x02\x01\x00" "\x40\x02\x00\x03"s;
+  const std::string stream = kAccepted +
+                             "\x40\x02\x00\x01"
+                             "\xD0\x00"
+                             "\x40\x02\x01\x00"
+                             "\x40\x02\x00\x03"s;
   std::mt19937 random(20240611);
   int faults = 0;
   for (std::size_t offset = 0; offset < stream.size(); ++offset) {

@@ -168,8 +168,10 @@ TEST(BrokerLinkTls, TheSystemsAuthoritiesCanStandInForTheCAFile) {
     BrokerLink link(s);
     EXPECT_TRUE(Pump([&] { return link.CurrentStatus().delivered == 1; })) << link.CurrentStatus().detail;
   }
-  if (old) ::setenv("SSL_CERT_FILE", kept.c_str(), 1);
-  else ::unsetenv("SSL_CERT_FILE");
+  if (old)
+    ::setenv("SSL_CERT_FILE", kept.c_str(), 1);
+  else
+    ::unsetenv("SSL_CERT_FILE");
 }
 
 // Without a name the certificate's host check would be off: any certificate the authority
@@ -202,8 +204,8 @@ TEST(BrokerLinkTls, TheAlpnProtocolNameIsOfferedInTheHandshake) {
     if (!std::freopen(heard.c_str(), "w", stdout)) ::_exit(126);
     const std::string p = std::to_string(port), cert = dir + "/loopback.pem", key = dir + "/loopback.key";
     // Line-buffered: what it notes reaches the file at once.
-    ::execlp("stdbuf", "stdbuf", "-oL", "openssl", "s_server", "-accept", p.c_str(), "-cert", cert.c_str(), "-key", key.c_str(),
-             "-alpn", "x-vemo-test", "-www", static_cast<char*>(nullptr));  // -www: it reads no input
+    ::execlp("stdbuf", "stdbuf", "-oL", "openssl", "s_server", "-accept", p.c_str(), "-cert", cert.c_str(), "-key",
+             key.c_str(), "-alpn", "x-vemo-test", "-www", static_cast<char*>(nullptr));  // -www: it reads no input
     ::_exit(127);
   }
   ASSERT_GT(server, 0);
@@ -280,13 +282,16 @@ TEST(BrokerLinkPeer, AnAnswerNoBrokerGivesIsNamedAndTheMessagesWait) {
     BrokerLink link(To(peer.port()));
     link.Publish("vemo/linkTest/peer", "kept", false);
     ASSERT_TRUE(peer.AcceptConnect());
-    if (!c.answer.empty()) peer.Send(c.answer);
-    else peer.CloseConnection();
+    if (!c.answer.empty())
+      peer.Send(c.answer);
+    else
+      peer.CloseConnection();
     const double sent = Timer();
     EXPECT_TRUE(Pump([&] { return link.CurrentStatus().state == BrokerLink::State::Waiting; }, 5));
     EXPECT_LT(Timer() - sent, 1.0) << "named at once";
     EXPECT_EQ(link.CurrentStatus().detail, c.detail);
-    EXPECT_EQ(link.CurrentStatus().queued, c.answer.rfind("\x20\x02\x00\x00"s, 0) == 0 ? 2u : 1u);  // and "online" once accepted
+    EXPECT_EQ(link.CurrentStatus().queued,
+              c.answer.rfind("\x20\x02\x00\x00"s, 0) == 0 ? 2u : 1u);  // and "online" once accepted
     EXPECT_EQ(link.CurrentStatus().dropped, 0);
   }
 }

@@ -57,7 +57,8 @@ void FakeBroker::Send(const std::string& bytes) {
 std::vector<std::string> FakeBroker::Serve(bool answerPings, bool confirm) {
   char chunk[16384];
   ssize_t got;
-  while (peer_ >= 0 && (got = ::recv(peer_, chunk, sizeof chunk, MSG_DONTWAIT)) > 0) in_.append(chunk, std::size_t(got));
+  while (peer_ >= 0 && (got = ::recv(peer_, chunk, sizeof chunk, MSG_DONTWAIT)) > 0)
+    in_.append(chunk, std::size_t(got));
   std::vector<std::string> published;
   std::size_t at = 0;
   vemo::mqtt::Packet p;

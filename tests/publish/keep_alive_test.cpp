@@ -44,7 +44,8 @@ TEST(BrokerKeepAlive, ABrokerThatFallsSilentWhileValuesFlowIsNoticedWithinOneAnd
   int published = 0;
   Pump(
       [&] {
-        if (Timer() >= lastWord + 0.05 * published) link.Publish("vemo/keepAlive/v", std::to_string(++published), false);
+        if (Timer() >= lastWord + 0.05 * published)
+          link.Publish("vemo/keepAlive/v", std::to_string(++published), false);
         return link.CurrentStatus().state != BrokerLink::State::Connected;
       },
       3 * kInterval);

@@ -21,8 +21,10 @@ class LocalZone {
     tzset();
   }
   ~LocalZone() {
-    if (had_) setenv("TZ", old_.c_str(), 1);
-    else unsetenv("TZ");
+    if (had_)
+      setenv("TZ", old_.c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
 
@@ -65,13 +67,17 @@ TEST(ValueMessage, FieldsInOrderNumbersShortestTextEscapedUndefinedAsNull) {
     int rule;  // control-chart rule shown
     const char* expected;
   } cases[] = {
+      // clang-format off
       {"winter, every column", {1, 1, 1, 1, 1, 1, 1}, 1705319047123LL, 17, true, 2,
+       // clang-format on
        R"({"sensor":2,"name":"Line \"A\"\t\\2","time":"2024-01-15T12:44:07.123+01:00","seq":17,)"
        R"("GF":85.3,"PP":0.1,"CH_REF":4095,"CH_DIR":1200,"CH_DIF":7,"NORM":812,"INT":3000,"VECTOR":3,"TEMP":31,)"
        R"("setValue":85,"tolerance":5,"upperLimit":90,"lowerLimit":80,"inTolerance":true,)"
        R"("mean":85.26666666666667,"stdDev":0.15275252316519466,"percentOut":33.333333333333336,)"
        R"("cp":null,"cpk":0.3333333333333333,"lineWritten":true,"rule":2})"},
+      // clang-format off
       {"summer, GF and PP only, first millisecond", {0, 0, 0, 0, 0, 0, 0}, 1721001600000LL, 1, false, 0,
+       // clang-format on
        R"({"sensor":2,"name":"Line \"A\"\t\\2","time":"2024-07-15T02:00:00.000+02:00","seq":1,)"
        R"("GF":85.3,"PP":0.1,)"
        R"("setValue":85,"tolerance":5,"upperLimit":90,"lowerLimit":80,"inTolerance":true,)"

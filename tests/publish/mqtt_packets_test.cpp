@@ -19,8 +19,15 @@ std::string Publish(std::string_view topic, std::string_view payload, int qos, b
 }  // namespace
 
 TEST(MqttPackets, PublishHasTheFixedHeaderFlagsLengthTopicIdentifierAndPayload) {
-  EXPECT_EQ(Publish("a/b", "xy", 1, false, 0x0102), "\x32\x09\x00\x03" "a/b" "\x01\x02" "xy"s);
-  EXPECT_EQ(Publish("a/b", "xy", 0, true, 7), "\x31\x07\x00\x03" "a/b" "xy"s);  // no identifier at QoS 0
+  EXPECT_EQ(Publish("a/b", "xy", 1, false, 0x0102),
+            "\x32\x09\x00\x03"
+            "a/b"
+            "\x01\x02"
+            "xy"s);
+  EXPECT_EQ(Publish("a/b", "xy", 0, true, 7),
+            "\x31\x07\x00\x03"
+            "a/b"
+            "xy"s);  // no identifier at QoS 0
   // The remaining length takes a second byte from 128 on.
   const std::string t(3, 't');
   EXPECT_EQ(Publish(t, std::string(122, 'p'), 0, false, 0).substr(0, 2), "\x30\x7F"s);
@@ -59,26 +66,34 @@ TEST(MqttPackets, TopicsAPublishCannotCarryAreNamed) {
     const char* problem;  // a part of the reason, or "" when usable
   } cases[] = {
       {"vemo/line1/sensor/1/value", ""},
-      {"Gr\xC3\xBC\xC3\x9F" "e/\xE2\x82\xAC", ""},
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e/\xE2\x82\xAC",
+       ""},
       {"", "empty"},
       {"vemo/+/value", "wildcard"},
       {"vemo/#", "wildcard"},
       {"a\0b"s, "null"},
-      {"bad\xC3", "UTF-8"},           // cut short
-      {"bad\xC0\xAF", "UTF-8"},       // overlong
-      {"bad\xED\xA0\x80", "UTF-8"},   // a surrogate
+      {"bad\xC3", "UTF-8"},          // cut short
+      {"bad\xC0\xAF", "UTF-8"},      // overlong
+      {"bad\xED\xA0\x80", "UTF-8"},  // a surrogate
       {"bad\xFF", "UTF-8"},
       {std::string(65536, 'a'), "65535"},
   };
   for (const auto& c : cases) {
     const std::string problem = mqtt::TopicProblem(c.topic);
-    if (*c.problem == '\0') EXPECT_EQ(problem, "") << c.topic;
-    else EXPECT_NE(problem.find(c.problem), std::string::npos) << c.topic.substr(0, 20) << ": " << problem;
+    if (*c.problem == '\0')
+      EXPECT_EQ(problem, "") << c.topic;
+    else
+      EXPECT_NE(problem.find(c.problem), std::string::npos) << c.topic.substr(0, 20) << ": " << problem;
   }
 }
 
 TEST(MqttPackets, ThePacketsOfAStreamAreTakenWholeWhateverPiecesTheyArriveIn) {
-  const std::string stream = "\x20\x02\x00\x00" "\x40\x02\x01\x02" "\xD0\x00" "\x40\x02\xFF\xFE"s;
+  const std::string stream =
+      "\x20\x02\x00\x00"
+      "\x40\x02\x01\x02"
+      "\xD0\x00"
+      "\x40\x02\xFF\xFE"s;
   // Every way of cutting the stream in two gives the same packets.
   for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
     std::string in = stream.substr(0, cut);
@@ -109,11 +124,8 @@ TEST(MqttPackets, ABrokersRefusalsAndMalformedPacketsAreRecognised) {
     int connAck;
     int pubAck;
   } cases[] = {
-      {"\x20\x02\x00\x05"s, 5, -1},
-      {"\x20\x02\x01\x00"s, 0, -1},  // a session present: still accepted
-      {"\x20\x03\x00\x00\x00"s, -1, -1},
-      {"\x40\x01\x07"s, -1, -1},
-      {"\x40\x02\x00\x07"s, -1, 7},
+      {"\x20\x02\x00\x05"s, 5, -1},      {"\x20\x02\x01\x00"s, 0, -1},  // a session present: still accepted
+      {"\x20\x03\x00\x00\x00"s, -1, -1}, {"\x40\x01\x07"s, -1, -1},    {"\x40\x02\x00\x07"s, -1, 7},
   };
   for (const auto& c : cases) {
     at = 0;

@@ -1,7 +1,7 @@
 #include "publish/publish_session.h"
 
-#include <QJsonDocument>
 #include <QDir>
+#include <QJsonDocument>
 
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "monitor/recording_session.h"
-#include "publish/publish_settings.h"
 #include "publish/broker_under_test.h"
+#include "publish/publish_settings.h"
 #include "publish/test_broker.h"
 #include "publish/test_subscriber.h"
 

@@ -2,17 +2,17 @@
 // used, a bad entry is named and loses nothing, and the password stays out of sight.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <cmath>
 #include <functional>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/inotify.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -195,8 +195,9 @@ TEST_F(PublishPanel, PortEntriesAreTakenAsTypedOrRefusedWithTheReason) {
 TEST_F(PublishPanel, TheFileWithAFaultIsShownAsItIsAndCorrectingItKeepsTheRest) {
   QFile f(QString::fromStdString(IniPath()));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("[Publish]\r\nEnabled = 1\r\nHost = \"broker.plant\"\r\nPort = 18x83\r\nStation = \"press7\"\r\n"
-          "TopicPrefix = \"plant/line2\"\r\nQoS = 0\r\nUserName = \"u7\"\r\nPassword = \"pw\"\r\n");
+  f.write(
+      "[Publish]\r\nEnabled = 1\r\nHost = \"broker.plant\"\r\nPort = 18x83\r\nStation = \"press7\"\r\n"
+      "TopicPrefix = \"plant/line2\"\r\nQoS = 0\r\nUserName = \"u7\"\r\nPassword = \"pw\"\r\n");
   f.close();
   ASSERT_EQ(::chmod(IniPath().c_str(), 0600), 0);
   StartPublishing();
@@ -205,9 +206,8 @@ TEST_F(PublishPanel, TheFileWithAFaultIsShownAsItIsAndCorrectingItKeepsTheRest) 
   const struct {
     int control;
     std::string text;
-  } shown[] = {{PUBLISHPANEL_HOST, "broker.plant"}, {PUBLISHPANEL_PORT, "18x83"},
-               {PUBLISHPANEL_STATION, "press7"},    {PUBLISHPANEL_PREFIX, "plant/line2"},
-               {PUBLISHPANEL_USER, "u7"},           {PUBLISHPANEL_PASSWORD, "pw"}};
+  } shown[] = {{PUBLISHPANEL_HOST, "broker.plant"},  {PUBLISHPANEL_PORT, "18x83"}, {PUBLISHPANEL_STATION, "press7"},
+               {PUBLISHPANEL_PREFIX, "plant/line2"}, {PUBLISHPANEL_USER, "u7"},    {PUBLISHPANEL_PASSWORD, "pw"}};
   for (const auto& c : shown) {
     std::string text;
     GetCtrlVal(publishpanel, c.control, &text);
@@ -503,7 +503,8 @@ TEST_F(PublishPanel, ATlsFileThatCannotBeUsedIsNamedWithTheReasonAtOk) {
        "The client certificate " + path("none.pem") + " cannot be read: No such file or directory."},
       {path("ca.pem"), path("station.key"), "", "", "",
        "The client certificate " + path("station.key") + " holds no certificate in PEM form."},
-      {path("ca.pem"), path("station.pem"), garbage, "", "", "The client key " + garbage + " holds no private key in PEM form."},
+      {path("ca.pem"), path("station.pem"), garbage, "", "",
+       "The client key " + garbage + " holds no private key in PEM form."},
       {path("ca.pem"), path("station.pem"), path("impostor.key"), "", "",
        "The client key " + path("impostor.key") + " does not belong to the certificate " + path("station.pem") + "."},
       {path("ca.pem"), path("station.pem"), path("station-locked.key"), "", "",

@@ -314,10 +314,13 @@ TEST_F(PublishSession, ABrokerNeverReachableLeavesTheRunAndItsFilesAsWithoutPubl
   EXPECT_EQ(s.queued, 6u);
   EXPECT_EQ(s.dropped, 0);
   std::string shown;
-  ASSERT_TRUE(PumpUntil([&] {
-    GetCtrlVal(mainpanel, MAINPANEL_PUBLISH_STATE, &shown);
-    return shown.find("6 queued, 0 dropped") != std::string::npos;
-  }, 2)) << shown;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        GetCtrlVal(mainpanel, MAINPANEL_PUBLISH_STATE, &shown);
+        return shown.find("6 queued, 0 dropped") != std::string::npos;
+      },
+      2))
+      << shown;
 }
 
 TEST_F(PublishSession, WhatDoesNotFitTheOutboxIsCountedAndTheRestArrivesInOrderOnceTheBrokerIsBack) {

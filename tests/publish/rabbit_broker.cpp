@@ -128,7 +128,8 @@ bool RabbitBroker::Launch(std::string* why) {
   };
   // A port mapper of our own, in the foreground, so that it ends with the node.
   epmd_ = Spawn({"/usr/bin/epmd", "-port", std::to_string(epmdPort_)}, env_, dir_ + "/epmd.log");
-  for (int i = 0; i < 200 && !TestBroker::Accepts(epmdPort_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 200 && !TestBroker::Accepts(epmdPort_); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   node_pid_ = Spawn({std::string(kBin) + "rabbitmq-server"}, env_, dir_ + "/node.log");
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
   while (std::chrono::steady_clock::now() < until) {

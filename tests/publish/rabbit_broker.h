@@ -4,9 +4,9 @@
 // Erlang port mapper and node name, so that it meets no other RabbitMQ on the machine.
 #pragma once
 
+#include <sys/types.h>
 #include <string>
 #include <vector>
-#include <sys/types.h>
 
 #include "publish/broker_under_test.h"
 

@@ -2,8 +2,8 @@
 // so that a subscriber keeps its subscription when the broker is stopped and started again.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 #include "publish/broker_under_test.h"
 

@@ -14,10 +14,10 @@ bool MakeTestCertificates(const std::string& dir) {
   };
   // Signed by an authority; altName "" for a client certificate.
   auto signedBy = [&](const std::string& name, const std::string& by, const std::string& altName) {
-    return "openssl req " + key + " -keyout " + name + ".key -out " + name + ".csr -subj /CN=" + name +
-           " && printf '" + (altName.empty() ? "" : "subjectAltName=" + altName) + "\\n' > " + name +
-           ".ext && openssl x509 -req -in " + name + ".csr -CA " + by + ".pem -CAkey " + by +
-           ".key -CAcreateserial -days 2 -out " + name + ".pem -extfile " + name + ".ext";
+    return "openssl req " + key + " -keyout " + name + ".key -out " + name + ".csr -subj /CN=" + name + " && printf '" +
+           (altName.empty() ? "" : "subjectAltName=" + altName) + "\\n' > " + name + ".ext && openssl x509 -req -in " +
+           name + ".csr -CA " + by + ".pem -CAkey " + by + ".key -CAcreateserial -days 2 -out " + name +
+           ".pem -extfile " + name + ".ext";
   };
   return ShellIn(dir, authority("ca") + " && " + authority("stranger") + " && " +
                           signedBy("loopback", "ca", "IP:127.0.0.1") + " && " +

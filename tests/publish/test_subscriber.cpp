@@ -34,8 +34,8 @@ void TestSubscriber::OnMessage(mosquitto*, void* self, const mosquitto_message* 
   auto* s = static_cast<TestSubscriber*>(self);
   if (s->liveOnly_ && m->retain) return;
   std::lock_guard<std::mutex> lock(s->mutex_);
-  s->messages_.push_back({m->topic, std::string(static_cast<const char*>(m->payload), std::size_t(m->payloadlen)),
-                          m->retain});
+  s->messages_.push_back(
+      {m->topic, std::string(static_cast<const char*>(m->payload), std::size_t(m->payloadlen)), m->retain});
 }
 
 bool TestSubscriber::Subscribed() const {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/widgets.h"
+#include "scope/exchanges.h"
 #include "scope/live_display.h"
 #include "scope/scope_state.h"
 #include "scope_helpers.h"
-#include "scope/exchanges.h"
 #include "sensor/parameter_block.h"
 
 using namespace vemo;
@@ -35,9 +35,7 @@ void SetLive(int chRef, int chDir, int chDif, int norm, int inten, double gf, in
   dataVec = vec;
 }
 
-StripChart* Chart(int control) {
-  return qobject_cast<StripChart*>(AppFixture::widget(parapanel, control));
-}
+StripChart* Chart(int control) { return qobject_cast<StripChart*>(AppFixture::widget(parapanel, control)); }
 
 struct Range {
   double min, max;
@@ -54,7 +52,7 @@ Range YRange(int control) {
 TEST_F(ScopeLiveDisplay, BandOfTheSelectedRowIsLimitedAndOnlyTheSourceBufferGetsIt) {
   struct Case {
     int source;
-    double cells[4];  // row No.: + 1
+    double cells[4];                  // row No.: + 1
     double norm[2], inten[2], gf[2];  // upper, lower of the new sample
   };
   const Case cases[] = {
@@ -70,8 +68,8 @@ TEST_F(ScopeLiveDisplay, BandOfTheSelectedRowIsLimitedAndOnlyTheSourceBufferGets
   SetCtrlVal(parapanel, PARAPANEL_NO, 7);
   SetLive(1, 2, 3, 600, 2000, 55.5, 4);
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "source " << c.source << " cells " << c.cells[0] << ","
-                                    << c.cells[1] << "," << c.cells[2] << "," << c.cells[3]);
+    SCOPED_TRACE(testing::Message() << "source " << c.source << " cells " << c.cells[0] << "," << c.cells[1] << ","
+                                    << c.cells[2] << "," << c.cells[3]);
     for (int col = 1; col <= 4; ++col) SetCell(col, 8, c.cells[col - 1]);
     SetCell(1, 1, 300);  // row 0 must not be used
     SetCtrlVal(parapanel, PARAPANEL_SOURCE, c.source);
@@ -133,8 +131,7 @@ TEST_F(ScopeLiveDisplay, DisplaysAndBigDisplaysShowTheFrame) {
   for (int vec : {255, 0, 30, 255, 254}) {
     dataVec = vec;
     SetPanelData();
-    EXPECT_EQ(Attr(gfpanel, GFPANEL_GF, ATTR_TEXT_BGCOLOR), vec == 255 ? 0xFF0000 : 0x00FF00)
-        << vec;
+    EXPECT_EQ(Attr(gfpanel, GFPANEL_GF, ATTR_TEXT_BGCOLOR), vec == 255 ? 0xFF0000 : 0x00FF00) << vec;
   }
 }
 

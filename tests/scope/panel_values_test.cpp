@@ -13,17 +13,14 @@ using namespace scope_test;
 namespace {
 class ScopePanelValues : public AppFixture {};
 
-std::uint16_t* const kVars[16] = {&power,    &pmod,      &average,   &evalmode, &hold,
-                                  &intlim,   &maxno,     &digitalout, &trigger, &extteach,
-                                  &anaoutbeg, &anaoutend, &bias,      &sttrsh,  &profilbeg,
-                                  &profilend};
+std::uint16_t* const kVars[16] = {&power,   &pmod,     &average,   &evalmode,  &hold, &intlim, &maxno,     &digitalout,
+                                  &trigger, &extteach, &anaoutbeg, &anaoutend, &bias, &sttrsh, &profilbeg, &profilend};
 }  // namespace
 
 TEST_F(ScopePanelValues, SetThenGetReturnsEveryVariableAndCellUnchanged) {
   // Values off the panel's defaults, within the controls' ranges; trigger EXT3 needs the
   // EXT items, which the ring holds while external teach is off.
-  const std::uint16_t values[16] = {732, 1, 40000, 1, 65535, 4000, 31, 3,
-                                    4,   0, 123,   9999, 1, 4095, 25, 75};
+  const std::uint16_t values[16] = {732, 1, 40000, 1, 65535, 4000, 31, 3, 4, 0, 123, 9999, 1, 4095, 25, 75};
   for (int k = 0; k < 16; ++k) *kVars[k] = values[k];
   for (int r = 0; r < 31; ++r)
     for (int c = 0; c < 4; ++c) cttDouble[r][c] = r * 10 + c + 0.5;

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "platform/timeutil.h"
+#include "scope/exchanges.h"
 #include "scope/scope_callbacks.h"
 #include "scope/scope_state.h"
 #include "scope_helpers.h"
-#include "scope/exchanges.h"
 #include "sensor/parameter_block.h"
 
 using namespace vemo;
@@ -31,9 +31,7 @@ class ScopeCallbacks : public AppFixture {
   }
 };
 
-int Commit(const char* callback, int control) {
-  return RunCallback(callback, {parapanel, control, EVENT_COMMIT});
-}
+int Commit(const char* callback, int control) { return RunCallback(callback, {parapanel, control, EVENT_COMMIT}); }
 
 int Toggle(const char* callback, int control, int on) {
   SetCtrlVal(parapanel, control, on);
@@ -80,9 +78,7 @@ TEST_F(ScopeCallbacks, TargetTogglesKeepExactlyOneOn) {
 }
 
 TEST_F(ScopeCallbacks, TargetTogglesThroughTheButtons) {
-  auto click = [](int control) {
-    QTest::mouseClick(widget(parapanel, control), Qt::LeftButton);
-  };
+  auto click = [](int control) { QTest::mouseClick(widget(parapanel, control), Qt::LeftButton); };
   click(PARAPANEL_FILE);
   EXPECT_EQ(target, DATFILE);
   EXPECT_EQ(IntVal(PARAPANEL_RAM), 0);
@@ -136,8 +132,8 @@ TEST_F(ScopeCallbacks, RangeChecksGiveAdvisoryNotices) {
 }
 
 TEST_F(ScopeCallbacks, RightClickShowsHelpAndNothingElse) {
-  const std::set<std::string> withoutHelp = {"CBF_DispGFBig", "CBF_DispVecBig", "CBF_PARAP",
-                                             "CBF_GFPANEL", "CBF_VECPANEL"};
+  const std::set<std::string> withoutHelp = {"CBF_DispGFBig", "CBF_DispVecBig", "CBF_PARAP", "CBF_GFPANEL",
+                                             "CBF_VECPANEL"};
   for (const std::string& name : ScopeNames()) {
     SCOPED_TRACE(name);
     const bool helpless = withoutHelp.count(name) > 0;
@@ -177,14 +173,13 @@ TEST_F(ScopeCallbacks, HelpTextsAreKeptByteForByte) {
   };
   for (auto [name, text] : samples) EXPECT_EQ(CallbackHelpText(name), text) << name;
   EXPECT_EQ(CallbackHelpText("CBF_ButtonTeachDataTo"),
-               " Current measured values are assigned to the \n TEACH TABLE row selected in the "
-               "No.: function field.");
+            " Current measured values are assigned to the \n TEACH TABLE row selected in the "
+            "No.: function field.");
   // Every help text of the connection and connection-set panels is there too.
   for (const char* name :
-       {"CBF_EditSelectComPort",
-        "CBF_StringIpAdress", "CBF_StringPortNumber", "CBF_ButtonTryToConnect",
-        "CBF_ButtonAccept", "CBF_ButtonDiscard", "CBF_EditID", "CBF_EditConfComProtocol",
-        "CBF_EditSelectConfComPort", "CBF_StringConfPortNumber", "CBF_ButtonConfTryToConnect"})
+       {"CBF_EditSelectComPort", "CBF_StringIpAdress", "CBF_StringPortNumber", "CBF_ButtonTryToConnect",
+        "CBF_ButtonAccept", "CBF_ButtonDiscard", "CBF_EditID", "CBF_EditConfComProtocol", "CBF_EditSelectConfComPort",
+        "CBF_StringConfPortNumber", "CBF_ButtonConfTryToConnect"})
     EXPECT_NE(CallbackHelpText(name), "") << name;
   EXPECT_EQ(CallbackHelpText("CBF_NoSuchCallback"), "");
 }
@@ -194,8 +189,10 @@ TEST_F(ScopeCallbacks, RightClickOnTheRealWidgets) {
     int control;
     const char* title;
   };
-  const Case cases[] = {{PARAPANEL_GF, "Info"}, {PARAPANEL_NORM, "INFO!"},
-                        {PARAPANEL_SEND, "INFO!"}, {PARAPANEL_TRIGGER, "INFO!"},
+  const Case cases[] = {{PARAPANEL_GF, "Info"},
+                        {PARAPANEL_NORM, "INFO!"},
+                        {PARAPANEL_SEND, "INFO!"},
+                        {PARAPANEL_TRIGGER, "INFO!"},
                         {PARAPANEL_CALIBRATE, "INFO!"}};
   SetCtrlVal(parapanel, PARAPANEL_SOURCE, 0);
   for (const Case& c : cases) {

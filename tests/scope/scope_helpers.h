@@ -4,10 +4,10 @@
 #include <QTableWidget>
 #include <string>
 
-#include "ui/panel_handles.h"
 #include "platform/ui_runtime.h"
 #include "support/app_fixture.h"
 #include "ui/controls.h"
+#include "ui/panel_handles.h"
 
 namespace scope_test {
 

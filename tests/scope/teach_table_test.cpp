@@ -31,15 +31,14 @@ TEST_F(ScopeTeachTable, TeachWritesTheSelectedRowByModeAndAdvancesNo) {
     int noAfter;
   };
   const Case cases[] = {
-      {0, 1, 0, 3, 0, {612, 25, 2345, 20}, 3},      // NORM, DYN
-      {0, 0, 2, 3, 1, {612, 25, 2345, 100}, 4},     // NORM, STAT
-      {1, 0, 0, 29, 1, {87.6, 2.0, -1, -1}, 30},    // GF, CONT: columns 3 and 4 untouched
-      {1, 1, 1, 30, 1, {87.6, 2.0, 3.0, -1}, 30},   // GF, SELF; row 30 does not advance
-      {1, 0, 4, 0, 0, {87.6, 2.0, 3.0, -1}, 0},     // GF, EXT3
+      {0, 1, 0, 3, 0, {612, 25, 2345, 20}, 3},     // NORM, DYN
+      {0, 0, 2, 3, 1, {612, 25, 2345, 100}, 4},    // NORM, STAT
+      {1, 0, 0, 29, 1, {87.6, 2.0, -1, -1}, 30},   // GF, CONT: columns 3 and 4 untouched
+      {1, 1, 1, 30, 1, {87.6, 2.0, 3.0, -1}, 30},  // GF, SELF; row 30 does not advance
+      {1, 0, 4, 0, 0, {87.6, 2.0, 3.0, -1}, 0},    // GF, EXT3
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "evalmode " << c.evalmode << " trigger " << c.trigger
-                                    << " no " << c.no);
+    SCOPED_TRACE(testing::Message() << "evalmode " << c.evalmode << " trigger " << c.trigger << " no " << c.no);
     for (int col = 1; col <= 4; ++col) SetCell(col, c.no + 1, 9.9);
     SetCtrlVal(parapanel, PARAPANEL_EVALMODE, c.evalmode);
     SetCtrlVal(parapanel, PARAPANEL_PMOD, c.pmod);
@@ -48,8 +47,7 @@ TEST_F(ScopeTeachTable, TeachWritesTheSelectedRowByModeAndAdvancesNo) {
     SetCtrlVal(parapanel, PARAPANEL_INC, c.inc);
     Commit("CBF_ButtonTeachDataTo", PARAPANEL_TEACHDATATO);
     for (int col = 1; col <= 4; ++col)
-      EXPECT_DOUBLE_EQ(Cell(col, c.no + 1), c.expected[col - 1] < 0 ? 9.9 : c.expected[col - 1])
-          << "column " << col;
+      EXPECT_DOUBLE_EQ(Cell(col, c.no + 1), c.expected[col - 1] < 0 ? 9.9 : c.expected[col - 1]) << "column " << col;
     EXPECT_EQ(IntVal(PARAPANEL_NO), c.noAfter);
   }
 }

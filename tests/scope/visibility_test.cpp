@@ -37,13 +37,12 @@ void Apply(const TriggerState& s) {
 TriggerState Read() {
   EXPECT_EQ(Dimmed(PARAPANEL_PROFILBEG), Dimmed(PARAPANEL_PROFILEND));
   EXPECT_EQ(Visible(PARAPANEL_PROFILE), Visible(PARAPANEL_PP));
-  return {IntVal(PARAPANEL_EXTTEACH), Dimmed(PARAPANEL_EXTTEACH), Dimmed(PARAPANEL_AVERAGE),
+  return {IntVal(PARAPANEL_EXTTEACH), Dimmed(PARAPANEL_EXTTEACH),  Dimmed(PARAPANEL_AVERAGE),
           Dimmed(PARAPANEL_STTRSH),   Dimmed(PARAPANEL_PROFILBEG), Visible(PARAPANEL_PROFILE)};
 }
 
 TriggerState Inverse(const TriggerState& s) {
-  return {!s.extteach, !s.extteachDimmed, !s.averageDimmed, !s.sttrshDimmed,
-          !s.profileRangeDimmed, !s.profileShown};
+  return {!s.extteach, !s.extteachDimmed, !s.averageDimmed, !s.sttrshDimmed, !s.profileRangeDimmed, !s.profileShown};
 }
 }  // namespace
 
@@ -131,20 +130,15 @@ TEST_F(ScopeVisibility, TableLabelsRowColoursAndMaxVecNotice) {
     bool notice;
   };
   const Case cases[] = {
-      {0, 0, 0, 2, {"NORM", "N TOL", "INT", "I TOL"}, false},
-      {0, 1, 5, 2, {"NORM", "N TOL", "INT", "I TOL"}, false},
-      {0, 0, 6, 2, {"NORM", "N TOL", "INT", "I TOL"}, true},
-      {0, 0, 6, 1, {"NORM", "N TOL", "INT", "I TOL"}, false},
-      {1, 0, 31, 1, {"GF", "GF TOL", "", ""}, false},
-      {1, 1, 31, 3, {"GF", "GF TOL", "PP TOL", ""}, true},
-      {1, 2, 1, 2, {"GF", "GF TOL", "", ""}, false},
-      {1, 3, 1, 2, {"GF", "GF TOL", "", ""}, false},
-      {1, 4, 1, 2, {"GF", "GF TOL", "PP TOL", ""}, false},
-      {1, 5, 1, 2, {"GF", "GF TOL", "", ""}, false},
+      {0, 0, 0, 2, {"NORM", "N TOL", "INT", "I TOL"}, false}, {0, 1, 5, 2, {"NORM", "N TOL", "INT", "I TOL"}, false},
+      {0, 0, 6, 2, {"NORM", "N TOL", "INT", "I TOL"}, true},  {0, 0, 6, 1, {"NORM", "N TOL", "INT", "I TOL"}, false},
+      {1, 0, 31, 1, {"GF", "GF TOL", "", ""}, false},         {1, 1, 31, 3, {"GF", "GF TOL", "PP TOL", ""}, true},
+      {1, 2, 1, 2, {"GF", "GF TOL", "", ""}, false},          {1, 3, 1, 2, {"GF", "GF TOL", "", ""}, false},
+      {1, 4, 1, 2, {"GF", "GF TOL", "PP TOL", ""}, false},    {1, 5, 1, 2, {"GF", "GF TOL", "", ""}, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "evalmode " << c.evalmode << " trigger " << c.trigger
-                                    << " maxno " << c.maxno << " outmode " << c.digitaloutVar);
+    SCOPED_TRACE(testing::Message() << "evalmode " << c.evalmode << " trigger " << c.trigger << " maxno " << c.maxno
+                                    << " outmode " << c.digitaloutVar);
     dialogs().shown.clear();
     SetCtrlVal(parapanel, PARAPANEL_EVALMODE, c.evalmode);
     SetCtrlVal(parapanel, PARAPANEL_TRIGGER, c.trigger);
@@ -168,10 +162,9 @@ TEST_F(ScopeVisibility, TableLabelsRowColoursAndMaxVecNotice) {
 }
 
 TEST_F(ScopeVisibility, SourceShowsItsDisplaysAndExactlyOneChart) {
-  const int controls[] = {PARAPANEL_NORM,      PARAPANEL_INT,       PARAPANEL_GF,
-                          PARAPANEL_CHREF,     PARAPANEL_BARCHREF,  PARAPANEL_CHDIF,
-                          PARAPANEL_BARCHDIF,  PARAPANEL_GRAPHNORM, PARAPANEL_GRAPHINT,
-                          PARAPANEL_GRAPHGF,   PARAPANEL_GRAPHRAW};
+  const int controls[] = {PARAPANEL_NORM,     PARAPANEL_INT,     PARAPANEL_GF,       PARAPANEL_CHREF,
+                          PARAPANEL_BARCHREF, PARAPANEL_CHDIF,   PARAPANEL_BARCHDIF, PARAPANEL_GRAPHNORM,
+                          PARAPANEL_GRAPHINT, PARAPANEL_GRAPHGF, PARAPANEL_GRAPHRAW};
   const int expected[4][11] = {
       {1, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0},  // NORM
       {1, 1, 0, 0, 0, 1, 1, 0, 1, 0, 0},  // INT
@@ -180,8 +173,7 @@ TEST_F(ScopeVisibility, SourceShowsItsDisplaysAndExactlyOneChart) {
   };
   for (int source = 0; source < 4; ++source) {
     SCOPED_TRACE(source);
-    for (int i = 0; i < 11; ++i)
-      SetCtrlAttribute(parapanel, controls[i], ATTR_VISIBLE, !expected[source][i]);
+    for (int i = 0; i < 11; ++i) SetCtrlAttribute(parapanel, controls[i], ATTR_VISIBLE, !expected[source][i]);
     SetCtrlAttribute(parapanel, PARAPANEL_CHDIR, ATTR_VISIBLE, 0);
     SetCtrlVal(parapanel, PARAPANEL_SOURCE, source);
     DispVis();
@@ -228,8 +220,7 @@ TEST_F(ScopeVisibility, EvalModeSetsSourceDimmingAndTablePrecision) {
 }
 
 TEST_F(ScopeVisibility, AreaSwitchShowsParametersOrTeachTable) {
-  const int teach[] = {PARAPANEL_TEACHBOX, PARAPANEL_TEACHDECO, PARAPANEL_TEACHTABLE,
-                       PARAPANEL_NO, PARAPANEL_INC};
+  const int teach[] = {PARAPANEL_TEACHBOX, PARAPANEL_TEACHDECO, PARAPANEL_TEACHTABLE, PARAPANEL_NO, PARAPANEL_INC};
   const int params[] = {PARAPANEL_PARABOX, PARAPANEL_PARADECO1, PARAPANEL_PARADECO3,
                         PARAPANEL_POWER,   PARAPANEL_TRIGGER,   PARAPANEL_PROFILEND};
   // After start: the parameter area.
@@ -248,13 +239,20 @@ TEST_F(ScopeVisibility, AreaSwitchShowsParametersOrTeachTable) {
 
 TEST_F(ScopeVisibility, ButtonsDimmedDuringExchangesNeverIncludeStop) {
   const std::pair<int*, int> set[] = {
-      {&parapanel, PARAPANEL_SEND},           {&parapanel, PARAPANEL_GET},
-      {&parapanel, PARAPANEL_GO},             {&parapanel, PARAPANEL_PROFILE},
-      {&parapanel, PARAPANEL_CALIBRATE},      {&calibpanel, CALIBPANEL_START},
-      {&calibpanel, CALIBPANEL_CLOSE},        {&calibpanel, CALIBPANEL_TOOTHERSYSTEM},
-      {&calibpanel2, CALIBPANEL2_SEND},       {&calibpanel2, CALIBPANEL2_CALC},
-      {&calibpanel2, CALIBPANEL2_CLOSE},      {&interfacepanel, INTERFACEPANEL_TRY},
-      {&interfacepanel, INTERFACEPANEL_ACCEPT}, {&interfacepanel, INTERFACEPANEL_DISCARD},
+      {&parapanel, PARAPANEL_SEND},
+      {&parapanel, PARAPANEL_GET},
+      {&parapanel, PARAPANEL_GO},
+      {&parapanel, PARAPANEL_PROFILE},
+      {&parapanel, PARAPANEL_CALIBRATE},
+      {&calibpanel, CALIBPANEL_START},
+      {&calibpanel, CALIBPANEL_CLOSE},
+      {&calibpanel, CALIBPANEL_TOOTHERSYSTEM},
+      {&calibpanel2, CALIBPANEL2_SEND},
+      {&calibpanel2, CALIBPANEL2_CALC},
+      {&calibpanel2, CALIBPANEL2_CLOSE},
+      {&interfacepanel, INTERFACEPANEL_TRY},
+      {&interfacepanel, INTERFACEPANEL_ACCEPT},
+      {&interfacepanel, INTERFACEPANEL_DISCARD},
   };
   for (int on : {1, 0}) {
     SetButtonsDimmed(on);

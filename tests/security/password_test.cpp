@@ -28,8 +28,7 @@ namespace {
 using namespace vemo;
 
 const int kGuarded[] = {MENUBAR_FILE, MENUBAR_CONFIGURE, MENUBAR_TOOLS};
-const int kNeverLocked[] = {MENUBAR_PASSWORD, MENUBAR_DATAREC, MENUBAR_PRINT, MENUBAR_VIEW,
-                            MENUBAR_PASSWORD_CHANGE};
+const int kNeverLocked[] = {MENUBAR_PASSWORD, MENUBAR_DATAREC, MENUBAR_PRINT, MENUBAR_VIEW, MENUBAR_PASSWORD_CHANGE};
 
 int MenuDimmed(int menu) {
   int v = -1;
@@ -56,9 +55,9 @@ class Password : public AppFixture {
  protected:
   // The program ends and starts again in the same folder.
   void Restart() {
-    for (int* h : {&mainpanel, &sensconfpanel, &prodparaconfpanel, &outputpathconfpanel,
-                   &recordconfpanel, &comconfpanel, &parapanel, &calibpanel, &calibpanel2, &gfpanel,
-                   &vecpanel, &interfacepanel, &scaleaxispanel, &passwordpanel, &changepwpanel})
+    for (int* h : {&mainpanel, &sensconfpanel, &prodparaconfpanel, &outputpathconfpanel, &recordconfpanel,
+                   &comconfpanel, &parapanel, &calibpanel, &calibpanel2, &gfpanel, &vecpanel, &interfacepanel,
+                   &scaleaxispanel, &passwordpanel, &changepwpanel})
       DiscardPanel(*h);
     passWord.clear();
     ASSERT_TRUE(LoadAllPanels());
@@ -79,8 +78,10 @@ class Password : public AppFixture {
     e->clear();
     const QString t = QString::fromStdString(text);
     // The test library types ASCII only; other characters arrive as an input method would.
-    if (std::all_of(text.begin(), text.end(), [](char c) { return c > 0; })) QTest::keyClicks(e, t);
-    else e->insert(t);
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c > 0; }))
+      QTest::keyClicks(e, t);
+    else
+      e->insert(t);
   }
   static void Click(int panel, int control) { QTest::mouseClick(widget(panel, control), Qt::LeftButton); }
   static std::string Text(int panel, int control) {

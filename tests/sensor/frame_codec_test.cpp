@@ -9,9 +9,7 @@
 using namespace vemo;
 
 namespace {
-std::vector<int> Bytes(int from, int count) {
-  return std::vector<int>(szWriteBuf + from, szWriteBuf + from + count);
-}
+std::vector<int> Bytes(int from, int count) { return std::vector<int>(szWriteBuf + from, szWriteBuf + from + count); }
 int Word(int k) { return szWriteBuf[2 * k] * 256 + szWriteBuf[2 * k + 1]; }
 
 class FrameCodec : public ::testing::Test {
@@ -45,8 +43,10 @@ TEST_F(FrameCodec, IndexedOrders) {
       {ORD_READ_ROW, 7, {7}, 6},
       {ORD_READ_PROFILE, 9, {9}, 6},
       {ORD_AUTOSEND, 1, {1}, 6},
-      {ORD_CALIB_TABLE_BLOCK, 76,
-       {76, 5988, 5989, 5990, 5991, 5992, 5993, 5994, 5995, 5996, 5997, 5998, 5999, 6000}, 32},
+      {ORD_CALIB_TABLE_BLOCK,
+       76,
+       {76, 5988, 5989, 5990, 5991, 5992, 5993, 5994, 5995, 5996, 5997, 5998, 5999, 6000},
+       32},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -69,8 +69,8 @@ TEST_F(FrameCodec, IndexBeyondTheTablesSendsNoTableWords) {
 }
 
 TEST_F(FrameCodec, OtherOrdersCarryTheParameterWords) {
-  for (OrderCode o : {ORD_READ_PARA, ORD_READ_DATA, ORD_SAVE_EEPROM, ORD_READ_VERSION,
-                      ORD_LOAD_EEPROM, ORD_CONFIRM_CALIB, ORD_CALIB_TABLE_BEGIN}) {
+  for (OrderCode o : {ORD_READ_PARA, ORD_READ_DATA, ORD_SAVE_EEPROM, ORD_READ_VERSION, ORD_LOAD_EEPROM,
+                      ORD_CONFIRM_CALIB, ORD_CALIB_TABLE_BEGIN}) {
     FillTxBuf(o, 99);
     EXPECT_EQ(Word(1), o);
     for (int k = 0; k < 16; ++k) EXPECT_EQ(Word(2 + k), 1000 + k) << o;

@@ -20,8 +20,8 @@ TEST(ParameterBlock, VariablesToBlockScalesTheTableByEvaluationMode) {
     double value;
     std::uint16_t word;
   };
-  const Case cases[] = {{1, 55.5, 555}, {1, 12.36, 123}, {1, 12.3, 123}, {0, 99.9, 99},
-                        {0, 65535.0, 65535}, {0, 65536.0, 0}};
+  const Case cases[] = {{1, 55.5, 555}, {1, 12.36, 123},     {1, 12.3, 123},
+                        {0, 99.9, 99},  {0, 65535.0, 65535}, {0, 65536.0, 0}};
   for (const Case& c : cases) {
     evalmode = c.mode;
     cttDouble[30][3] = c.value;
@@ -31,9 +31,8 @@ TEST(ParameterBlock, VariablesToBlockScalesTheTableByEvaluationMode) {
 }
 
 TEST(ParameterBlock, ParametersGoToWordsZeroToFifteenInOrder) {
-  std::uint16_t* params[16] = {&power, &pmod, &average, &evalmode, &hold, &intlim, &maxno,
-                               &digitalout, &trigger, &extteach, &anaoutbeg, &anaoutend,
-                               &bias, &sttrsh, &profilbeg, &profilend};
+  std::uint16_t* params[16] = {&power,   &pmod,     &average,   &evalmode,  &hold, &intlim, &maxno,     &digitalout,
+                               &trigger, &extteach, &anaoutbeg, &anaoutend, &bias, &sttrsh, &profilbeg, &profilend};
   for (int k = 0; k < 16; ++k) *params[k] = std::uint16_t(k == 3 ? 0 : 100 + k);
   CopyVarsToPP();
   for (int k = 0; k < 16; ++k) EXPECT_EQ(pp[k], k == 3 ? 0 : 100 + k);

@@ -85,8 +85,8 @@ TEST(PowerSearch, ConvergesOnTheDefaultSurface) {
     std::uint16_t finalPower;
     bool inWindow;
   };
-  for (const Case& c : {Case{"default", 0.0, 641, true}, Case{"weak", 2.0, 1000, false},
-                        Case{"saturating", 5000.0, 1, false}}) {
+  for (const Case& c :
+       {Case{"default", 0.0, 641, true}, Case{"weak", 2.0, 1000, false}, Case{"saturating", 5000.0, 1, false}}) {
     SCOPED_TRACE(c.name);
     auto opts = quietOptions();
     if (c.perPower > 0) opts.chDirPerPower = opts.chRefPerPower = c.perPower;
@@ -104,7 +104,10 @@ TEST(PowerSearch, ConvergesOnTheDefaultSurface) {
       EXPECT_LE(word(data, 2), 4095);
       EXPECT_LE(word(data, 3), 4095);
       m = std::max(word(data, 2), word(data, 3));
-      if (m > 3850) power -= step / 2; else power += step / 2;
+      if (m > 3850)
+        power -= step / 2;
+      else
+        power += step / 2;
       if (power > 1000) power = 1000;
       step /= 2;
     }

@@ -8,9 +8,7 @@ using namespace simtest;
 
 namespace {
 
-Bytes req(std::uint16_t order, std::uint16_t w2 = 0) {
-  return frame({0x0055, order, w2});
-}
+Bytes req(std::uint16_t order, std::uint16_t w2 = 0) { return frame({0x0055, order, w2}); }
 
 Bytes cat(std::initializer_list<Bytes> parts) {
   Bytes out;
@@ -39,17 +37,20 @@ TEST(FrameScanner, CutsRequestsFromAnyStream) {
       {"junk before a frame", {{cat({Bytes{0xEE, 0x00, 0xAA, 0x55}, a}), 0}}, {3}},
       {"answer sync is not a request", {{cat({frame({0x00AA, 3}), b}), 0}}, {4}},
       {"unknown order skipped", {{cat({frame({0x0055, 77}), a}), 0}}, {3}},
-      {"frame split in three", {{Bytes(a.begin(), a.begin() + 1), 0},
-                                {Bytes(a.begin() + 1, a.begin() + 20), 5},
-                                {Bytes(a.begin() + 20, a.end()), 10}}, {3}},
-      {"false start joined by a quick frame (known limit)",
-       {{falseStart, 0}, {a, 100}}, {5}},
+      {"frame split in three",
+       {{Bytes(a.begin(), a.begin() + 1), 0},
+        {Bytes(a.begin() + 1, a.begin() + 20), 5},
+        {Bytes(a.begin() + 20, a.end()), 10}},
+       {3}},
+      {"false start joined by a quick frame (known limit)", {{falseStart, 0}, {a, 100}}, {5}},
       {"false start goes stale before the next frame", {{falseStart, 0}, {a, 1500}}, {3}},
   };
   // A frame cut at every offset.
   for (std::size_t cut = 1; cut < 36; ++cut) {
-    cases.push_back({"cut", {{Bytes(b.begin(), b.begin() + static_cast<long>(cut)), 0},
-                             {Bytes(b.begin() + static_cast<long>(cut), b.end()), 1}}, {4}});
+    cases.push_back({"cut",
+                     {{Bytes(b.begin(), b.begin() + static_cast<long>(cut)), 0},
+                      {Bytes(b.begin() + static_cast<long>(cut), b.end()), 1}},
+                     {4}});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,7 +1,7 @@
 #include <QCoreApplication>
 
-#include <csignal>
 #include <gtest/gtest.h>
+#include <csignal>
 
 #include "sim_fixture.h"
 

@@ -9,8 +9,8 @@
 #include <poll.h>
 
 #include <cstring>
-#include <thread>
 #include <fstream>
+#include <thread>
 
 #include "sim_fixture.h"
 
@@ -40,8 +40,7 @@ struct Child {
     std::vector<std::string> copy = args;
     for (auto& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv.data(), environ) != 0)
-      throw std::runtime_error("spawn");
+    if (posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv.data(), environ) != 0) throw std::runtime_error("spawn");
     posix_spawn_file_actions_destroy(&fa);
     ::close(o[1]);
     ::close(e[1]);
@@ -62,8 +61,8 @@ struct Child {
     std::string s;
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-      const int left = static_cast<int>(
-          std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
+      const int left =
+          static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
       pollfd p{out, POLLIN, 0};
       if (left < 0 || ::poll(&p, 1, left) <= 0) break;
       char c;
@@ -100,8 +99,8 @@ struct Child {
 TEST(Program, ServesTcpAndPtyAndEndsCleanlyOnSigterm) {
   const auto link = scratchDir() / "prog-link";
   std::filesystem::remove(link);
-  Child run({"--gf", "92.5", "--noise", "0", "--version-text", "PROGRAM TEST", "--tcp", "0",
-           "--gf", "40", "--pty", link.string()});
+  Child run({"--gf", "92.5", "--noise", "0", "--version-text", "PROGRAM TEST", "--tcp", "0", "--gf", "40", "--pty",
+             link.string()});
   const std::string tcpLine = run.line();
   const std::string ptyLine = run.line();
   ASSERT_EQ(tcpLine.rfind("ready tcp 127.0.0.1:", 0), 0u) << tcpLine << run.allStderr();
@@ -171,10 +170,9 @@ TEST(Program, HelpListsEveryOption) {
   Child run({"--help"});
   const std::string text = AllStdout(run);
   EXPECT_EQ(run.wait(), 0);
-  for (const char* opt : {"--tcp", "--pty", "--gf", "--noise", "--drift", "--rate", "--latency",
-                          "--version-text", "--eeprom", "--silence-after", "--split",
-                          "--split-pause", "--late", "--wrong-echo", "--garbage",
-                          "--close-after", "--help", "--version "})
+  for (const char* opt : {"--tcp", "--pty", "--gf", "--noise", "--drift", "--rate", "--latency", "--version-text",
+                          "--eeprom", "--silence-after", "--split", "--split-pause", "--late", "--wrong-echo",
+                          "--garbage", "--close-after", "--help", "--version "})
     EXPECT_NE(text.find(opt), std::string::npos) << opt;
 }
 

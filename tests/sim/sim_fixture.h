@@ -27,8 +27,7 @@ inline vemo_sim::SensorOptions quietOptions() {
 }
 
 inline std::filesystem::path scratchDir() {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("vemo-sim-test-" + std::to_string(::getpid()));
+  auto dir = std::filesystem::temp_directory_path() / ("vemo-sim-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   return dir;
 }
@@ -49,9 +48,7 @@ struct Rig {
     }
   }
 
-  Peer connect() const {
-    return link == Link::Tcp ? Peer::tcp(sim->tcpPort(*sensor)) : Peer::serial(linkPath);
-  }
+  Peer connect() const { return link == Link::Tcp ? Peer::tcp(sim->tcpPort(*sensor)) : Peer::serial(linkPath); }
 };
 
 }  // namespace simtest

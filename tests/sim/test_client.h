@@ -140,8 +140,8 @@ class Peer {
     std::uint8_t buf[256];
     for (;;) {
       pollfd p{fd_, POLLIN, 0};
-      const int left = static_cast<int>(
-          std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
+      const int left =
+          static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
       if (left <= 0 || ::poll(&p, 1, left) <= 0) return false;
       const ssize_t n = ::read(fd_, buf, sizeof buf);
       if (n == 0) return true;
@@ -152,8 +152,8 @@ class Peer {
  private:
   ssize_t readSome(std::uint8_t* buf, std::size_t n, Clock::time_point end) {
     for (;;) {
-      const int left = static_cast<int>(
-          std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
+      const int left =
+          static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
       if (left < 0) return -1;
       pollfd p{fd_, POLLIN, 0};
       const int r = ::poll(&p, 1, left);

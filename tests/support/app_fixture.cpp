@@ -4,21 +4,20 @@
 #include <QDir>
 #include <QFile>
 
-#include "ui/panel_handles.h"
 #include "app/startup.h"
 #include "monitor/data_files.h"
 #include "platform/files.h"
 #include "platform/panel_registry.h"
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
-#include "sensor/link.h"
 #include "scope/exchanges.h"
-#include "sensor/link.h"
 #include "scope/scope_state.h"
+#include "sensor/link.h"
+#include "ui/panel_handles.h"
 
 namespace {
-const char* const kBundles[] = {"VemoMonitoringV43.rcc", "VemoMonitoringConfV43.rcc",
-                                "VemoMonitoringToolsV43.rcc", "VemoMonitoringPWCtrlV43.rcc"};
+const char* const kBundles[] = {"VemoMonitoringV43.rcc", "VemoMonitoringConfV43.rcc", "VemoMonitoringToolsV43.rcc",
+                                "VemoMonitoringPWCtrlV43.rcc"};
 bool g_callbacksRegistered = false;
 }  // namespace
 
@@ -61,11 +60,10 @@ void AppFixture::TearDown() {
   vemo::acceptHeldByTimeout = 0;
   for (vemo::Link& link : vemo::links) link.close();
   vemo::linkTimes = vemo::LinkTimes{};
-  for (int* h : {&vemo::mainpanel, &vemo::sensconfpanel, &vemo::prodparaconfpanel,
-                 &vemo::outputpathconfpanel, &vemo::recordconfpanel, &vemo::comconfpanel,
-                 &vemo::parapanel, &vemo::calibpanel, &vemo::calibpanel2, &vemo::gfpanel,
-                 &vemo::vecpanel, &vemo::interfacepanel, &vemo::scaleaxispanel,
-                 &vemo::passwordpanel, &vemo::changepwpanel, &vemo::publishpanel})
+  for (int* h : {&vemo::mainpanel, &vemo::sensconfpanel, &vemo::prodparaconfpanel, &vemo::outputpathconfpanel,
+                 &vemo::recordconfpanel, &vemo::comconfpanel, &vemo::parapanel, &vemo::calibpanel, &vemo::calibpanel2,
+                 &vemo::gfpanel, &vemo::vecpanel, &vemo::interfacepanel, &vemo::scaleaxispanel, &vemo::passwordpanel,
+                 &vemo::changepwpanel, &vemo::publishpanel})
     DiscardPanel(*h);
   SetDialogProvider(nullptr);
   dialogs_ = nullptr;

@@ -4,10 +4,10 @@
 // which goes with the process (ctest runs each test in a process of its own).
 #pragma once
 
-#include <cerrno>
 #include <sched.h>
-#include <string>
 #include <sys/mount.h>
+#include <cerrno>
+#include <string>
 #undef CTRL  // the terminal headers' control-key macro; the controls list names its own
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,8 +32,10 @@ class ReadOnlyFolder {
     if (!ok_) whyNot_ = "runs as root and cannot mount " + dir_ + " read-only";
   }
   ~ReadOnlyFolder() {
-    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
-    else ::chmod(dir_.c_str(), 0755);
+    if (mounted_)
+      ::umount2(dir_.c_str(), MNT_DETACH);
+    else
+      ::chmod(dir_.c_str(), 0755);
   }
   ReadOnlyFolder(const ReadOnlyFolder&) = delete;
   ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
@@ -46,8 +48,8 @@ class ReadOnlyFolder {
  private:
   // Mounts made from here on are seen by this process and its children only.
   static bool OwnMounts() {
-    static const bool own = ::unshare(CLONE_NEWNS) == 0 &&
-                            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    static const bool own =
+        ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
     return own;
   }
 

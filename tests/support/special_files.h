@@ -2,13 +2,13 @@
 // open from hanging the test (so a fault shows as a failure, not as a hung run).
 #pragma once
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 class Fifo {
  public:

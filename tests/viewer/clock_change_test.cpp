@@ -50,8 +50,8 @@ Recording Read(std::initializer_list<Piece> pieces) {
     for (int i = 0; i < p.count; ++i) {
       const int t = p.h * 3600 + p.m * 60 + p.s + i;
       char line[64];
-      std::snprintf(line, sizeof line, "%s\t%02d:%02d:%02d\t%d\r\n", p.date, t / 3600, t / 60 % 60,
-                    t % 60, 90 + value++ % 5);
+      std::snprintf(line, sizeof line, "%s\t%02d:%02d:%02d\t%d\r\n", p.date, t / 3600, t / 60 % 60, t % 60,
+                    90 + value++ % 5);
       text += line;
     }
   auto read = ParseRecording(text, "run.dat");
@@ -127,8 +127,8 @@ TEST(ClockChange, TheRepeatedAutumnHourIsDrawnAndExportedInFileOrder) {
     EXPECT_TRUE(d.rising);
     EXPECT_EQ(d.first, "2026-10-25T02:59:00");
     EXPECT_EQ(d.last, "2026-10-25T02:00:59");
-    EXPECT_EQ(d.labels, (std::vector<std::string>{"10-25 02:59:00", "10-25 02:59:30",
-                                                  "10-25 02:00:00", "10-25 02:00:30"}));
+    EXPECT_EQ(d.labels,
+              (std::vector<std::string>{"10-25 02:59:00", "10-25 02:59:30", "10-25 02:00:00", "10-25 02:00:30"}));
     const std::string csv = CsvText({&r}, r.AxisTimes().front(), r.AxisTimes().back());
     EXPECT_EQ(CsvLines(r), 120u);
     EXPECT_LT(csv.find("2026-10-25T02:59:59"), csv.find("2026-10-25T02:00:00"));
@@ -143,20 +143,20 @@ TEST(ClockChange, TheSkippedSpringHourIsAGapOnlyWhereTheLinesPause) {
     ScopedZone tz(zone);
     const Recording straight = Read({{"03-29-2026", 1, 59, 0, 60}, {"03-29-2026", 3, 0, 0, 60}});
     const std::vector<double>& gf = *straight.Of(Column::Gf);
-    const auto one = Decimate(straight, gf, straight.AxisTimes().front(), straight.AxisTimes().back(),
-                              1500, GapThreshold(straight));
+    const auto one =
+        Decimate(straight, gf, straight.AxisTimes().front(), straight.AxisTimes().back(), 1500, GapThreshold(straight));
     EXPECT_EQ(one.size(), 1u);
     const Drawn d = Draw(straight);
     EXPECT_EQ(d.points, 120u);
     EXPECT_EQ(d.first, "2026-03-29T01:59:00");
     EXPECT_EQ(d.last, "2026-03-29T03:00:59");
-    EXPECT_EQ(d.labels, (std::vector<std::string>{"03-29 01:59:00", "03-29 01:59:30",
-                                                  "03-29 03:00:00", "03-29 03:00:30"}));
+    EXPECT_EQ(d.labels,
+              (std::vector<std::string>{"03-29 01:59:00", "03-29 01:59:30", "03-29 03:00:00", "03-29 03:00:30"}));
     EXPECT_EQ(CsvLines(straight), 120u);
 
     const Recording paused = Read({{"03-29-2026", 1, 59, 0, 60}, {"03-29-2026", 3, 30, 0, 60}});
-    const auto two = Decimate(paused, *paused.Of(Column::Gf), paused.AxisTimes().front(),
-                              paused.AxisTimes().back(), 1500, GapThreshold(paused));
+    const auto two = Decimate(paused, *paused.Of(Column::Gf), paused.AxisTimes().front(), paused.AxisTimes().back(),
+                              1500, GapThreshold(paused));
     EXPECT_EQ(two.size(), 2u);
     EXPECT_EQ(IsoTime(ClockAt(paused, paused.AxisTimes()[60])), "2026-03-29T03:30:00");
   }

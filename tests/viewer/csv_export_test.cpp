@@ -20,11 +20,16 @@ std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
     const char c = text[i];
     std::string& field = rows.back().back();
     if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') field += '"', ++i;
-      else if (c == '"') quoted = false;
-      else field += c;
-    } else if (c == '"') quoted = true;
-    else if (c == ',') rows.back().emplace_back();
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
+        field += '"', ++i;
+      else if (c == '"')
+        quoted = false;
+      else
+        field += c;
+    } else if (c == '"')
+      quoted = true;
+    else if (c == ',')
+      rows.back().emplace_back();
     else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
       rows.emplace_back(1), ++i;
     } else {
@@ -47,10 +52,12 @@ Recording Parse(const std::string& sensor, const std::string& columns, const std
 }  // namespace
 
 TEST(CsvExport, TheChosenRangeReadsBackWithIsoTimesAndDecimalPoints) {
-  const Recording a = Parse("Line \"A\", left", "GF\tPP\t",
-                            {"03-15-2010\t14:02:33\t87.400000\t1.200000\t", "03-15-2010\t14:02:33\t87.500000\t1.300000\t",
-                             "03-15-2010\t14:02:34\t87.600000\t1.400000\t", "03-15-2010\t14:02:40\t99.000000\t9.000000\t"});
-  const Recording b = Parse("Line B", "GF\tTEMP\t", {"03-15-2010\t14:02:34\t12.250000\t250", "02-29-2012\t00:00:00\t1\t2"});
+  const Recording a =
+      Parse("Line \"A\", left", "GF\tPP\t",
+            {"03-15-2010\t14:02:33\t87.400000\t1.200000\t", "03-15-2010\t14:02:33\t87.500000\t1.300000\t",
+             "03-15-2010\t14:02:34\t87.600000\t1.400000\t", "03-15-2010\t14:02:40\t99.000000\t9.000000\t"});
+  const Recording b =
+      Parse("Line B", "GF\tTEMP\t", {"03-15-2010\t14:02:34\t12.250000\t250", "02-29-2012\t00:00:00\t1\t2"});
   const double t0 = double(CivilSeconds(2010, 3, 15, 14, 2, 33)), t1 = t0 + 1.5;
   const auto rows = ReadCsv(CsvText({&a, &b}, t0, t1));
   const std::vector<std::vector<std::string>> expected = {

@@ -12,8 +12,10 @@ using namespace vemo::viewer;
 namespace {
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 void ExpectSame(double actual, double expected, const char* what) {
-  if (std::isnan(expected)) EXPECT_TRUE(std::isnan(actual)) << what << " = " << actual;
-  else EXPECT_NEAR(actual, expected, 1e-9) << what;
+  if (std::isnan(expected))
+    EXPECT_TRUE(std::isnan(actual)) << what << " = " << actual;
+  else
+    EXPECT_NEAR(actual, expected, 1e-9) << what;
 }
 }  // namespace
 
@@ -26,6 +28,7 @@ TEST(GfStatistics, CountMeanDeviationOutOfToleranceAndCapabilityAgainstKnownResu
     std::size_t count;
     double mean, stdDev, min, max, percentOut, cp, cpk;
   } cases[] = {
+      // clang-format off
       {"centred, wide limits", {1, 2, 3, 4, 5}, {0, 6}, 5, 3, 1.5811388300841898, 1, 5, 0, 0.6324555320336759, 0.6324555320336759},
       {"narrow limits, off centre", {1, 2, 3, 4, 5}, {2.5, 4.5}, 5, 3, 1.5811388300841898, 1, 5, 60, 0.21081851067789195, 0.10540925533894598},
       {"upper limit only", {1, 2, 3, 4, 5}, {kNone, 6}, 5, 3, 1.5811388300841898, 1, 5, 0, kNone, 0.6324555320336759},
@@ -37,6 +40,7 @@ TEST(GfStatistics, CountMeanDeviationOutOfToleranceAndCapabilityAgainstKnownResu
       {"mean outside: negative Cpk", {95, 97}, {80, 90}, 2, 96, 1.4142135623730951, 95, 97, 100, 10 / (6 * 1.4142135623730951), -6 / (3 * 1.4142135623730951)},
       {"lower limit cut at 0", {0, 25}, LimitsOf(10, 15), 2, 12.5, 17.67766952966369, 0, 25, 0, 0.23570226039551584, 0.23570226039551584},
       {"mixed", {80, 80.5, 79, 91, 90, 85.25}, LimitsOf(85, 5), 6, 84.29166666666667, 5.278296758109255, 79, 91, 100.0 / 3, 0.31575842417463573, 0.271025980749896},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -117,7 +121,7 @@ TEST(GfStatistics, StepBinsHoldEqualNumbersOfStepsAndCountTicksAreWhole) {
   EXPECT_EQ(MakeHistogram({85, 85.1, 85.1, 85.3}, 0, 4, 85, 85.3, 40, 0.1).counts,
             (std::vector<std::size_t>{1, 2, 0, 1}));
 
-  for (auto [top, step] : {std::pair{0.5, 1.0}, std::pair{7.0, 2.0}, std::pair{944313.0, 200000.0},
-                           std::pair{100.0, 20.0}})
+  for (auto [top, step] :
+       {std::pair{0.5, 1.0}, std::pair{7.0, 2.0}, std::pair{944313.0, 200000.0}, std::pair{100.0, 20.0}})
     EXPECT_EQ(CountTickStep(top, 5), step) << top;
 }

@@ -66,9 +66,9 @@ TEST(RangeModel, ShownRangeDecidesTableHistogramAndChart) {
     const char* what;
     double from, to;  // asked for, from the run's start; NaN: the whole run as opened
     bool taken;
-    double t0, t1;    // the range then, from the run's start
+    double t0, t1;  // the range then, from the run's start
     std::size_t shown;
-    double mean;      // of the shown values (NaN: none)
+    double mean;  // of the shown values (NaN: none)
   } cases[] = {
       {"whole recording", NAN, NAN, true, 0, 59, 60, 86},
       {"a chosen sub-range", 10, 19.5, true, 10, 19.5, 10, 86},

@@ -31,8 +31,8 @@ TEST_F(RecordingSession, TheViewerReadsARunsFilesAndShowsItsPauseAsAGap) {
     ASSERT_TRUE(result.recording) << result.error;
     const Recording& r = *result.recording;
     EXPECT_EQ(r.sensorName, "Line" + std::to_string(n));
-    EXPECT_EQ(r.columns, (std::vector<Column>{Column::ChRef, Column::Norm, Column::Gf, Column::Pp,
-                                               Column::Vector, Column::Temp}));
+    EXPECT_EQ(r.columns,
+              (std::vector<Column>{Column::ChRef, Column::Norm, Column::Gf, Column::Pp, Column::Vector, Column::Temp}));
     EXPECT_EQ(r.size(), Lines(ReadFile(file)).size() - 3);
     EXPECT_EQ(r.skippedCount, 0u);
     const std::vector<double>& gf = *r.Of(Column::Gf);

@@ -5,10 +5,10 @@
 #include <ctime>
 #include <fstream>
 
-#include "platform/timeutil.h"
 #include "monitor/data_files.h"
 #include "monitor/output_files.h"
 #include "monitor/record_state.h"
+#include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
 #include "sensor/link.h"
 #include "sensor/parameter_block.h"
@@ -134,7 +134,8 @@ TEST_F(RecorderFiles, ProductParametersNamingSetValueAndToleranceGiveTheLimits) 
 
   prodParaBuf[7] = "wide";  // not a number: no limits from this header
   EXPECT_FALSE(LimitsFromHeader(*ReadRecording(Record(1 << 5, "limits.dat")).recording));
-  for (int k : {1, 6, 7}) SetCtrlVal(prodparaconfpanel, CtrlIdOf(("PRODPARACONFPANEL_ENABLE" + std::to_string(k)).c_str()), 0);
+  for (int k : {1, 6, 7})
+    SetCtrlVal(prodparaconfpanel, CtrlIdOf(("PRODPARACONFPANEL_ENABLE" + std::to_string(k)).c_str()), 0);
 }
 
 TEST(RecordingFile, DamagedAndForeignFilesAreRefusedNamingTheLine) {
@@ -148,7 +149,8 @@ TEST(RecordingFile, DamagedAndForeignFilesAreRefusedNamingTheLine) {
       {"no sensor line", "\t\tData Monitoring Results \r\nDate\tTime\tGF\t\r\n", "line 2: the sensor line"},
       {"unknown column", std::string(kHead) + "Date\tTime\tGF\tHUE\t\r\n", "line 3: unknown column \"HUE\""},
       {"column twice", std::string(kHead) + "Date\tTime\tGF\tGF\t\r\n", "line 3: the column \"GF\" appears twice"},
-      {"stray header line", std::string(kHead) + "Parameter 1:\tA\r\nOperator Smith\r\n", "line 4: expected a product parameter"},
+      {"stray header line", std::string(kHead) + "Parameter 1:\tA\r\nOperator Smith\r\n",
+       "line 4: expected a product parameter"},
       {"parameter 11", std::string(kHead) + "Parameter 11:\tA\r\n", "line 3: a product parameter line"},
       {"header only", std::string(kHead), "line 3: the file ends before its column line"},
   };
@@ -229,7 +231,8 @@ TEST_F(RecorderFiles, ABinaryOrMissingFileIsRefused) {
   EXPECT_EQ(ReadRecording(Write(path("picture.png"), png)).error,
             "line 1: not a data file of a recording run (it should begin with \"Data Monitoring Results\"; "
             "found \"PNG\" among bytes that are not text)");
-  EXPECT_NE(ParseRecording("Gl\xc3\xa4nzend\x01\r\n", "x").error.find("found \"Gl\xc3\xa4nzend\" among"), std::string::npos);
+  EXPECT_NE(ParseRecording("Gl\xc3\xa4nzend\x01\r\n", "x").error.find("found \"Gl\xc3\xa4nzend\" among"),
+            std::string::npos);
   // Cancelling through the progress callback.
   const std::string file = Record(1 << 5, "cancel.dat");
   EXPECT_EQ(ReadRecording(file, [](double) { return false; }).error, "cancelled");

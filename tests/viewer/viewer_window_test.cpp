@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QAreaSeries>
 #include <QChart>
-#include <QImage>
-#include <QAction>
-#include <QKeyEvent>
-#include <QTest>
-#include <QLineSeries>
-#include <QProcess>
-#include <QLocale>
-#include <QTableWidget>
 #include <QChartView>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineSeries>
+#include <QLocale>
+#include <QProcess>
+#include <QTableWidget>
+#include <QTest>
 #include <QValueAxis>
 #include <cmath>
 #include <fstream>
@@ -35,10 +35,11 @@ class Viewer : public AppFixture {
     AppFixture::TearDown();
   }
   // A run of `count` lines a second apart with a pause of a minute in the middle.
-  std::string File(const std::string& name, const std::string& sensor, double base, const std::string& extraHeader = "") {
+  std::string File(const std::string& name, const std::string& sensor, double base,
+                   const std::string& extraHeader = "") {
     std::ofstream out(path(name), std::ios::binary);
-    out << "\t\tData Monitoring Results \r\nSensor:\t" << sensor << "\r\n" << extraHeader
-        << "Date\tTime\tGF\tPP\tVECTOR\t\r\n";
+    out << "\t\tData Monitoring Results \r\nSensor:\t" << sensor << "\r\n"
+        << extraHeader << "Date\tTime\tGF\tPP\tVECTOR\t\r\n";
     for (int i = 0; i < 120; ++i) {
       const int s = i < 60 ? i : i + 60;
       char line[128];
@@ -53,9 +54,7 @@ class Viewer : public AppFixture {
       if (auto* v = qobject_cast<ViewerWindow*>(w)) return v;
     return nullptr;
   }
-  static QString Cell(ViewerWindow* w, int row, int column) {
-    return w->statisticsTable()->item(row, column)->text();
-  }
+  static QString Cell(ViewerWindow* w, int row, int column) { return w->statisticsTable()->item(row, column)->text(); }
   static int LineSeriesNamed(QChart* chart, const QString& name) {
     int n = 0;
     for (QAbstractSeries* s : chart->series()) n += s->name() == name;
@@ -84,8 +83,8 @@ TEST_F(Viewer, CloseAndEscapeCloseTheWindow) {
     ASSERT_NE(w, nullptr);
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    QWidget* target = std::string(focus) == "table" ? static_cast<QWidget*>(w->statisticsTable())
-                                                      : w->findChild<QChartView*>();
+    QWidget* target =
+        std::string(focus) == "table" ? static_cast<QWidget*>(w->statisticsTable()) : w->findChild<QChartView*>();
     ASSERT_NE(target, nullptr);
     target->setFocus();
     QTest::keyClick(target, Qt::Key_Escape);
@@ -178,8 +177,10 @@ TEST_F(Viewer, LimitsAreAskedWhenNoHeaderHoldsThemAndOneSidedIsNotPossibleFromTh
 }
 
 TEST_F(Viewer, ADamagedFileIsReportedWithItsLineAndTheOthersOpen) {
-  std::ofstream(path("bad.dat"), std::ios::binary) << "\t\tData Monitoring Results \r\nSensor:\tX\r\nDate\tTime\tGF\tHUE\t\r\n";
-  const std::string good = File("a.dat", "Line 1", 85, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n");
+  std::ofstream(path("bad.dat"), std::ios::binary)
+      << "\t\tData Monitoring Results \r\nSensor:\tX\r\nDate\tTime\tGF\tHUE\t\r\n";
+  const std::string good =
+      File("a.dat", "Line 1", 85, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n");
   ASSERT_TRUE(OpenViewer({path("bad.dat"), good}));
   ASSERT_EQ(dialogs().shown.size(), 1u);
   EXPECT_NE(dialogs().shown[0].text.find("bad.dat\n  line 3: unknown column \"HUE\""), std::string::npos)
@@ -188,7 +189,8 @@ TEST_F(Viewer, ADamagedFileIsReportedWithItsLineAndTheOthersOpen) {
   delete Window();
 
   // A run stopped before its first value: a header, no lines.
-  std::ofstream(path("empty.dat"), std::ios::binary) << "\t\tData Monitoring Results \r\nSensor:\tX\r\nDate\tTime\tGF\t\r\n";
+  std::ofstream(path("empty.dat"), std::ios::binary)
+      << "\t\tData Monitoring Results \r\nSensor:\tX\r\nDate\tTime\tGF\t\r\n";
   dialogs().shown.clear();
   EXPECT_FALSE(OpenViewer({path("bad.dat"), path("empty.dat")}));
   ASSERT_EQ(dialogs().shown.size(), 1u);
@@ -203,7 +205,8 @@ TEST_F(Viewer, ADamagedFileIsReportedWithItsLineAndTheOthersOpen) {
 }
 
 TEST_F(Viewer, ExportsThePictureAsPngAndPdfAndTheRangeAsCsv) {
-  ASSERT_TRUE(OpenViewer({File("a.dat", "Line 1", 85, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n")}));
+  ASSERT_TRUE(
+      OpenViewer({File("a.dat", "Line 1", 85, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n")}));
   ViewerWindow* w = Window();
   const double t0 = double(CivilSeconds(2010, 3, 15, 14, 0, 0));
   w->SetRange(t0 + 1, t0 + 3);
@@ -231,7 +234,8 @@ TEST_F(Viewer, ExportsThePictureAsPngAndPdfAndTheRangeAsCsv) {
 // The exports ask for a file name in the program's file dialog: the kind's extension is
 // added to a name without it, and an existing file is replaced only on a yes.
 TEST_F(Viewer, ExportAsksForTheNameAndReplacesAFileOnlyOnYes) {
-  ASSERT_TRUE(OpenViewer({File("a.dat", "Line 1", 85, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n")}));
+  ASSERT_TRUE(
+      OpenViewer({File("a.dat", "Line 1", 85, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n")}));
   ViewerWindow* w = Window();
   ASSERT_NE(w, nullptr);
   QAction* csv = nullptr;
@@ -279,8 +283,10 @@ TEST_F(Viewer, ExportAsksForTheNameAndReplacesAFileOnlyOnYes) {
 // station's setting for its sensor, else asked for that file alone.
 TEST_F(Viewer, EachFileHasItsOwnLimitsFromHeaderStationOrAnswer) {
   StationKnowledge station;
-  station.sensors = {{"Line 2", 84, 1, true}, {"Line 3", 80, 0, true},  // no tolerance: no setting
-                     {"Line 4", 70, 1, false}, {"Line 4", 86, 1, true}};  // the enabled one counts
+  station.sensors = {{"Line 2", 84, 1, true},
+                     {"Line 3", 80, 0, true},  // no tolerance: no setting
+                     {"Line 4", 70, 1, false},
+                     {"Line 4", 86, 1, true}};  // the enabled one counts
   const std::string a = File("a.dat", "Line 1", 85, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n");
   const std::string b = File("b.dat", "Line 2", 83);
   const std::string c = File("c.dat", "Line 3", 79);
@@ -303,7 +309,8 @@ TEST_F(Viewer, EachFileHasItsOwnLimitsFromHeaderStationOrAnswer) {
   }
   // The legend names each file with its limits and where they come from.
   const QString legend = w->legend()->text();
-  EXPECT_TRUE(legend.contains("d.dat: limits 85.00 \u2026 87.00 (from the station's settings)")) << legend.toStdString();
+  EXPECT_TRUE(legend.contains("d.dat: limits 85.00 \u2026 87.00 (from the station's settings)"))
+      << legend.toStdString();
   EXPECT_TRUE(legend.contains("c.dat: limits 79.00 \u2026 81.00 (entered)")) << legend.toStdString();
   // Limits of their own are each file's lines, not one band.
   EXPECT_EQ(LineSeriesNamed(w->timeChart(), "Tolerance band"), 0);
@@ -315,9 +322,10 @@ TEST_F(Viewer, EachFileHasItsOwnLimitsFromHeaderStationOrAnswer) {
 TEST_F(Viewer, TheLimitsDialogShowsAndChangesEachFilesLimits) {
   StationKnowledge station;
   station.sensors = {{"Line 2", 84, 1, true}};
-  ASSERT_TRUE(OpenViewer({File("a.dat", "Line 1", 85, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n"),
-                          File("b.dat", "Line 2", 83)},
-                         station));
+  ASSERT_TRUE(
+      OpenViewer({File("a.dat", "Line 1", 85, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n"),
+                  File("b.dat", "Line 2", 83)},
+                 station));
   ViewerWindow* w = Window();
   ASSERT_NE(w, nullptr);
   LimitsDialog dialog(w->recordings(), w->limits());
@@ -372,7 +380,7 @@ TEST_F(Viewer, HistogramBinsAreWholeStepsAndCountsAreWhole) {
   const double width = tops[1].x() - tops[0].x();
   const double steps = width / 0.1;
   EXPECT_NEAR(steps, std::round(steps), 1e-9) << width;
-  EXPECT_NEAR(tops[0].x(), 79.95, 1e-9);  // edges halfway between steps
+  EXPECT_NEAR(tops[0].x(), 79.95, 1e-9);          // edges halfway between steps
   for (int k = 0; k + 2 < tops.size(); k += 2) {  // every bin but a shorter last one
     if (tops[k + 1].x() > 90) break;
     EXPECT_EQ(tops[k].y(), 30 * std::round(steps)) << "bin at " << tops[k].x();
@@ -388,8 +396,9 @@ TEST_F(Viewer, HistogramBinsAreWholeStepsAndCountsAreWhole) {
 
 // A picture of two files names both with their colours, in PNG and PDF.
 TEST_F(Viewer, ExportedViewsCarryALegendOfTheFiles) {
-  ASSERT_TRUE(OpenViewer({File("one.dat", "Line 1", 85, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n"),
-                          File("two.dat", "Line 2", 84, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n")}));
+  ASSERT_TRUE(
+      OpenViewer({File("one.dat", "Line 1", 85, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n"),
+                  File("two.dat", "Line 2", 84, "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\n")}));
   ViewerWindow* w = Window();
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(w->ExportPng(path("view.png")));

@@ -125,9 +125,7 @@ std::string CodeOf(const std::string& text) {
           quote = c;
         }
         break;
-      case Line:
-        code[i] = ' ';
-        break;
+      case Line: code[i] = ' '; break;
       case Block:
         code[i] = ' ';
         if (c == '*' && next == '/') {

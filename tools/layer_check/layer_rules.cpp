@@ -160,11 +160,11 @@ std::vector<Violation> CheckLayers(const std::filesystem::path& root) {
     }
     for (const Include& inc : source.includes) {
       if (inc.computed)
-        found.push_back({file, "line " + std::to_string(inc.line) + ": an include of a macro (" +
-                                   inc.spelled + ") cannot be checked"});
+        found.push_back({file, "line " + std::to_string(inc.line) + ": an include of a macro (" + inc.spelled +
+                                   ") cannot be checked"});
       else if (inc.outside)
-        found.push_back({file, "line " + std::to_string(inc.line) + ": includes " + inc.spelled +
-                                   ", a file outside src/"});
+        found.push_back(
+            {file, "line " + std::to_string(inc.line) + ": includes " + inc.spelled + ", a file outside src/"});
     }
     const std::map<std::string, std::string> via = Reach(tree, file);
     for (const auto& [reached, by] : via) {
@@ -190,8 +190,8 @@ std::vector<Violation> CheckLayers(const std::filesystem::path& root) {
     for (const std::string& id : source.identifiers) {
       const auto owner = owners.find(id);
       if (owner != owners.end() && folder != owner->second && !MayUseWhole(folder, owner->second))
-        found.push_back({file, "uses " + id + ", a panel of " + owner->second +
-                                   "/: call the owner's function or a hook"});
+        found.push_back(
+            {file, "uses " + id + ", a panel of " + owner->second + "/: call the owner's function or a hook"});
     }
   }
   return found;

@@ -21,7 +21,7 @@
 namespace vemo_sim {
 
 inline constexpr std::size_t kFrameBytes = 36;
-inline constexpr std::size_t kBlockWords = 140;   // 16 parameters + 31 rows of 4
+inline constexpr std::size_t kBlockWords = 140;  // 16 parameters + 31 rows of 4
 inline constexpr std::size_t kTableEntries = 1001;
 inline constexpr std::size_t kProfilePoints = 150;
 
@@ -67,14 +67,14 @@ struct Faults {
 };
 
 struct SensorOptions {
-  double gfLevel = 85.0;          // GF and GF RAW wander around this level (display units)
-  double gfNoise = 0.5;           // standard deviation of the GF noise; 0 = exact level
-  double gfDriftPerMinute = 0;    // the level rises by this much a minute from the sensor's start
-                                  // (negative: falls), as a wearing tool or a drying coat would
-  double triggerRateHz = 10.0;    // data answers per second while sending automatically
-  int latencyMs = 0;              // every answer leaves this long after its request
+  double gfLevel = 85.0;                         // GF and GF RAW wander around this level (display units)
+  double gfNoise = 0.5;                          // standard deviation of the GF noise; 0 = exact level
+  double gfDriftPerMinute = 0;                   // the level rises by this much a minute from the sensor's start
+                                                 // (negative: falls), as a wearing tool or a drying coat would
+  double triggerRateHz = 10.0;                   // data answers per second while sending automatically
+  int latencyMs = 0;                             // every answer leaves this long after its request
   std::string version = "VEMO-SENSOR SIM V4.3";  // version answer, zero padded / cut to 36
-  std::string eepromFile;         // keeps the EEPROM across runs (empty = not kept)
+  std::string eepromFile;                        // keeps the EEPROM across runs (empty = not kept)
   // Surface: channel counts per unit of power (power 0..1000), saturating at
   // 4095. The defaults put max(CH_REF, CH_DIR) = 3850 near power 642.
   double chRefPerPower = 5.2;
@@ -95,11 +95,11 @@ struct CalibConfirm {
 // Values carried by one data answer (words 2..11).
 struct LiveValues {
   std::uint16_t chRef = 0, chDir = 0, chDif = 0, norm = 0, intensity = 0;
-  std::uint16_t gf = 0;      // tenths
+  std::uint16_t gf = 0;  // tenths
   std::uint16_t vec = 255;
   std::uint16_t temp = 0;
-  std::uint16_t gfRaw = 0;   // tenths
-  std::uint16_t pp = 0;      // tenths
+  std::uint16_t gfRaw = 0;  // tenths
+  std::uint16_t pp = 0;     // tenths
 };
 
 // The factory block a sensor starts with when it has no EEPROM file.
@@ -143,17 +143,17 @@ class Sensor {
   int calibTableBegins() const;                   // how many order-32 frames arrived
   std::optional<CalibConfirm> calibConfirm() const;
 
-  LiveValues liveValues() const;               // what a data answer would carry now
-  std::optional<Frame> lastDataAnswer() const; // the last data answer written
-  std::vector<std::uint16_t> profile() const;  // current profile, tenths, kProfilePoints
+  LiveValues liveValues() const;                // what a data answer would carry now
+  std::optional<Frame> lastDataAnswer() const;  // the last data answer written
+  std::vector<std::uint16_t> profile() const;   // current profile, tenths, kProfilePoints
 
-  std::size_t answersSent() const;   // answers written (data, echoes, reads), whole or begun;
-                                     // not those held for a burst
+  std::size_t answersSent() const;  // answers written (data, echoes, reads), whole or begun;
+                                    // not those held for a burst
   bool autosendActive() const;
-  bool clientConnected() const;      // TCP: a client is being served
-  int connectionsAccepted() const;   // TCP: clients served so far
-  void dropClient();                 // TCP: close the current client now (sensor side);
-                                     // pty: the device goes away for good (unplugged)
+  bool clientConnected() const;     // TCP: a client is being served
+  int connectionsAccepted() const;  // TCP: clients served so far
+  void dropClient();                // TCP: close the current client now (sensor side);
+                                    // pty: the device goes away for good (unplugged)
 
  private:
   friend class Simulator;

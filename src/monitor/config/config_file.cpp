@@ -138,10 +138,9 @@ std::vector<Field> ProdParaFields() {
   std::vector<Field> fields;
   for (int k = 1; k <= 10; ++k) {
     const std::string nr = std::to_string(k);
-    fields.push_back(Number("Enable Parameter " + nr, Kind::Int, prodparaconfpanel,
-                            Id("PRODPARACONFPANEL_ENABLE" + nr)));
-    fields.push_back(Text("Parameter " + nr, prodparaconfpanel,
-                          Id("PRODPARACONFPANEL_PARAMETER" + nr), 199, ""));
+    fields.push_back(
+        Number("Enable Parameter " + nr, Kind::Int, prodparaconfpanel, Id("PRODPARACONFPANEL_ENABLE" + nr)));
+    fields.push_back(Text("Parameter " + nr, prodparaconfpanel, Id("PRODPARACONFPANEL_PARAMETER" + nr), 199, ""));
   }
   return fields;
 }
@@ -156,8 +155,7 @@ std::vector<Field> OutputFileFields() {
   };
   for (int k = 1; k <= 10; ++k) {
     const std::string nr = std::to_string(k);
-    fields.push_back(Number("Enable Product Parameter " + nr, Kind::Int, p,
-                            Id("OUTPUTPATHCONFPANEL_USEPARA" + nr)));
+    fields.push_back(Number("Enable Product Parameter " + nr, Kind::Int, p, Id("OUTPUTPATHCONFPANEL_USEPARA" + nr)));
   }
   // Last, so that the older keys keep their places; a file from before it loads it as off.
   fields.push_back(Number("Add Start Time To Filename", Kind::Int, p, OUTPUTPATHCONFPANEL_ADDSTARTTIME));
@@ -201,12 +199,8 @@ void WriteSection(const std::string& section, const std::vector<Field>& fields) 
 std::string SensorSection(int n) { return "Sensor " + std::to_string(n); }
 }  // namespace
 
-void ReadSensorConfFromIniFile(const std::string& section) {
-  ReadSection(section, SensorFields(section));
-}
-void WriteSensorConfToIniFile(const std::string& section) {
-  WriteSection(section, SensorFields(section));
-}
+void ReadSensorConfFromIniFile(const std::string& section) { ReadSection(section, SensorFields(section)); }
+void WriteSensorConfToIniFile(const std::string& section) { WriteSection(section, SensorFields(section)); }
 void ReadProdParaFromIniFile() { ReadSection(kProdParaSection, ProdParaFields()); }
 void WriteProdParaToIniFile() { WriteSection(kProdParaSection, ProdParaFields()); }
 void ReadOutputFileConfFromIniFile() {

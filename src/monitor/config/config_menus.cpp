@@ -31,8 +31,7 @@ bool EndsWithCfg(const std::string& path) {
 bool ChooseConfigurationFile(int button) {
   std::string path;
   const bool loading = button == VAL_LOAD_BUTTON;
-  const int chosen =
-      FileSelectPopup(proj_dir, "config.cfg", "*.cfg", "config", button, !loading, true, true, &path);
+  const int chosen = FileSelectPopup(proj_dir, "config.cfg", "*.cfg", "config", button, !loading, true, true, &path);
   if (chosen <= 0) return false;
   if (loading && GetFileInfo(path, nullptr) != 1 && !EndsWithCfg(path)) path += ".cfg";
   file_name = path;
@@ -42,9 +41,8 @@ bool ChooseConfigurationFile(int button) {
 bool LoadReported() {
   const int rc = LoadConfigurationFileFromDisk();
   if (rc == 1) return true;
-  MessagePopup("ATTENTION!", (rc == kNotAConfiguration
-                                  ? "The file is not a monitoring configuration:\n"
-                                  : "The configuration file cannot be read:\n") +
+  MessagePopup("ATTENTION!", (rc == kNotAConfiguration ? "The file is not a monitoring configuration:\n"
+                                                       : "The configuration file cannot be read:\n") +
                                  file_name + "\nThe configuration is unchanged.");
   return false;
 }
@@ -79,12 +77,9 @@ const CallbackRow kRows[] = {
     {"CBF_MenuBarFile", EVENT_COMMIT, SaveFromMenu, MENUBAR_FILE_SAVE},
     {"CBF_MenuBarFile", EVENT_COMMIT, SaveAsStartup, MENUBAR_FILE_STARTUP},
     {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { InstallPopup(sensconfpanel); }, MENUBAR_CONFIGURE_SENSORS},
-    {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { InstallPopup(prodparaconfpanel); },
-     MENUBAR_CONFIGURE_PRODPARA},
-    {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { InstallPopup(outputpathconfpanel); },
-     MENUBAR_CONFIGURE_OUTPUTPATH},
-    {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { InstallPopup(recordconfpanel); },
-     MENUBAR_CONFIGURE_RECORD},
+    {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { InstallPopup(prodparaconfpanel); }, MENUBAR_CONFIGURE_PRODPARA},
+    {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { InstallPopup(outputpathconfpanel); }, MENUBAR_CONFIGURE_OUTPUTPATH},
+    {"CBF_MenuBarConfigure", EVENT_COMMIT, [] { InstallPopup(recordconfpanel); }, MENUBAR_CONFIGURE_RECORD},
 };
 }  // namespace
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "monitor/acquisition.h"
+#include "monitor/config/connection_sets.h"
 #include "monitor/evaluation.h"
 #include "monitor/record_state.h"
-#include "monitor/config/connection_sets.h"
 #include "monitor/sensor_controls.h"
 #include "platform/ui_runtime.h"
 #include "ui/controls.h"
@@ -20,12 +20,8 @@ int Value(int panel, int control) {
   GetCtrlVal(panel, control, &v);
   return v;
 }
-void Show(int panel, int control, int visible) {
-  SetCtrlAttribute(panel, control, ATTR_VISIBLE, visible);
-}
-void Dim(int panel, int control, int dimmed) {
-  SetCtrlAttribute(panel, control, ATTR_DIMMED, dimmed);
-}
+void Show(int panel, int control, int visible) { SetCtrlAttribute(panel, control, ATTR_VISIBLE, visible); }
+void Dim(int panel, int control, int dimmed) { SetCtrlAttribute(panel, control, ATTR_DIMMED, dimmed); }
 
 int Numbered(const char* name, int k) { return CtrlIdOf((name + std::to_string(k)).c_str()); }
 int ProdEnable(int k) { return Numbered("PRODPARACONFPANEL_ENABLE", k); }
@@ -68,8 +64,8 @@ void EnableSensor(int n) {
   for (int c : {r.name, r.setValue, r.tolerance, r.fixSetValue, r.fixTol, r.enaReset, r.protocol})
     Show(sensconfpanel, c, visible);
   const SensorBlockControls b = BlockOf(n);
-  for (int c : {b.chart, b.setValue, b.tolerance, b.reset, b.gf, b.pp, b.mean, b.stdDev,
-                b.badPercent, b.ipAddress, b.comPort, b.status})
+  for (int c : {b.chart, b.setValue, b.tolerance, b.reset, b.gf, b.pp, b.mean, b.stdDev, b.badPercent, b.ipAddress,
+                b.comPort, b.status})
     Show(b.panel, c, visible);
   Show(mainpanel, b.mainGf, visible);
   Show(mainpanel, b.mainVector, visible);

@@ -40,10 +40,9 @@ void RememberDeclined(const std::string& stationDir, const std::string& offered)
 
 bool CopyFile(const std::string& what, const std::string& from, const std::string& to) {
   std::string bytes;
-  if (ReadRegularFile(from, kMaxStartupFileBytes, &bytes) == 0 && WriteWholeFile(to, bytes) == 0)
-    return true;
-  MessagePopup("ATTENTION!", "The " + what + "\n" + from + "\ncould not be copied to\n" + to +
-                                 "\nThe station starts without it.");
+  if (ReadRegularFile(from, kMaxStartupFileBytes, &bytes) == 0 && WriteWholeFile(to, bytes) == 0) return true;
+  MessagePopup("ATTENTION!",
+               "The " + what + "\n" + from + "\ncould not be copied to\n" + to + "\nThe station starts without it.");
   return false;
 }
 
@@ -63,13 +62,11 @@ bool OfferStartupFileBesideProgram(const std::string& programDir, const std::str
   if (GetFileInfo(own, nullptr) == 1 || GetFileInfo(offered, nullptr) != 1) return false;
   if (Declined(stationDir) == offered) return false;
   const std::string portMap = PortMapToCopy(programDir, stationDir);
-  const std::string question =
-      "This station keeps its settings and files in\n" + stationDir +
-      "\nand has no start-up file yet.\n\nA start-up file lies beside the program:\n" + offered +
-      (portMap.empty() ? "" : "\nwith the COM ports' devices in\n" + portMap) +
-      "\n\nCopy " + (portMap.empty() ? "it" : "them") +
-      " into the station folder and use " + (portMap.empty() ? "it" : "them") +
-      "? What lies beside the program stays as it is.";
+  const std::string question = "This station keeps its settings and files in\n" + stationDir +
+                               "\nand has no start-up file yet.\n\nA start-up file lies beside the program:\n" +
+                               offered + (portMap.empty() ? "" : "\nwith the COM ports' devices in\n" + portMap) +
+                               "\n\nCopy " + (portMap.empty() ? "it" : "them") + " into the station folder and use " +
+                               (portMap.empty() ? "it" : "them") + "? What lies beside the program stays as it is.";
   switch (ChoosePopup("Start-up file", question, {"Copy and use it", "Start without it"}, kCopy)) {
     case kCopy:
       if (!portMap.empty()) CopyFile("COM port file", portMap, MakePathname(stationDir, kPortMapFileName));
