@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDoubleSpinBox>
+#include <QTest>
 #include <cmath>
 #include <vector>
 
@@ -68,24 +69,10 @@ TEST_F(Evaluation, StatisticsAndColoursAtTheLimits) {
       {"first value, outside", 85, 5, {95}, 95, 0, 100, VAL_RED, VAL_RED},
       {"on the upper limit", 85, 5, {90}, 90, 0, 0, VAL_GREEN, VAL_GREEN},
       {"on the lower limit", 85, 5, {80}, 80, 0, 0, VAL_GREEN, VAL_GREEN},
-      {"lower limit cut at 0",
-       10,
-       15,
-       {0, 25, 25.5},
-       50.5 / 3,
-       std::sqrt(((0 - 50.5 / 3) * (0 - 50.5 / 3) + 2 * (25.25 - 50.5 / 3) * (25.25 - 50.5 / 3) + 0.125) / 2),
-       100.0 / 3,
-       VAL_RED,
-       VAL_GREEN},
-      {"mean out while the last value is in",
-       85,
-       5,
-       {100, 100, 86},
-       95.333333333333,
-       8.0829037686,
-       200.0 / 3,
-       VAL_GREEN,
-       VAL_RED},
+      // clang-format off
+      {"lower limit cut at 0", 10, 15, {0, 25, 25.5}, 50.5 / 3, std::sqrt(((0 - 50.5 / 3) * (0 - 50.5 / 3) + 2 * (25.25 - 50.5 / 3) * (25.25 - 50.5 / 3) + 0.125) / 2), 100.0 / 3, VAL_RED, VAL_GREEN},
+      {"mean out while the last value is in", 85, 5, {100, 100, 86}, 95.333333333333, 8.0829037686, 200.0 / 3, VAL_GREEN, VAL_RED},
+      // clang-format on
   };
   for (int n = 1; n <= 8; ++n) {  // every sensor's block, not just the first
     for (const Case& c : cases) {
@@ -156,4 +143,26 @@ TEST_F(Evaluation, ResetClearsTheStatisticsButNotTheVectorNumber) {
   EXPECT_EQ(Val(b.panel, b.mean), 0) << "a value from before the reset";
   FeedAndShow(6, {86});
   EXPECT_NEAR(Val(b.panel, b.mean), 86, 1e-9);
+}
+
+// The operator types a new set value into the block: the values judge against it once it
+// is committed, not against the half-typed number on the way ("8" on the way to "86").
+TEST_F(Evaluation, ATypedSetValueCountsOnceItIsCommitted) {
+  Limits(2, 85, 2);
+  const SensorBlockControls b = BlockOf(2);
+  DisplayPanel(mainpanel);
+  DisplayPanel(b.panel);
+  auto* field = qobject_cast<QDoubleSpinBox*>(widget(b.panel, b.setValue));
+  ASSERT_NE(field, nullptr);
+  field->setFocus();
+  field->selectAll();
+  QTest::keyClicks(field, "8");
+  Feed(2, 86);
+  EXPECT_EQ(rec[2].evaluation.setValue, 85) << "half typed";
+  QTest::keyClicks(field, "6");
+  QTest::keyClick(field, Qt::Key_Return);
+  Feed(2, 86);
+  EXPECT_EQ(rec[2].evaluation.setValue, 86);
+  EXPECT_TRUE(rec[2].evaluation.inTolerance);
+  EXPECT_EQ(rec[2].evaluation.upper, 88);
 }
