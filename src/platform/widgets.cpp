@@ -87,6 +87,17 @@ void DrawXNumber(QPainter& p, const QRectF& area, double x, double value) {
 
 // A trace in a colour close to the plot's background (a red limit on a red plot) gets an
 // outline in black or white, whichever stands out from the background.
+// Appends a point to a trace; a level stretch (a limit that stays) ends in its last point
+// instead of growing by one point per value: the same picture for a fraction of the drawing.
+void Extend(QPolygonF& line, const QPointF& point) {
+  const int n = int(line.size());
+  if (n >= 2 && line[n - 1].y() == point.y() && line[n - 2].y() == point.y()) {
+    line[n - 1] = point;
+    return;
+  }
+  line << point;
+}
+
 void DrawTrace(QPainter& p, const QPolygonF& line, const QPen& pen, QColor background) {
   const QColor c = pen.color();
   const int dr = c.red() - background.red(), dg = c.green() - background.green(), db = c.blue() - background.blue();
@@ -305,7 +316,7 @@ void StripChart::paintEvent(QPaintEvent*) {
     for (int i = 0; i < size;) {
       const double x = area.left() + (offset + i) * dx;
       if (!dense) {
-        line << QPointF(x, y(d[i++]));
+        Extend(line, QPointF(x, y(d[i++])));
         continue;
       }
       double lo = d[i], hi = d[i];
@@ -314,8 +325,8 @@ void StripChart::paintEvent(QPaintEvent*) {
         lo = std::min(lo, d[i]);
         hi = std::max(hi, d[i]);
       }
-      line << QPointF(column, y(lo));
-      if (hi != lo) line << QPointF(column, y(hi));
+      Extend(line, QPointF(column, y(lo)));
+      if (hi != lo) Extend(line, QPointF(column, y(hi)));
     }
     p.setRenderHint(QPainter::Antialiasing, !dense);
     DrawTrace(p, line, dense ? QPen(kTraceColors[t % 4], 1) : QPen(kTraceColors[t % 4], 1.5), plotBg_);
