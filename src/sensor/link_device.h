@@ -25,6 +25,9 @@ class LinkDevice {
   virtual int write(const unsigned char* data, int size, int timeoutMs) = 0;
   // Up to `size` of the bytes it holds now: their count, 0 when none, negative on an error.
   virtual int read(unsigned char* data, int size) = 0;
+  // True when a read that returns fewer bytes than asked for has taken all there was (a
+  // stream socket): the next read would only say so.
+  virtual bool emptiedByShortRead() const { return false; }
   // Drops what still waits to go out (a serial port's output queue).
   virtual void flushOutput() {}
   // Makes everything the system received so far readable now (a serial port's bytes not yet

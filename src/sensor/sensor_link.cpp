@@ -172,6 +172,8 @@ void Link::intake() {
     if (got <= 0) return;
     bytesRead = got;
     rx_.append(chunk, std::size_t(got), WallClockMs());
+    // What comes after this read wakes the loop again.
+    if (got < int(sizeof chunk) && device_ && device_->emptiedByShortRead()) return;
   }
 }
 

@@ -34,6 +34,7 @@ class TcpDevice : public LinkDevice {
     return ClientTCPWrite(handle_, data, std::size_t(size), timeoutMs);
   }
   int read(unsigned char* data, int size) override { return ClientTCPRead(handle_, data, std::size_t(size), 0); }
+  bool emptiedByShortRead() const override { return true; }
   void readInBatches(double seconds) override { SetTCPReadBatching(handle_, seconds); }
   unsigned conversation() const override { return handle_; }
 
