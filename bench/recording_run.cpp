@@ -5,8 +5,8 @@
 //  2. triggered, fast: every sensor sends 1000 frames/s. The same figures, and how long a
 //     menu item waits to be handled: one is posted every 100 ms, as a click would queue it.
 //  3. interval: one request a second. The program's CPU.
-// Each triggered run is followed by the floor (bench/floor_loop.h) at the same rate on the
-// same machine, and the program's CPU per frame is printed as a multiple of it.
+// After the three runs the floor (bench/floor_loop.h) runs at the rates of the triggered ones
+// on the same machine, and the program's CPU per frame is printed as a multiple of it.
 // Arguments: seconds of runs 1, 3 and 2 (default 30 60 30).
 
 #include <vemo_sim/simulator.h>
@@ -161,17 +161,16 @@ int main(int argc, char** argv) {
   SetCtrlVal(recordconfpanel, RECORDCONFPANEL_MODE, 2);
   RunFigures t = Run(sim, dir, 200, triggeredSeconds, true);
   PrintTriggered("triggered, 8 TCP sensors x 200 frames/s", triggeredSeconds, t);
-  std::printf("  (target <= 50 us per frame, 0 lost; <= 2 x the floor)\n");
-  PrintAgainstFloor(200, triggeredSeconds, t);
+  std::printf("  (target <= 50 us per frame, 0 lost)\n");
 
+  RunFigures fast;
   // 2. Triggered, 1000 frames/s, a menu item posted meanwhile (showing sensors 1 to 4,
   // which are shown already: nothing changes on the screen).
   if (fastSeconds > 0) {
     auto* view = PanelOf(mainpanel)->root->findChild<QAction*>(CtrlInfoOf(MENUBAR_VIEW_SENSORS1TO4)->name);
-    RunFigures fast = Run(sim, dir, 1000, fastSeconds, true, view);
+    fast = Run(sim, dir, 1000, fastSeconds, true, view);
     PrintTriggered("triggered, 8 TCP sensors x 1000 frames/s", fastSeconds, fast);
-    std::printf("  (target <= 30 us per frame, 0 lost; <= 1.5 x the floor)\n");
-    PrintAgainstFloor(1000, fastSeconds, fast);
+    std::printf("  (target <= 30 us per frame, 0 lost)\n");
     std::printf("  a menu item waits p50 %.1f ms, p99 %.1f ms, max %.1f ms (%zu posted)\n",
                 1e3 * fast.menuWait.Percentile(50), 1e3 * fast.menuWait.Percentile(99),
                 1e3 * fast.menuWait.Percentile(100), fast.menuWait.seconds.size());
@@ -184,5 +183,14 @@ int main(int argc, char** argv) {
   std::printf("interval 1 s, 8 TCP sensors, %.0f s: %ld lines\n", intervalSeconds, i.written);
   std::printf("  program CPU %.2f %% of a core (target <= 3 %%)\n", 100 * i.cpu / i.wall);
   DisconnectTcpIp();
+
+  // 4. The floor at the rates of runs 1 and 2 (once the station's runs are over: nothing of
+  // the floor's sensors or files is around while the station records).
+  std::printf("the floor, 8 TCP sensors x 200 frames/s (target: the program <= 2 x the floor):\n");
+  PrintAgainstFloor(200, triggeredSeconds, t);
+  if (fastSeconds > 0) {
+    std::printf("the floor, 8 TCP sensors x 1000 frames/s (target: the program <= 1.5 x the floor):\n");
+    PrintAgainstFloor(1000, fastSeconds, fast);
+  }
   return 0;
 }

@@ -185,6 +185,47 @@ void ShowChartHistory(int n) {
   ShowChart(n, b);
 }
 
+void ShowSensorInUse(int n) {
+  const SensorBlockControls b = BlockOf(n);
+  const int visible = rec[n].inUse ? 1 : 0;
+  for (int c : {b.chart, b.setValue, b.tolerance, b.reset, b.gf, b.pp, b.mean, b.stdDev, b.badPercent, b.ipAddress,
+                b.comPort, b.status})
+    SetCtrlAttribute(b.panel, c, ATTR_VISIBLE, visible);
+  SetCtrlAttribute(mainpanel, b.mainGf, ATTR_VISIBLE, visible);
+  SetCtrlAttribute(mainpanel, b.mainVector, ATTR_VISIBLE, visible);
+  ShowSensorLamps(n);  // the failure lamps keep what they show
+}
+
+void ShowSensorConnection(int n, bool serial, unsigned comPort, const std::string& address) {
+  const SensorBlockControls b = BlockOf(n);
+  const bool inUse = rec[n].inUse;
+  SetCtrlVal(b.panel, b.comPort, comPort);
+  SetCtrlVal(b.panel, b.ipAddress, address);
+  SetCtrlAttribute(b.panel, b.comPort, ATTR_VISIBLE, inUse && serial);
+  SetCtrlAttribute(b.panel, b.ipAddress, ATTR_VISIBLE, inUse && !serial);
+}
+
+void ShowSensorName(int n, const std::string& name) {
+  const SensorBlockControls b = BlockOf(n);
+  SetCtrlVal(b.panel, b.name, name);
+  SetCtrlVal(mainpanel, b.mainName, name);
+}
+
+void ShowSetValue(int n) { SetCtrlVal(BlockOf(n).panel, BlockOf(n).setValue, rec[n].setValue); }
+
+void ShowTolerance(int n) { SetCtrlVal(BlockOf(n).panel, BlockOf(n).tolerance, rec[n].tolerance); }
+
+void ShowLimitsFixed(int n, bool setValueFixed, bool toleranceFixed) {
+  const SensorBlockControls b = BlockOf(n);
+  SetCtrlAttribute(b.panel, b.setValue, ATTR_CTRL_MODE, setValueFixed ? VAL_INDICATOR : VAL_HOT);
+  SetCtrlAttribute(b.panel, b.tolerance, ATTR_CTRL_MODE, toleranceFixed ? VAL_INDICATOR : VAL_HOT);
+}
+
+void ShowResetAllowed(int n, bool allowed) {
+  const SensorBlockControls b = BlockOf(n);
+  SetCtrlAttribute(b.panel, b.reset, ATTR_DIMMED, allowed ? 0 : 1);
+}
+
 void ShowSensorToolTip(int n, const std::string& text) {
   const SensorBlockControls b = BlockOf(n);
   SetCtrlToolTip(b.panel, b.name, text);

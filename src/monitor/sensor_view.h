@@ -33,6 +33,16 @@ void ShowStatisticsCleared(int n);
 void LabelHistoryAxis(int n, double perValue, const char* title);
 // The chart's history as it stands (cleared at a run's start).
 void ShowChartHistory(int n);
+// What the configuration makes of sensor n's block and overview row: the fields shown while
+// the sensor is in use (rec[n].inUse), its connection, its name, its set value and tolerance
+// (rec[n]) and whether they are typed there or fixed, and whether its statistics may be reset.
+void ShowSensorInUse(int n);
+void ShowSensorConnection(int n, bool serial, unsigned comPort, const std::string& address);
+void ShowSensorName(int n, const std::string& name);
+void ShowSetValue(int n);
+void ShowTolerance(int n);
+void ShowLimitsFixed(int n, bool setValueFixed, bool toleranceFixed);
+void ShowResetAllowed(int n, bool allowed);
 // The tool tip of sensor n's name, in its block and in the overview.
 void ShowSensorToolTip(int n, const std::string& text);
 

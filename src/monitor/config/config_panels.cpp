@@ -8,6 +8,7 @@
 #include "monitor/evaluation.h"
 #include "monitor/record_state.h"
 #include "monitor/sensor_controls.h"
+#include "monitor/sensor_view.h"
 #include "platform/ui_runtime.h"
 #include "ui/controls.h"
 #include "ui/panel_handles.h"
@@ -34,11 +35,23 @@ void ShowUseParaSwitches(int visible) {
 
 // A value that is fixed by the configuration is an indicator on the monitoring panel;
 // otherwise it is typed there and the configuration's field is dimmed.
-void FixValue(int confControl, int fixControl, int blockControl, int n) {
-  const int fixed = Value(sensconfpanel, fixControl) != 0;
-  const SensorBlockControls b = BlockOf(n);
-  Dim(sensconfpanel, confControl, !fixed);
-  SetCtrlAttribute(b.panel, blockControl, ATTR_CTRL_MODE, fixed ? VAL_INDICATOR : VAL_HOT);
+void FixValues(int n) {
+  const SensorConfRowControls& r = ConfRowOf(n);
+  const bool setValueFixed = Value(sensconfpanel, r.fixSetValue) != 0;
+  const bool toleranceFixed = Value(sensconfpanel, r.fixTol) != 0;
+  Dim(sensconfpanel, r.setValue, !setValueFixed);
+  Dim(sensconfpanel, r.tolerance, !toleranceFixed);
+  ShowLimitsFixed(n, setValueFixed, toleranceFixed);
+}
+
+// The configuration's set value or tolerance of sensor n becomes the sensor's.
+void TakeSetValue(int n) {
+  GetCtrlVal(sensconfpanel, ConfRowOf(n).setValue, &rec[n].setValue);
+  ShowSetValue(n);
+}
+void TakeTolerance(int n) {
+  GetCtrlVal(sensconfpanel, ConfRowOf(n).tolerance, &rec[n].tolerance);
+  ShowTolerance(n);
 }
 }  // namespace
 
@@ -63,14 +76,8 @@ void EnableSensor(int n) {
   // The interface display goes with the row; the connection fields follow below.
   for (int c : {r.name, r.setValue, r.tolerance, r.fixSetValue, r.fixTol, r.enaReset, r.protocol})
     Show(sensconfpanel, c, visible);
-  const SensorBlockControls b = BlockOf(n);
-  for (int c : {b.chart, b.setValue, b.tolerance, b.reset, b.gf, b.pp, b.mean, b.stdDev, b.badPercent, b.ipAddress,
-                b.comPort, b.status})
-    Show(b.panel, c, visible);
-  Show(mainpanel, b.mainGf, visible);
-  Show(mainpanel, b.mainVector, visible);
   rec[n].inUse = visible;
-  ShowSensorLamps(n);  // the failure lamps keep what they show
+  ShowSensorInUse(n);
   SetComProtSensors();
   VisibleComProtSensors();
 }
@@ -78,80 +85,48 @@ void EnableSensor(int n) {
 void VisibleComProtSensors() {
   for (int n = 1; n <= kSensors; ++n) {
     const SensorConfRowControls& r = ConfRowOf(n);
-    const SensorBlockControls b = BlockOf(n);
     const bool enabled = Value(sensconfpanel, r.enable) == 1;
     const bool rs232 = Value(sensconfpanel, r.protocol) == 0;
     const int com = enabled && rs232, tcp = enabled && !rs232;
     Show(sensconfpanel, r.comPort, com);
-    Show(b.panel, b.comPort, com);
     Show(sensconfpanel, r.ipAddress, tcp);
     Show(sensconfpanel, r.portNumber, tcp);
-    Show(b.panel, b.ipAddress, tcp);
-  }
-}
-
-void SetComProtSensors() {
-  for (int n = 1; n <= kSensors; ++n) {
-    const SensorConfRowControls& r = ConfRowOf(n);
-    const SensorBlockControls b = BlockOf(n);
     unsigned short port = 0;
     std::string address;
     GetCtrlVal(sensconfpanel, r.comPort, &port);
     GetCtrlVal(sensconfpanel, r.ipAddress, &address);
-    SetCtrlVal(b.panel, b.comPort, unsigned(port));
-    SetCtrlVal(b.panel, b.ipAddress, address);
+    ShowSensorConnection(n, rs232, port, address);
   }
 }
 
+void SetComProtSensors() { VisibleComProtSensors(); }
+
 void InsNameSensors() {
   for (int n = 1; n <= kSensors; ++n) {
-    const SensorBlockControls b = BlockOf(n);
     std::string name;
     GetCtrlVal(sensconfpanel, ConfRowOf(n).name, &name);
-    SetCtrlVal(b.panel, b.name, name);
-    SetCtrlVal(mainpanel, b.mainName, name);
+    ShowSensorName(n, name);
   }
 }
 
 void SetvalueSensors() {
-  for (int n = 1; n <= kSensors; ++n) {
-    const SensorBlockControls b = BlockOf(n);
-    double v = 0;
-    GetCtrlVal(sensconfpanel, ConfRowOf(n).setValue, &v);
-    SetCtrlVal(b.panel, b.setValue, v);
-    ReadSensorLimits(n);
-  }
+  for (int n = 1; n <= kSensors; ++n) TakeSetValue(n);
 }
 
 void TolSensors() {
-  for (int n = 1; n <= kSensors; ++n) {
-    const SensorBlockControls b = BlockOf(n);
-    double v = 0;
-    GetCtrlVal(sensconfpanel, ConfRowOf(n).tolerance, &v);
-    SetCtrlVal(b.panel, b.tolerance, v);
-    ReadSensorLimits(n);
-  }
+  for (int n = 1; n <= kSensors; ++n) TakeTolerance(n);
 }
 
 void FixSetvalueSensors() {
-  for (int n = 1; n <= kSensors; ++n) {
-    const SensorConfRowControls& r = ConfRowOf(n);
-    FixValue(r.setValue, r.fixSetValue, BlockOf(n).setValue, n);
-  }
+  for (int n = 1; n <= kSensors; ++n) FixValues(n);
 }
 
 void FixTolSensors() {
-  for (int n = 1; n <= kSensors; ++n) {
-    const SensorConfRowControls& r = ConfRowOf(n);
-    FixValue(r.tolerance, r.fixTol, BlockOf(n).tolerance, n);
-  }
+  for (int n = 1; n <= kSensors; ++n) FixValues(n);
 }
 
 void EnaResetSensors() {
-  for (int n = 1; n <= kSensors; ++n) {
-    const SensorBlockControls b = BlockOf(n);
-    Dim(b.panel, b.reset, Value(sensconfpanel, ConfRowOf(n).enaReset) == 0);
-  }
+  for (int n = 1; n <= kSensors; ++n) ShowResetAllowed(n, Value(sensconfpanel, ConfRowOf(n).enaReset) != 0);
 }
 
 void EnaProParas() {
