@@ -68,20 +68,21 @@ const CallbackRow kRows[] = {
      [] {
        DisplayPanel(sens1234panel);
        HidePanel(sens5678panel);
-       FlushSensorDisplays();  // the blocks were not written while they were hidden
+       RefreshSensorDisplays();  // the blocks were not written while they were hidden
      },
      MENUBAR_VIEW_SENSORS1TO4},
     {"CBF_MenuBarViewData", EVENT_COMMIT,
      [] {
        DisplayPanel(sens5678panel);
        HidePanel(sens1234panel);
-       FlushSensorDisplays();
+       RefreshSensorDisplays();
      },
      MENUBAR_VIEW_SENSORS5TO8},
     {"CBF_MenuBarViewData", EVENT_COMMIT,
      [] {
        HidePanel(sens1234panel);
        HidePanel(sens5678panel);
+       RefreshSensorDisplays();  // the overview was not written while the blocks covered it
      },
      MENUBAR_VIEW_OVERVIEW},
     // In the View menu, which a run never dims: looking back only reads files.

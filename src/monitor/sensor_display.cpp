@@ -12,8 +12,8 @@ namespace vemo {
 namespace {
 
 struct Waiting {
-  bool value = false;  // a value not shown yet in the overview
-  bool block = false;  // ... or not yet in the block (hidden when the last frame came)
+  bool overview = false;  // a value not shown yet in the overview (covered when the last frame came)
+  bool block = false;     // ... or in the block (hidden when the last frame came)
   SensorValue latest;
 };
 Waiting g_waiting[kSensors + 1];
@@ -25,11 +25,12 @@ double g_lastFrame = -1;
 
 void Show(int n, bool hiddenToo) {
   Waiting& w = g_waiting[n];
-  if (!w.value && !w.block) return;
-  const bool block = hiddenToo || IsPanelVisible(BlockOf(n).panel);
-  ShowSensorValue(n, w.latest, block && w.block);
-  w.value = false;
+  if (!w.overview && !w.block) return;
+  const bool block = w.block && (hiddenToo || IsPanelVisible(BlockOf(n).panel));
+  const bool overview = w.overview && (hiddenToo || OverviewOnScreen());
+  ShowSensorValue(n, w.latest, block, overview);
   if (block) w.block = false;
+  if (overview) w.overview = false;
 }
 
 void ShowFrame(bool hiddenToo) {
@@ -47,7 +48,7 @@ void OnFrameTimer(void* generation) {
 void ShowLatestValue(int n, const SensorValue& v) {
   Waiting& w = g_waiting[n];
   w.latest = v;
-  w.value = w.block = true;
+  w.overview = w.block = true;
   if (g_frameDue) return;
   const double since = Timer() - g_lastFrame;
   if (since >= kDisplayFrameSeconds) {
@@ -72,14 +73,16 @@ SensorDisplay& RecordingDisplay() {
 
 void FlushSensorDisplays() {
   for (int n = 1; n <= kSensors; ++n)
-    if (g_waiting[n].value || g_waiting[n].block) {
+    if (g_waiting[n].overview || g_waiting[n].block) {
       ShowFrame(true);
       return;
     }
 }
 
+void RefreshSensorDisplays() { ShowFrame(false); }
+
 void FlushSensorDisplay(int n) { Show(n, true); }
 
-void DropSensorDisplay(int n) { g_waiting[n].value = g_waiting[n].block = false; }
+void DropSensorDisplay(int n) { g_waiting[n].overview = g_waiting[n].block = false; }
 
 }  // namespace vemo

@@ -61,8 +61,8 @@ void ShowCapability(int n, const SensorBlockControls& b, Shown& s, const ValueEv
   (void)n;
 }
 
-void ShowRule(const SensorBlockControls& b, Shown& s, const ValueEvaluation& e, bool block) {
-  if (s.mainRule != e.rule || s.mainRuleSince != e.ruleSinceMs) {
+void ShowRule(const SensorBlockControls& b, Shown& s, const ValueEvaluation& e, bool overview, bool block) {
+  if (overview && (s.mainRule != e.rule || s.mainRuleSince != e.ruleSinceMs)) {
     s.mainRule = e.rule;
     s.mainRuleSince = e.ruleSinceMs;
     SetCtrlVal(mainpanel, b.mainRule, RuleStatusText(e.rule, e.ruleSinceMs));
@@ -100,16 +100,20 @@ void ShowYRange(int n, const SensorBlockControls& b, Shown& s) {
 }
 }  // namespace
 
-void ShowSensorValue(int n, const SensorValue& v, bool block) {
+bool OverviewOnScreen() { return !IsPanelVisible(sens1234panel) && !IsPanelVisible(sens5678panel); }
+
+void ShowSensorValue(int n, const SensorValue& v, bool block, bool overview) {
   const SensorBlockControls b = BlockOf(n);
   Shown& s = ShownOf(n, b.panel);
   const ValueEvaluation& e = v.evaluation;
   const int gfColour = e.inTolerance ? VAL_GREEN : VAL_RED;
-  Number(mainpanel, b.mainGf, s.mainGf, v.sample.gf);
-  Number(mainpanel, b.mainVector, s.mainVector, v.sample.vec);
-  Colour(mainpanel, b.mainGf, ATTR_TEXT_BGCOLOR, s.mainGfColour, gfColour);
-  ShowCapability(n, b, s, e);
-  ShowRule(b, s, e, block);
+  if (overview) {
+    Number(mainpanel, b.mainGf, s.mainGf, v.sample.gf);
+    Number(mainpanel, b.mainVector, s.mainVector, v.sample.vec);
+    Colour(mainpanel, b.mainGf, ATTR_TEXT_BGCOLOR, s.mainGfColour, gfColour);
+    ShowCapability(n, b, s, e);
+  }
+  ShowRule(b, s, e, overview, block);
   if (!block) return;
   Number(b.panel, b.gf, s.gf, v.sample.gf);
   Number(b.panel, b.pp, s.pp, v.sample.pp);
@@ -170,7 +174,7 @@ void ShowStatisticsCleared(int n) {
   ValueEvaluation none;
   none.cp = none.cpk = kUnknown;  // no values, no capability
   ShowCapability(n, b, s, none);
-  ShowRule(b, s, none, true);
+  ShowRule(b, s, none, true, true);
 }
 
 void LabelHistoryAxis(int n, double perValue, const char* title) {

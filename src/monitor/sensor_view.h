@@ -10,10 +10,12 @@
 
 namespace vemo {
 
-// Sensor n's latest value and its evaluation, with the chart of its window. The block is
-// written only when `block` is true (it is on the screen); the overview row always. Texts
+// Sensor n's latest value and its evaluation, with the chart of its window: in its block when
+// `block`, in its row of the overview when `overview` (each while it is on the screen). Texts
 // and colours that are already shown are not written again.
-void ShowSensorValue(int n, const SensorValue& v, bool block);
+void ShowSensorValue(int n, const SensorValue& v, bool block, bool overview);
+// The overview is on the screen: no block panel covers it.
+bool OverviewOnScreen();
 // Sensor n's status line says `text`, unless its values cannot be written: that reason
 // stays shown, whatever else happens to the sensor, until a line is written again.
 void ShowSensorStatus(int n, const std::string& text);

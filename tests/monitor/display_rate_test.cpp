@@ -60,23 +60,25 @@ TEST_F(DisplayRate, AValueAfterAQuietMomentShowsAtOnceAndABurstShowsItsLastValue
   EXPECT_DOUBLE_EQ(rec[2].evaluation.mean, 82.5);
   pump(kDisplayFrameSeconds + 0.03);
   EXPECT_EQ(Val(b.panel, b.gf), 84);
-  EXPECT_EQ(Val(mainpanel, b.mainGf), 84);
   EXPECT_NEAR(Val(b.panel, b.mean), 82.5, 0.005);
 }
 
-TEST_F(DisplayRate, AHiddenBlockIsWrittenWhenItIsShownAndItsOverviewRowAtOnce) {
+TEST_F(DisplayRate, AHiddenBlockOrACoveredOverviewIsWrittenWhenItIsShown) {
   InitDataRecVariables();
   DisplayPanel(mainpanel);
-  DisplayPanel(sens1234panel);
+  DisplayPanel(sens1234panel);  // covers the overview
   HidePanel(sens5678panel);
   const SensorBlockControls b = BlockOf(6);
   pump(kDisplayFrameSeconds + 0.05);
   Feed(6, 77);
-  EXPECT_EQ(Val(mainpanel, b.mainGf), 77) << "the overview is on the screen";
   EXPECT_EQ(Val(b.panel, b.gf), 0) << "the hidden block is not written";
+  EXPECT_EQ(Val(mainpanel, b.mainGf), 0) << "nor the covered overview";
   RunMenuItem("CBF_MenuBarViewData", mainpanelmenubar, MENUBAR_VIEW_SENSORS5TO8, mainpanel);
   EXPECT_EQ(Val(b.panel, b.gf), 77) << "shown with the block";
   EXPECT_NEAR(Val(b.panel, b.mean), 77, 0.005);
+  EXPECT_EQ(Val(mainpanel, b.mainGf), 0);
+  RunMenuItem("CBF_MenuBarViewData", mainpanelmenubar, MENUBAR_VIEW_OVERVIEW, mainpanel);
+  EXPECT_EQ(Val(mainpanel, b.mainGf), 77) << "shown with the overview";
 }
 
 TEST_F(RecordingSession, FastValuesAreAllFiledWhileThePanelsFollowAtDisplayRateAndEndOnTheLastValue) {
