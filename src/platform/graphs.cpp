@@ -15,13 +15,6 @@ int SetStripChartPoints(int panel, int control, const double* values, int count)
   return 0;
 }
 
-int SetStripChartRepaintInterval(int panel, int control, double seconds) {
-  auto* chart = ControlAs<StripChart>(panel, control);
-  if (!chart) return kUiBadControl;
-  chart->setRepaintInterval(int(seconds * 1000 + 0.5));
-  return 0;
-}
-
 int ClearStripChart(int panel, int control) {
   auto* chart = ControlAs<StripChart>(panel, control);
   if (!chart) return kUiBadControl;

@@ -176,9 +176,6 @@ std::string QtVersionText();  // the Qt libraries the program runs with
 // Numbers under the chart's x axis count back from its newest point, perValue apart (1 for
 // values, the interval for seconds); `title` names the unit ("seconds ago").
 int SetStripChartHistoryAxis(int panel, int control, double perValue, const std::string& title);
-// New points are drawn at most once per `seconds` (a fast sender's chart need not be drawn
-// for every point).
-int SetStripChartRepaintInterval(int panel, int control, double seconds);
 int SetAxisScalingMode(int panel, int control, int axis, int mode, double min, double max);
 int GetAxisScalingMode(int panel, int control, int axis, int* mode, double* min, double* max);
 int PlotXY(int panel, int control, const double* x, const double* y, int count, int color);

@@ -86,8 +86,6 @@ class StripChart : public QWidget {
   void clear();
   // Points currently held for a trace, oldest first.
   std::vector<double> trace(int index) const;
-  // The shortest time between two pictures of new data (33 ms unless set).
-  void setRepaintInterval(int ms) { repaintTimer_.setInterval(std::max(1, ms)); }
   QSize sizeHint() const override { return {400, 200}; }
 
  protected:
