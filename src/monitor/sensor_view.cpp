@@ -200,11 +200,12 @@ void ShowSensorInUse(int n) {
   ShowSensorLamps(n);  // the failure lamps keep what they show
 }
 
-void ShowSensorConnection(int n, bool serial, unsigned comPort, const std::string& address) {
+void ShowSensorConnection(int n, bool serial, unsigned comPort, const std::string& address,
+                          const std::string& port) {
   const SensorBlockControls b = BlockOf(n);
   const bool inUse = rec[n].inUse;
   SetCtrlVal(b.panel, b.comPort, comPort);
-  SetCtrlVal(b.panel, b.ipAddress, address);
+  SetCtrlVal(b.panel, b.ipAddress, port.empty() ? address : address + ":" + port);
   SetCtrlAttribute(b.panel, b.comPort, ATTR_VISIBLE, inUse && serial);
   SetCtrlAttribute(b.panel, b.ipAddress, ATTR_VISIBLE, inUse && !serial);
 }

@@ -39,7 +39,8 @@ void ShowChartHistory(int n);
 // the sensor is in use (rec[n].inUse), its connection, its name, its set value and tolerance
 // (rec[n]) and whether they are typed there or fixed, and whether its statistics may be reset.
 void ShowSensorInUse(int n);
-void ShowSensorConnection(int n, bool serial, unsigned comPort, const std::string& address);
+// A TCP sensor's connection reads "address:port": two sensors on one host are told apart.
+void ShowSensorConnection(int n, bool serial, unsigned comPort, const std::string& address, const std::string& port);
 void ShowSensorName(int n, const std::string& name);
 void ShowSetValue(int n);
 void ShowTolerance(int n);

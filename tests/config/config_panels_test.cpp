@@ -64,6 +64,7 @@ TEST_F(ConfigPanels, EnableSwitchShowsTheSensorsRowBlockAndOverviewByInterface) 
   rec[3].failureShown = true;  // left from a run
   ShowSensorLamps(3);
   SetCtrlVal(sensconfpanel, r.ipAddress, "10.0.0.3");
+  SetCtrlVal(sensconfpanel, r.portNumber, "5003");
   SetCtrlVal(sensconfpanel, r.comPort, 4);
   SetCtrlVal(sensconfpanel, r.protocol, 1);
 
@@ -82,7 +83,7 @@ TEST_F(ConfigPanels, EnableSwitchShowsTheSensorsRowBlockAndOverviewByInterface) 
   EXPECT_TRUE(Visible(b.panel, b.ipAddress));
   EXPECT_FALSE(Visible(sensconfpanel, r.comPort));
   EXPECT_FALSE(Visible(b.panel, b.comPort));
-  EXPECT_EQ(Text(b.panel, b.ipAddress), "10.0.0.3");
+  EXPECT_EQ(Text(b.panel, b.ipAddress), "10.0.0.3:5003") << "two sensors on one host are told apart";
   EXPECT_EQ(Number(b.panel, b.comPort), 4);
 
   SetCtrlVal(sensconfpanel, r.protocol, 0);

@@ -37,7 +37,7 @@ TEST_F(DemoStartupFile, IsWhatTheProgramWritesAndShowsFourSensors) {
     EXPECT_EQ(Visible(b.panel, b.ipAddress), n <= 2) << n;
     EXPECT_EQ(Visible(b.panel, b.comPort), n >= 3) << n;
   }
-  EXPECT_EQ(Text(BlockOf(2).panel, BlockOf(2).ipAddress), "127.0.0.1");
+  EXPECT_EQ(Text(BlockOf(2).panel, BlockOf(2).ipAddress), "127.0.0.1:40002");
   EXPECT_EQ(Text(sensconfpanel, SENSCONFPANEL_PORTNUMBER2), "40002");
   EXPECT_EQ(Number(BlockOf(4).panel, BlockOf(4).comPort), 2);
   EXPECT_FALSE(Visible(mainpanel, MAINPANEL_GF5));

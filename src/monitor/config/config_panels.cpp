@@ -91,11 +91,12 @@ void VisibleComProtSensors() {
     Show(sensconfpanel, r.comPort, com);
     Show(sensconfpanel, r.ipAddress, tcp);
     Show(sensconfpanel, r.portNumber, tcp);
-    unsigned short port = 0;
-    std::string address;
-    GetCtrlVal(sensconfpanel, r.comPort, &port);
+    unsigned short comPort = 0;
+    std::string address, port;
+    GetCtrlVal(sensconfpanel, r.comPort, &comPort);
     GetCtrlVal(sensconfpanel, r.ipAddress, &address);
-    ShowSensorConnection(n, rs232, port, address);
+    GetCtrlVal(sensconfpanel, r.portNumber, &port);
+    ShowSensorConnection(n, rs232, comPort, address, port);
   }
 }
 
