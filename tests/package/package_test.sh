@@ -51,7 +51,7 @@ done
 # The installed README is the user's: how to start, not how to build.
 readme=$root/usr/share/doc/vemo-monitoring/README.md
 grep -q '^## First start' "$readme" || fail "the installed README is not the user's"
-grep -q 'vemo-sensor-sim --tcp' "$readme" || fail "the installed README does not show the installed simulator"
+grep -q '^vemo-sensor-sim .*--tcp' "$readme" || fail "the installed README does not show the installed simulator"
 ! grep -q 'scripts/\|build/bin' "$readme" || fail "the installed README points into the source tree"
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libqt6serialport6 libqt6uitools6 libssl3; do
