@@ -27,12 +27,37 @@ Capability ComputeCapability(double mean, double stdDev, double lower, double up
   return {cp, cpk};
 }
 
+CapabilityGrade GradeOf(const Capability& c) {
+  if (std::isnan(c.cpk)) return CapabilityGrade::Unknown;
+  if (c.cpk < 1.0) return CapabilityGrade::Poor;
+  if (c.cpk < 1.33) return CapabilityGrade::Marginal;
+  return CapabilityGrade::Capable;
+}
+
+namespace {
+// An index with two decimals and a decimal point in every locale (messages and reports
+// carry it so), an en dash when it is undefined.
+void IndexText(double index, char (&text)[16]) {
+  if (std::isnan(index))
+    std::snprintf(text, sizeof text, "\u2013");
+  else
+    std::snprintf(text, sizeof text, "%s", FixedText(index, 2).c_str());
+}
+}  // namespace
+
 const char* CapabilityText(const Capability& c, char* buffer, int size) {
-  char cp[16] = "\u2013", cpk[16] = "\u2013";  // an en dash for an undefined index
-  // Messages and reports carry a decimal point in every locale.
-  if (!std::isnan(c.cp)) std::snprintf(cp, sizeof cp, "%s", FixedText(c.cp, 2).c_str());
-  if (!std::isnan(c.cpk)) std::snprintf(cpk, sizeof cpk, "%s", FixedText(c.cpk, 2).c_str());
+  char cp[16], cpk[16];
+  IndexText(c.cp, cp);
+  IndexText(c.cpk, cpk);
   std::snprintf(buffer, std::size_t(size), "Cp %s  Cpk %s", cp, cpk);
+  return buffer;
+}
+
+const char* CapabilityValuesText(const Capability& c, char* buffer, int size) {
+  char cp[16], cpk[16];
+  IndexText(c.cp, cp);
+  IndexText(c.cpk, cpk);
+  std::snprintf(buffer, std::size_t(size), "%s / %s", cp, cpk);
   return buffer;
 }
 

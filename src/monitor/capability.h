@@ -18,7 +18,14 @@ struct Capability {
 
 Capability ComputeCapability(double mean, double stdDev, double lower, double upper);
 
+// How Cpk is commonly read: below 1.00 values out of tolerance are to be expected, below
+// 1.33 the margin is thin; Unknown without an index.
+enum class CapabilityGrade { Unknown, Poor, Marginal, Capable };
+CapabilityGrade GradeOf(const Capability& c);
+
 // The overview's text for one sensor: "Cp 1.33  Cpk 1.21", a dash for an undefined index.
 const char* CapabilityText(const Capability& c, char* buffer, int size);
+// The block's, beside its label "Cp / Cpk:": "1.33 / 1.21".
+const char* CapabilityValuesText(const Capability& c, char* buffer, int size);
 
 }  // namespace vemo

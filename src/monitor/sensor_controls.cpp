@@ -13,25 +13,37 @@ int Id(const std::string& prefix, const char* role, int n) {
   return CtrlIdOf((prefix + role + std::to_string(n)).c_str());
 }
 
-struct BlockIds {
-  int name, ipAddress, comPort, status, setValue, tolerance, reset;
-  int gf, pp, mean, stdDev, badPercent, failure, chart;
-  int mainName, mainGf, mainVector, mainFailure, mainOk;
-  int rule, mainRule, mainCapability;
-};
-
-const std::array<BlockIds, kSensors + 1>& Blocks() {
+// The controls' ids; the panel handle is read at each call.
+const std::array<SensorBlockControls, kSensors + 1>& Blocks() {
   static const auto table = [] {
-    std::array<BlockIds, kSensors + 1> t{};
+    std::array<SensorBlockControls, kSensors + 1> t{};
     for (int n = 1; n <= kSensors; ++n) {
       const std::string p = n <= 4 ? "SENS1234PANEL_" : "SENS5678PANEL_";
       const std::string m = "MAINPANEL_";
-      t[n] = {Id(p, "NAME", n),     Id(p, "IPADDRESS", n), Id(p, "COMPORT", n), Id(p, "STATUS", n),
-              Id(p, "SETVALUE", n), Id(p, "TOLERANCE", n), Id(p, "RESET", n),   Id(p, "GF", n),
-              Id(p, "PP", n),       Id(p, "MEAN", n),      Id(p, "STDDEV", n),  Id(p, "BADPERCENT", n),
-              Id(p, "FAILURE", n),  Id(p, "CHART", n),     Id(m, "NAME", n),    Id(m, "GF", n),
-              Id(m, "VECTOR", n),   Id(m, "FAILURE", n),   Id(m, "OK", n),      Id(p, "RULE", n),
-              Id(m, "RULE", n),     Id(m, "CAPABILITY", n)};
+      t[n] = {0,
+              Id(p, "NAME", n),
+              Id(p, "IPADDRESS", n),
+              Id(p, "COMPORT", n),
+              Id(p, "STATUS", n),
+              Id(p, "SETVALUE", n),
+              Id(p, "TOLERANCE", n),
+              Id(p, "RESET", n),
+              Id(p, "GF", n),
+              Id(p, "PP", n),
+              Id(p, "MEAN", n),
+              Id(p, "STDDEV", n),
+              Id(p, "BADPERCENT", n),
+              Id(p, "FAILURE", n),
+              Id(p, "CHART", n),
+              Id(m, "NAME", n),
+              Id(m, "GF", n),
+              Id(m, "VECTOR", n),
+              Id(m, "FAILURE", n),
+              Id(m, "STATE", n),
+              Id(p, "RULE", n),
+              Id(m, "RULE", n),
+              Id(p, "CAPABILITY", n),
+              Id(m, "CAPABILITY", n)};
     }
     return t;
   }();
@@ -40,14 +52,9 @@ const std::array<BlockIds, kSensors + 1>& Blocks() {
 }  // namespace
 
 SensorBlockControls BlockOf(int n) {
-  const BlockIds& b = Blocks()[n];
-  return {n <= 4 ? sens1234panel : sens5678panel,
-          // clang-format off
-          b.name, b.ipAddress, b.comPort, b.status, b.setValue, b.tolerance, b.reset,
-          b.gf, b.pp, b.mean, b.stdDev, b.badPercent, b.failure, b.chart,
-          b.mainName, b.mainGf, b.mainVector, b.mainFailure, b.mainOk,
-          b.rule, b.mainRule, b.mainCapability};
-  // clang-format on
+  SensorBlockControls b = Blocks()[n];
+  b.panel = n <= 4 ? sens1234panel : sens5678panel;
+  return b;
 }
 
 const SensorConfRowControls& ConfRowOf(int n) {

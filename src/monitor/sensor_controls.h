@@ -11,8 +11,9 @@ struct SensorBlockControls {
   int panel;  // handle of the detail panel
   int name, ipAddress, comPort, status, setValue, tolerance, reset;
   int gf, pp, mean, stdDev, badPercent, failure, chart;
-  int mainName, mainGf, mainVector, mainFailure, mainOk;  // on mainpanel
-  int rule, mainRule, mainCapability;                     // the control chart's breach, in the block and on mainpanel
+  int mainName, mainGf, mainVector, mainFailure, mainState;  // on mainpanel
+  int rule, mainRule;              // the control chart's breach, in the block and on mainpanel
+  int capability, mainCapability;  // Cp and Cpk, in the block and on mainpanel
 };
 
 struct SensorConfRowControls {

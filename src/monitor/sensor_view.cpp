@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include "monitor/capability.h"
 #include "monitor/rule_status.h"
 #include "monitor/sensor_controls.h"
+#include "monitor/sensor_state.h"
 #include "platform/ui_runtime.h"
 #include "ui/panel_handles.h"
 
@@ -16,6 +18,8 @@ const char* const kWriteFailureText = "Can not write to output file.";
 
 namespace {
 constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+constexpr int kAmber = 0xFFBF00;  // a background, as the green and red of the values
+constexpr int kDarkRed = 0xC80000, kDarkAmber = 0xB05A00, kDarkGreen = 0x008000;  // texts on the window
 
 // What the view has written, so that what is shown already is not written again. A panel
 // loaded anew (another handle) starts from nothing.
@@ -25,7 +29,9 @@ struct Shown {
   double mainGf = kUnknown, mainVector = kUnknown;
   int gfColour = -1, mainGfColour = -1, meanColour = -1, plotColour = -1;
   double yMin = kUnknown, yMax = kUnknown;
-  std::string capability;
+  std::string capability, mainCapability;
+  int capabilityColour = -1, mainCapabilityColour = -1;
+  int state = -1;
   int rule = -1, mainRule = -1;
   std::int64_t ruleSince = 0, mainRuleSince = 0;
 };
@@ -52,13 +58,54 @@ void Colour(int panel, int control, int attribute, int& shown, int colour) {
   SetCtrlAttribute(panel, control, attribute, colour);
 }
 
-void ShowCapability(int n, const SensorBlockControls& b, Shown& s, const ValueEvaluation& e) {
+// Cp and Cpk on the colour of their grade, in the block and the overview.
+int GradeColour(CapabilityGrade g) {
+  switch (g) {
+    case CapabilityGrade::Poor: return VAL_RED;
+    case CapabilityGrade::Marginal: return kAmber;
+    case CapabilityGrade::Capable: return VAL_GREEN;
+    case CapabilityGrade::Unknown: break;
+  }
+  return VAL_TRANSPARENT;
+}
+
+void Text(int panel, int control, std::string& shown, const char* text) {
+  if (shown == text) return;
+  shown = text;
+  SetCtrlVal(panel, control, shown);
+}
+
+void ShowCapability(const SensorBlockControls& b, Shown& s, const ValueEvaluation& e, bool overview, bool block) {
   char text[64];
-  CapabilityText({e.cp, e.cpk}, text, sizeof text);
-  if (s.capability == text) return;
-  s.capability = text;
-  SetCtrlVal(mainpanel, b.mainCapability, s.capability);
-  (void)n;
+  const int colour = GradeColour(GradeOf({e.cp, e.cpk}));
+  if (overview) {
+    CapabilityText({e.cp, e.cpk}, text, sizeof text);
+    Text(mainpanel, b.mainCapability, s.mainCapability, text);
+    Colour(mainpanel, b.mainCapability, ATTR_TEXT_BGCOLOR, s.mainCapabilityColour, colour);
+  }
+  if (block) {
+    CapabilityValuesText({e.cp, e.cpk}, text, sizeof text);
+    Text(b.panel, b.capability, s.capability, text);
+    Colour(b.panel, b.capability, ATTR_TEXT_BGCOLOR, s.capabilityColour, colour);
+  }
+}
+
+int StateColour(SensorState state) {
+  switch (state) {
+    case SensorState::OutOfTolerance:
+    case SensorState::RuleBreach: return kDarkRed;
+    case SensorState::LowCapability: return kDarkAmber;
+    case SensorState::Ok: break;
+  }
+  return kDarkGreen;
+}
+
+// The overview's State, where no failure lamp takes its place.
+void ShowState(const SensorBlockControls& b, Shown& s, SensorState state) {
+  if (s.state == int(state)) return;
+  s.state = int(state);
+  SetCtrlVal(mainpanel, b.mainState, StateText(state));
+  SetCtrlAttribute(mainpanel, b.mainState, ATTR_TEXT_COLOR, StateColour(state));
 }
 
 void ShowRule(const SensorBlockControls& b, Shown& s, const ValueEvaluation& e, bool overview, bool block) {
@@ -111,8 +158,9 @@ void ShowSensorValue(int n, const SensorValue& v, bool block, bool overview) {
     Number(mainpanel, b.mainGf, s.mainGf, v.sample.gf);
     Number(mainpanel, b.mainVector, s.mainVector, v.sample.vec);
     Colour(mainpanel, b.mainGf, ATTR_TEXT_BGCOLOR, s.mainGfColour, gfColour);
-    ShowCapability(n, b, s, e);
+    ShowState(b, s, StateOf(e));
   }
+  ShowCapability(b, s, e, overview, block);
   ShowRule(b, s, e, overview, block);
   if (!block) return;
   Number(b.panel, b.gf, s.gf, v.sample.gf);
@@ -150,7 +198,7 @@ void ShowSensorLamps(int n) {
   const SensorBlockControls b = BlockOf(n);
   SetCtrlAttribute(b.panel, b.failure, ATTR_VISIBLE, lamps);
   SetCtrlAttribute(mainpanel, b.mainFailure, ATTR_VISIBLE, lamps);
-  SetCtrlAttribute(mainpanel, b.mainOk, ATTR_VISIBLE, r.inUse && !lamps);
+  SetCtrlAttribute(mainpanel, b.mainState, ATTR_VISIBLE, r.inUse && !lamps);
 }
 
 void ShowValueOutdated(int n) {
@@ -173,8 +221,9 @@ void ShowStatisticsCleared(int n) {
   Colour(b.panel, b.chart, ATTR_PLOT_BGCOLOR, s.plotColour, VAL_LT_GRAY);
   ValueEvaluation none;
   none.cp = none.cpk = kUnknown;  // no values, no capability
-  ShowCapability(n, b, s, none);
+  ShowCapability(b, s, none, true, true);
   ShowRule(b, s, none, true, true);
+  ShowState(b, s, SensorState::Ok);
 }
 
 void LabelHistoryAxis(int n, double perValue, const char* title) {
@@ -200,8 +249,7 @@ void ShowSensorInUse(int n) {
   ShowSensorLamps(n);  // the failure lamps keep what they show
 }
 
-void ShowSensorConnection(int n, bool serial, unsigned comPort, const std::string& address,
-                          const std::string& port) {
+void ShowSensorConnection(int n, bool serial, unsigned comPort, const std::string& address, const std::string& port) {
   const SensorBlockControls b = BlockOf(n);
   const bool inUse = rec[n].inUse;
   SetCtrlVal(b.panel, b.comPort, comPort);
@@ -220,10 +268,16 @@ void ShowSetValue(int n) { SetCtrlVal(BlockOf(n).panel, BlockOf(n).setValue, rec
 
 void ShowTolerance(int n) { SetCtrlVal(BlockOf(n).panel, BlockOf(n).tolerance, rec[n].tolerance); }
 
+// A limit fixed by the configuration is shown, not typed, and its tool tip says where it is
+// changed.
 void ShowLimitsFixed(int n, bool setValueFixed, bool toleranceFixed) {
   const SensorBlockControls b = BlockOf(n);
-  SetCtrlAttribute(b.panel, b.setValue, ATTR_CTRL_MODE, setValueFixed ? VAL_INDICATOR : VAL_HOT);
-  SetCtrlAttribute(b.panel, b.tolerance, ATTR_CTRL_MODE, toleranceFixed ? VAL_INDICATOR : VAL_HOT);
+  const char* const kFixedHere = " (fixed in Configure \u2192 Sensors)";
+  for (auto [control, fixed, tip] : {std::tuple{b.setValue, setValueFixed, "Set value of the gloss factor"},
+                                     {b.tolerance, toleranceFixed, "Allowed deviation from the set value"}}) {
+    SetCtrlAttribute(b.panel, control, ATTR_CTRL_MODE, fixed ? VAL_INDICATOR : VAL_HOT);
+    SetCtrlToolTip(b.panel, control, fixed ? std::string(tip) + kFixedHere : std::string(tip));
+  }
 }
 
 void ShowResetAllowed(int n, bool allowed) {

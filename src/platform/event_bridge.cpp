@@ -230,13 +230,29 @@ void WirePanel(int panel, QWidget* root) {
   for (QAbstractSpinBox* spin : root->findChildren<QAbstractSpinBox*>()) spin->setAutoFillBackground(true);
 }
 
+// A field switched to showing only takes no focus and no longer looks like one to type
+// into: its background is the window's (unless a colour of its own is set).
+void ShowFieldReadOnly(QWidget* w, bool readOnly) {
+  if (!w->property("hotFocusPolicy").isValid()) w->setProperty("hotFocusPolicy", int(w->focusPolicy()));
+  if (readOnly && w->hasFocus()) w->clearFocus();
+  w->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::FocusPolicy(w->property("hotFocusPolicy").toInt()));
+  QPalette p = w->palette();
+  if (readOnly)
+    p.setBrush(QPalette::Base, w->parentWidget() ? w->parentWidget()->palette().window() : p.window());
+  else
+    p.setBrush(QPalette::Base, QApplication::palette(w).base());
+  if (!w->property("vemoBg").isValid()) w->setPalette(p);
+}
+
 void SetIndicatorMode(QWidget* w, bool indicator) {
   w->setProperty("indicator", indicator);
   if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
     spin->setReadOnly(indicator);
     spin->setButtonSymbols(indicator ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
+    ShowFieldReadOnly(spin, indicator);
   } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
     edit->setReadOnly(indicator);
+    ShowFieldReadOnly(edit, indicator);
   } else if (auto* slide = qobject_cast<SlideControl*>(w)) {
     slide->setReadOnly(indicator);
   } else if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QTableWidget*>(w)) {

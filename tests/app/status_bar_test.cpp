@@ -94,7 +94,7 @@ TEST_F(RecordingSession, ThePausedRunShowsItsRecordedTimeAndTheOverviewSaysOk) {
   After(3.6, [&] {
     UpdateStatusBar();
     pausedLater = Field("status_run");
-    for (int n : {1, 2, 5}) okDuringRun[n] = Visible(mainpanel, BlockOf(n).mainOk);
+    for (int n : {1, 2, 5}) okDuringRun[n] = Visible(mainpanel, BlockOf(n).mainState);
     Menu(MENUBAR_DATAREC_CONTINUE);
   });
   After(4.2, [&] {
@@ -104,7 +104,7 @@ TEST_F(RecordingSession, ThePausedRunShowsItsRecordedTimeAndTheOverviewSaysOk) {
   SilenceAt(4.3, {5});
   After(6.4, [&] {
     failureAfterSilence = Visible(mainpanel, BlockOf(5).mainFailure);
-    okAfterSilence = Visible(mainpanel, BlockOf(5).mainOk);
+    okAfterSilence = Visible(mainpanel, BlockOf(5).mainState);
     Menu(MENUBAR_DATAREC_STOP);
   });
   Menu(MENUBAR_DATAREC_START);

@@ -151,7 +151,7 @@ TEST_F(WindowsFit, EveryWindowFitsTheScreenWithNothingCut) {
          RunMenuItem("CBF_MenuBarViewData", mainpanelmenubar, MENUBAR_VIEW_OVERVIEW, mainpanel);
          return w;
        },
-       {"MAINPANEL_CAPABILITY8", "MAINPANEL_OK8", "MAINPANEL_PUBLISH_STATE"},
+       {"MAINPANEL_CAPABILITY8", "MAINPANEL_STATE8", "MAINPANEL_PUBLISH_STATE"},
        true},
       {"Configure > Sensors",
        [] {
@@ -204,9 +204,25 @@ TEST_F(WindowsFit, EveryWindowFitsTheScreenWithNothingCut) {
       EXPECT_GE(frame.width(), 1400) << "a large screen's room goes unused";
     }
   };
+  // The main window's numbers grow with a large screen, the overview's and the blocks' by
+  // the same share (a block shown later is not scaled twice).
+  auto pointSize = [](int panel, const char* name) {
+    return PanelOf(panel)->root->findChild<QWidget*>(name)->font().pointSizeF();
+  };
+  auto textScales = [&] {
+    SCOPED_TRACE("texts on the screen's scale");
+    const double overview = pointSize(mainpanel, "MAINPANEL_GF1") / 16,
+                 block = pointSize(sens5678panel, "SENS5678PANEL_GF5") / 12;
+    EXPECT_NEAR(overview, block, 0.01);
+    if (large)
+      EXPECT_GT(overview, 1.2);
+    else
+      EXPECT_EQ(overview, 1.0);
+  };
   for (const Window& win : windows) {
     QWidget* window = win.open();
     check(win, window);
+    if (window == PanelOf(mainpanel)->root) textScales();
     if (window && window != PanelOf(mainpanel)->root) window->hide();
   }
   ASSERT_TRUE(viewer::OpenViewer({Recording()}));

@@ -189,6 +189,18 @@ TEST_F(ConfigPanels, FixedSetValueToleranceAndResetDecideWhereTheyAreEdited) {
   Click(sensconfpanel, r.fixSetValue);
   EXPECT_FALSE(Dimmed(sensconfpanel, r.setValue));
   EXPECT_EQ(Attr(b.panel, b.setValue, ATTR_CTRL_MODE), VAL_INDICATOR);
+  {
+    // Fixed looks fixed: no focus to type into, the window's colour behind the number, and
+    // the tool tip says where it is changed.
+    QWidget* fixed = widget(b.panel, b.setValue);
+    QWidget* typed = widget(b.panel, b.tolerance);
+    EXPECT_EQ(fixed->focusPolicy(), Qt::NoFocus);
+    EXPECT_NE(typed->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(fixed->palette().color(QPalette::Base), fixed->parentWidget()->palette().color(QPalette::Window));
+    EXPECT_NE(typed->palette().color(QPalette::Base), fixed->palette().color(QPalette::Base));
+    EXPECT_TRUE(fixed->toolTip().contains("fixed in Configure \u2192 Sensors")) << fixed->toolTip().toStdString();
+    EXPECT_FALSE(typed->toolTip().contains("fixed"));
+  }
   EXPECT_TRUE(Dimmed(sensconfpanel, r.tolerance));  // only the switch that changed
   Click(sensconfpanel, r.fixTol);
   EXPECT_FALSE(Dimmed(sensconfpanel, r.tolerance));
@@ -200,6 +212,8 @@ TEST_F(ConfigPanels, FixedSetValueToleranceAndResetDecideWhereTheyAreEdited) {
   Click(sensconfpanel, r.enaReset);
   EXPECT_TRUE(Dimmed(sensconfpanel, r.setValue));
   EXPECT_EQ(Attr(b.panel, b.setValue, ATTR_CTRL_MODE), VAL_HOT);
+  EXPECT_NE(widget(b.panel, b.setValue)->focusPolicy(), Qt::NoFocus);  // typed again
+  EXPECT_FALSE(widget(b.panel, b.setValue)->toolTip().contains("fixed"));
   EXPECT_TRUE(Dimmed(b.panel, b.reset));
 }
 

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "monitor/acquisition.h"
+#include "monitor/capability.h"
 #include "monitor/evaluation.h"
 #include "monitor/record_state.h"
 #include "monitor/sensor_controls.h"
 #include "monitor/sensor_display.h"
+#include "monitor/sensor_state.h"
 #include "platform/timeutil.h"
 #include "platform/ui_runtime.h"
 #include "sensor/parameter_block.h"
@@ -65,4 +67,72 @@ TEST_F(LiveCapability, OverTheSameValuesAsMeanAndDeviationShownInTheOverviewAndK
       }
     }
   }
+}
+
+// What is wrong first: a value or the mean outside, a rule broken, poor capability; OK only
+// when nothing is. Cpk's grade at the usual thresholds.
+TEST(SensorStateOf, TheWorstThingFirstAndCpkByItsThresholds) {
+  auto evaluation = [](bool inTolerance, double mean, int rule, double cpk) {
+    ValueEvaluation e;
+    e.lower = 80, e.upper = 90, e.count = 10;
+    e.inTolerance = inTolerance, e.mean = mean, e.rule = rule, e.cp = 2, e.cpk = cpk;
+    return e;
+  };
+  struct Case {
+    const char* what;
+    ValueEvaluation e;
+    SensorState state;
+  } cases[] = {
+      {"all well", evaluation(true, 85, 0, 1.5), SensorState::Ok},
+      {"marginal capability is no alarm", evaluation(true, 85, 0, 1.2), SensorState::Ok},
+      {"no index yet", evaluation(true, 85, 0, NAN), SensorState::Ok},
+      {"poor capability", evaluation(true, 85, 0, 0.34), SensorState::LowCapability},
+      {"a rule broken before poor capability", evaluation(true, 85, 2, 0.34), SensorState::RuleBreach},
+      {"the last value out before all else", evaluation(false, 85, 2, 0.34), SensorState::OutOfTolerance},
+      {"the mean out, the last value in", evaluation(true, 91, 0, 1.5), SensorState::OutOfTolerance},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StateOf(c.e), c.state) << c.what;
+  EXPECT_STREQ(StateText(SensorState::Ok), "OK");
+
+  const std::pair<double, CapabilityGrade> grades[] = {
+      {NAN, CapabilityGrade::Unknown},  {-0.5, CapabilityGrade::Poor},     {0.99, CapabilityGrade::Poor},
+      {1.0, CapabilityGrade::Marginal}, {1.32, CapabilityGrade::Marginal}, {1.33, CapabilityGrade::Capable}};
+  for (auto [cpk, grade] : grades) EXPECT_EQ(GradeOf({2.0, cpk}), grade) << cpk;
+}
+
+// A line that runs badly shows it in the overview and the block, not a green "OK".
+TEST_F(LiveCapability, APoorLineIsColouredAndNamedInTheOverview) {
+  const int n = 2;
+  const SensorBlockControls b = BlockOf(n);
+  SetCtrlVal(b.panel, b.setValue, 85.0);
+  SetCtrlVal(b.panel, b.tolerance, 1.0);
+  RunCallback("CBF_LimitsSens" + std::to_string(n), {b.panel, b.tolerance, EVENT_COMMIT});
+  auto background = [](int panel, int control) {
+    int colour = 0;
+    GetCtrlAttribute(panel, control, ATTR_TEXT_BGCOLOR, &colour);
+    return colour;
+  };
+  auto state = [&] {
+    std::string text;
+    GetCtrlVal(mainpanel, b.mainState, &text);
+    return text;
+  };
+  // Spread over the tolerance, the last value inside it: Cpk far below 1.
+  for (double v : {84.0, 86.5, 83.5, 86.0, 84.2, 85.5}) EvaluateValue(n, GfSample(v, WallClockMs()));
+  FlushSensorDisplays();
+  ASSERT_LT(rec[n].evaluation.cpk, 1.0);
+  EXPECT_EQ(state(), "LOW Cpk");
+  EXPECT_EQ(background(mainpanel, b.mainCapability), VAL_RED);
+  EXPECT_EQ(background(b.panel, b.capability), VAL_RED);
+
+  EvaluateValue(n, GfSample(87, WallClockMs()));  // out
+  FlushSensorDisplays();
+  EXPECT_EQ(state(), "OUT OF TOL.");
+
+  // Reset: nothing measured, nothing wrong, no grade.
+  InitDataRecVariables();
+  for (double v : {85.0, 85.1, 84.9, 85.0}) EvaluateValue(n, GfSample(v, WallClockMs()));
+  FlushSensorDisplays();
+  EXPECT_EQ(state(), "OK");
+  EXPECT_EQ(background(b.panel, b.capability), VAL_GREEN);
 }
