@@ -8,11 +8,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
-#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "viewer/chart_legend.h"
 #include "viewer/chart_series.h"
 #include "viewer/clock_changes.h"
 #include "viewer/decimate.h"
@@ -35,6 +36,9 @@ constexpr unsigned kViewerRules = RuleBit(1) | RuleBit(2) | RuleBit(3) | RuleBit
 constexpr std::size_t kMostMarks = 3000;
 // The charts share their width with the breach list: fewer clock labels keep them whole.
 constexpr int kNarrowAxisLabels = 4;
+// The least heights of the two charts' views: enough for the axis title and a few numbers
+// whole on a 768-line screen.
+constexpr int kIndividualsLeast = 170, kRangesLeast = 140;
 const QColor kBreachColor(220, 0, 0);
 
 // A level across the shown range.
@@ -88,8 +92,10 @@ QChart* NewChart(const QString& yTitle, QCategoryAxis** x, QValueAxis** y) {
   (*y)->setTitleText(yTitle);
   chart->addAxis(*x, Qt::AlignBottom);
   chart->addAxis(*y, Qt::AlignLeft);
-  chart->legend()->setAlignment(Qt::AlignTop);
-  chart->setMargins(QMargins(4, 4, 4, 4));
+  KeepRoundTicks(chart, *y, kGfDecimals, /*pixelsPerTick=*/25);
+  chart->legend()->setVisible(false);  // one legend above both charts
+  chart->setMargins(QMargins(4, 0, 4, 0));
+  UseShownLocale(chart);
   return chart;
 }
 }  // namespace
@@ -124,8 +130,11 @@ class BreachModel : public QAbstractTableModel {
         if (b.last > b.first) line += QStringLiteral("\u2013%1").arg(r_->LineOf(b.last));
         return line;
       }
-      default: return QStringLiteral("%1: %2").arg(b.rule).arg(QString::fromUtf8(RuleText(b.rule)));
+      default: return RuleCell(b.rule);
     }
+  }
+  static QString RuleCell(int rule) {
+    return QStringLiteral("%1: %2").arg(rule).arg(QString::fromUtf8(RuleText(rule)));
   }
 
  private:
@@ -163,7 +172,9 @@ ControlChartView::ControlChartView(ViewerWindow* window) : window_(window), rule
   statement_->setObjectName(QStringLiteral("controlLimitsStatement"));
 
   iChart_ = NewChart(QStringLiteral("GF [%1]").arg(ColumnUnit(Column::Gf)), &iX_, &iY_);
-  mrChart_ = NewChart(QStringLiteral("Moving range"), &mrX_, &mrY_);
+  mrChart_ = NewChart(QStringLiteral("MR [%1]").arg(ColumnUnit(Column::Gf)), &mrX_, &mrY_);
+  legend_ = new ChartLegend;
+  legend_->setObjectName(QStringLiteral("controlLegend"));
   // A drag in either chart zooms the viewer's time axis, and with it every chart.
   for (QCategoryAxis* x : {iX_, mrX_})
     connect(x, &QValueAxis::rangeChanged, this, [this](qreal a, qreal b) {
@@ -171,6 +182,8 @@ ControlChartView::ControlChartView(ViewerWindow* window) : window_(window), rule
     });
   auto* iView = new ZoomChartView(iChart_, window_);
   auto* mrView = new ZoomChartView(mrChart_, window_);
+  iView->setMinimumHeight(kIndividualsLeast);
+  mrView->setMinimumHeight(kRangesLeast);
 
   model_ = new BreachModel(this);
   list_ = new QTableView;
@@ -178,6 +191,17 @@ ControlChartView::ControlChartView(ViewerWindow* window) : window_(window), rule
   list_->verticalHeader()->setVisible(false);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->horizontalHeader()->setStretchLastSection(true);
+  // Columns as wide as their widest text: a rule is read whole, not cut at the list's edge.
+  const QFontMetrics fm = list_->fontMetrics();
+  const int pad = 2 * list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
+  int widestRule = fm.horizontalAdvance(QStringLiteral("Rule"));
+  for (int rule = 1; rule <= kRules; ++rule)
+    widestRule = std::max(widestRule, fm.horizontalAdvance(model_->RuleCell(rule)));
+  const int columnWidths[] = {fm.horizontalAdvance(QStringLiteral("00-00 00:00:00")) + pad,
+                              fm.horizontalAdvance(QStringLiteral("000000\u2013000000")) + pad, widestRule + pad};
+  for (int k = 0; k < 3; ++k) list_->horizontalHeader()->resizeSection(k, columnWidths[k]);
+  const int listWidth = columnWidths[0] + columnWidths[1] + columnWidths[2] + 2 * list_->frameWidth() +
+                        list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   list_->setToolTip(QStringLiteral("Double-click a breach to see it"));
   // A breach double-clicked: the range around it, thirty lines either side.
   connect(list_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -193,21 +217,34 @@ ControlChartView::ControlChartView(ViewerWindow* window) : window_(window), rule
   controls->addWidget(rulesButton);
   controls->addWidget(freeze_);
   controls->addStretch(1);
+  // The individuals above the moving ranges, sharing their time axis and their legend; the
+  // moving ranges need less height (they start at 0 and are read against one limit).
   auto* charts = new QSplitter(Qt::Vertical);
   charts->addWidget(iView);
   charts->addWidget(mrView);
   charts->setStretchFactor(0, 3);
   charts->setStretchFactor(1, 2);
+  charts->setSizes({3 * kIndividualsLeast, 2 * kIndividualsLeast});
+  charts->setChildrenCollapsible(false);
+  auto* chartSide = new QWidget;
+  auto* chartLayout = new QVBoxLayout(chartSide);
+  chartLayout->setContentsMargins(0, 0, 0, 0);
+  chartLayout->setSpacing(0);
+  chartLayout->addWidget(legend_);
+  chartLayout->addWidget(charts, 1);
   auto* listSide = new QWidget;
   auto* listLayout = new QVBoxLayout(listSide);
   listLayout->setContentsMargins(0, 0, 0, 0);
   listLayout->addWidget(new QLabel(QStringLiteral("Rule breaches in the shown range:")));
   listLayout->addWidget(list_);
   auto* split = new QSplitter(Qt::Horizontal);
-  split->addWidget(charts);
+  split->setObjectName(QStringLiteral("controlPanes"));
+  split->addWidget(chartSide);
   split->addWidget(listSide);
   split->setStretchFactor(0, 1);
-  listSide->setMaximumWidth(340);
+  split->setStretchFactor(1, 0);
+  split->setCollapsible(0, false);
+  split->setSizes({window_->width() - listWidth, listWidth});
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addLayout(controls);
@@ -275,23 +312,19 @@ void ControlChartView::Redraw() {
     from = ClockOfLine(r, data_.reference->first).toStdString();
     to = ClockOfLine(r, data_.reference->second - 1).toStdString();
   }
-  const char point = QLocale().decimalPoint().at(0).toLatin1();
-  const QString statement = gf ? QString::fromStdString(LimitsStatement(data_, from, to, point ? point : '.'))
+  const QString statement = gf ? QString::fromStdString(LimitsStatement(data_, from, to, ShownDecimalPoint()))
                                : QStringLiteral("%1 holds no GF column.").arg(QString::fromStdString(r.sensorName));
   statement_->setText(statement);
   model_->Set(&r, &data_.breaches);
   DrawIndividuals(r, values);
   DrawRanges(r, values);
+  FillLegend(r);
   updatingAxis_ = false;
 }
 
 void ControlChartView::DrawIndividuals(const Recording& r, const std::vector<double>& gf) {
   iChart_->removeAllSeries();
   const ControlLimits& l = data_.limits;
-  iChart_->setTitle(QStringLiteral("Individuals of %1 \u2013 %2")
-                        .arg(QString::fromStdString(r.sensorName),
-                             data_.reference ? QStringLiteral("limits frozen from a reference range")
-                                             : QStringLiteral("limits from the shown range")));
   double lo = INFINITY, hi = -INFINITY;
   Trace(iChart_, r, gf, t0_, t1_, window_->gap(file_), FileColor(file_),
         QString::fromStdString(r.sensorName) + QStringLiteral(" GF"), iX_, iY_, &lo, &hi);
@@ -327,7 +360,6 @@ void ControlChartView::DrawIndividuals(const Recording& r, const std::vector<dou
 
 void ControlChartView::DrawRanges(const Recording& r, const std::vector<double>& gf) {
   mrChart_->removeAllSeries();
-  mrChart_->setTitle(QStringLiteral("Moving range of %1").arg(QString::fromStdString(r.sensorName)));
   if (ranges_[file_].size() != gf.size()) ranges_[file_] = MovingRanges(gf);
   const std::vector<double>& mr = ranges_[file_];
   const ControlLimits& l = data_.limits;
@@ -347,6 +379,24 @@ void ControlChartView::DrawRanges(const Recording& r, const std::vector<double>&
   mrY_->setRange(0, hi * 1.08);
   mrX_->setRange(t0_, t1_);
   window_->LabelAxis(mrX_, kNarrowAxisLabels);
+}
+
+void ControlChartView::FillLegend(const Recording& r) {
+  // What both charts draw, each kind once: the file's values and ranges in its colour, the
+  // centre lines, the control limits, the marked breaches and a frozen reference range.
+  std::vector<LegendEntry> entries = {
+      {QString::fromStdString(r.sensorName), LegendEntry::kLine, QPen(FileColor(file_), 1.5)}};
+  if (data_.limits.valid) {
+    entries.push_back({QStringLiteral("x\u0304, MR\u0304"), LegendEntry::kLine, QPen(QColor(0, 120, 0), 1.2)});
+    entries.push_back({QStringLiteral("UCL, LCL, UCL(MR)"), LegendEntry::kLine, QPen(kBreachColor, 1.2, Qt::DashLine)});
+  }
+  bool marked = false;
+  for (const QChart* chart : {iChart_, mrChart_})
+    for (const QAbstractSeries* s : chart->series()) marked = marked || qobject_cast<const QScatterSeries*>(s);
+  if (marked) entries.push_back({QStringLiteral("Rule breach"), LegendEntry::kMark, QPen(kBreachColor), kBreachColor});
+  if (data_.reference && data_.reference->second > data_.reference->first)
+    entries.push_back({QStringLiteral("Reference range"), LegendEntry::kLine, QPen(QColor(0, 90, 200, 120), 6)});
+  legend_->SetEntries(std::move(entries));
 }
 
 }  // namespace vemo::viewer

@@ -21,6 +21,7 @@ class QValueAxis;
 namespace vemo::viewer {
 
 class BreachModel;
+class ChartLegend;
 class ViewerWindow;
 
 class ControlChartView : public QWidget {
@@ -43,11 +44,14 @@ class ControlChartView : public QWidget {
   QChart* rangeChart() const { return mrChart_; }
   QTableView* breachList() const { return list_; }
   QLabel* statement() const { return statement_; }
+  // One legend above both charts: each kind of line once.
+  ChartLegend* legend() const { return legend_; }
 
  private:
   void Redraw();
   void DrawIndividuals(const Recording& r, const std::vector<double>& gf);
   void DrawRanges(const Recording& r, const std::vector<double>& gf);
+  void FillLegend(const Recording& r);
   QString ClockOfLine(const Recording& r, std::size_t line) const;
 
   ViewerWindow* window_;
@@ -62,6 +66,7 @@ class ControlChartView : public QWidget {
   QComboBox* files_ = nullptr;
   QPushButton* freeze_ = nullptr;
   QLabel* statement_ = nullptr;
+  ChartLegend* legend_ = nullptr;
   QChart* iChart_ = nullptr;
   QChart* mrChart_ = nullptr;
   QCategoryAxis* iX_ = nullptr;

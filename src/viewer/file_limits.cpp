@@ -1,5 +1,6 @@
 #include "viewer/file_limits.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/number_text.h"
@@ -49,11 +50,16 @@ std::optional<Limits> LimitsFromEntry(const std::string& lower, const std::strin
   return l;
 }
 
-std::string LimitsText(const Limits& l) {
+std::string LimitsText(const Limits& l, char decimalPoint) {
+  auto num = [decimalPoint](double v) {
+    std::string t = FixedText(v, 2);
+    std::replace(t.begin(), t.end(), '.', decimalPoint);
+    return t;
+  };
   const bool lower = std::isfinite(l.lower), upper = std::isfinite(l.upper);
-  if (lower && upper) return FixedText(l.lower, 2) + " \u2026 " + FixedText(l.upper, 2);
-  if (lower) return "\u2265 " + FixedText(l.lower, 2);
-  if (upper) return "\u2264 " + FixedText(l.upper, 2);
+  if (lower && upper) return num(l.lower) + " \u2026 " + num(l.upper);
+  if (lower) return "\u2265 " + num(l.lower);
+  if (upper) return "\u2264 " + num(l.upper);
   return "none";
 }
 

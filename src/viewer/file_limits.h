@@ -41,7 +41,8 @@ FileLimits LimitsForFile(const Recording& r, const std::vector<SensorLimitSettin
 // with the reason in *problem, when a text is not a number or lower lies above upper.
 std::optional<Limits> LimitsFromEntry(const std::string& lower, const std::string& upper, std::string* problem);
 
-// "84.00 … 86.00", "≥ 84.00", "≤ 86.00" or "none", for labels and tables.
-std::string LimitsText(const Limits& l);
+// "84.00 … 86.00", "≥ 84.00", "≤ 86.00" or "none", for labels and tables, with the decimal
+// point the window shows numbers with.
+std::string LimitsText(const Limits& l, char decimalPoint = '.');
 
 }  // namespace vemo::viewer

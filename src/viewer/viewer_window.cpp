@@ -15,11 +15,18 @@
 #include <QValueAxis>
 
 #include "platform/screen_fit.h"
+#include "viewer/chart_legend.h"
+#include "viewer/chart_series.h"
 #include "viewer/control_chart_view.h"
 #include "viewer/limits_dialog.h"
 #include "viewer/zoom_chart_view.h"
 
 namespace vemo::viewer {
+
+namespace {
+// The least heights of the charts' views: enough for their axis numbers and titles whole.
+constexpr int kTimeChartLeast = 220, kHistogramLeast = 170;
+}  // namespace
 
 QColor FileColor(std::size_t i) {
   static const QColor colors[] = {QColor(0, 90, 200),  QColor(220, 110, 0), QColor(0, 150, 70), QColor(170, 0, 170),
@@ -40,14 +47,18 @@ ViewerWindow::ViewerWindow(std::vector<Recording> recordings, std::vector<FileLi
   MakeStatistics();
   MakeColumnList();
   auto* whole = new QSplitter(Qt::Vertical);
+  whole->setObjectName(QStringLiteral("viewerPanes"));
   whole->addWidget(MakeTopArea());
   whole->addWidget(MakeBottomArea());
   // The charts above need the height more than the histogram and table below: on a panel
-  // PC's 768 lines the control chart's two charts would otherwise be squeezed flat.
+  // PC's 768 lines the control chart's two charts get two thirds of it. Either pane can be
+  // dragged smaller down to what keeps its axes readable, or shut.
   whole->setStretchFactor(0, 2);
   whole->setStretchFactor(1, 1);
   setCentralWidget(whole);
   resize(OpeningSize(this, {1280, 860}, /*grow=*/true));
+  const int room = height() - 40;  // less the tool bar
+  whole->setSizes({room * 2 / 3, room - room * 2 / 3});
   MakeTimeAxes();
 
   redraw_.setSingleShot(true);
@@ -76,14 +87,26 @@ void ViewerWindow::MakeToolBar() {
 
 void ViewerWindow::MakeTimeChart() {
   timeChart_ = new QChart;
+  UseShownLocale(timeChart_);
+  timeChart_->legend()->setVisible(false);
   timeView_ = new ZoomChartView(timeChart_, this);
+  timeView_->setMinimumHeight(kTimeChartLeast);
+  timeLegend_ = new ChartLegend;
+  timeLegend_->setObjectName(QStringLiteral("timeLegend"));
+  timePane_ = new QWidget;
+  auto* layout = new QVBoxLayout(timePane_);
+  layout->setContentsMargins(0, 2, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(timeLegend_);
+  layout->addWidget(timeView_, 1);
 }
 
 void ViewerWindow::MakeHistogram() {
   histChart_ = new QChart;
+  UseShownLocale(histChart_);
   histView_ = new QChartView(histChart_);
   histView_->setRenderHint(QPainter::Antialiasing);
-  histView_->setMinimumWidth(320);
+  histView_->setMinimumSize(320, kHistogramLeast);
 }
 
 void ViewerWindow::MakeStatistics() {
@@ -115,23 +138,25 @@ void ViewerWindow::MakeColumnList() {
 }
 
 QWidget* ViewerWindow::MakeTopArea() {
-  auto* top = new QSplitter(Qt::Horizontal);
-  // The control chart is made when its tab is first shown: most looks do not need it.
-  tabs_ = new QTabWidget;
-  tabs_->addTab(timeView_, QStringLiteral("GF over time"));
-  tabs_->addTab(new QWidget, QStringLiteral("Control chart (I-MR)"));
-  connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
-    if (tab == 1) ShowControlChart();
-  });
-  top->addWidget(tabs_);
+  // The column list belongs to the time chart: the control chart's tab has the whole width.
+  auto* timeTab = new QSplitter(Qt::Horizontal);
+  timeTab->addWidget(timePane_);
   auto* side = new QWidget;
   auto* sideLayout = new QVBoxLayout(side);
   sideLayout->setContentsMargins(0, 0, 0, 0);
   sideLayout->addWidget(new QLabel(QStringLiteral("Other columns:")));
   sideLayout->addWidget(columns_);
-  top->addWidget(side);
-  top->setStretchFactor(0, 1);
-  return top;
+  timeTab->addWidget(side);
+  timeTab->setStretchFactor(0, 1);
+  timeTab->setCollapsible(0, false);
+  // The control chart is made when its tab is first shown: most looks do not need it.
+  tabs_ = new QTabWidget;
+  tabs_->addTab(timeTab, QStringLiteral("GF over time"));
+  tabs_->addTab(new QWidget, QStringLiteral("Control chart (I-MR)"));
+  connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
+    if (tab == 1) ShowControlChart();
+  });
+  return tabs_;
 }
 
 QWidget* ViewerWindow::MakeBottomArea() {
@@ -145,6 +170,7 @@ QWidget* ViewerWindow::MakeBottomArea() {
   bottom->addWidget(right);
   bottom->setStretchFactor(0, 2);
   bottom->setStretchFactor(1, 3);
+  bottom->setCollapsible(1, false);
   return bottom;
 }
 
@@ -161,7 +187,8 @@ void ViewerWindow::MakeTimeAxes() {
   timeChart_->addAxis(xAxis_, Qt::AlignBottom);
   timeChart_->addAxis(yGf_, Qt::AlignLeft);
   timeChart_->addAxis(yOther_, Qt::AlignRight);
-  timeChart_->legend()->setAlignment(Qt::AlignTop);
+  KeepRoundTicks(timeChart_, yGf_, kGfDecimals);
+  KeepRoundTicks(timeChart_, yOther_, 0);
   timeChart_->setMargins(QMargins(4, 4, 4, 4));
   connect(xAxis_, &QValueAxis::rangeChanged, this, [this](qreal a, qreal b) {
     if (updatingAxis_) return;  // our own SetRange

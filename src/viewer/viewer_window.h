@@ -23,6 +23,7 @@ class QWidget;
 
 namespace vemo::viewer {
 
+class ChartLegend;
 class ControlChartView;
 
 // The colour of the i-th file in every chart, table and legend.
@@ -58,6 +59,8 @@ class ViewerWindow : public QMainWindow {
   // The files' clock at a place of the time axis, as its labels show it.
   double ClockOfAxis(double axisSeconds) const { return model_.ClockOfAxis(axisSeconds); }
   QChart* histogramChart() const { return histChart_; }
+  // The time chart's legend above its plot: each file once, each other kind of line once.
+  ChartLegend* timeLegend() const { return timeLegend_; }
   // The files, their colours and limits, as the window and its exports show them.
   QLabel* legend() const { return limitsLabel_; }
   // Draws at once what a range change schedules (tests and exports do not wait).
@@ -74,8 +77,9 @@ class ViewerWindow : public QMainWindow {
   void MakeColumnList();
   void MakeHistogram();
   void MakeStatistics();
-  QWidget* MakeTopArea();     // the charts' tabs beside the column list
+  QWidget* MakeTopArea();     // the charts' tabs; the time chart's beside the column list
   QWidget* MakeBottomArea();  // the histogram beside the legend and the table
+  void FillTimeLegend(const TimeChartData& d);
   void MakeTimeAxes();
   // Drawing what the model computes for the shown range.
   void DrawTimeChart();
@@ -90,6 +94,8 @@ class ViewerWindow : public QMainWindow {
 
   QTabWidget* tabs_ = nullptr;
   QChartView* timeView_ = nullptr;
+  QWidget* timePane_ = nullptr;  // the time chart under its legend
+  ChartLegend* timeLegend_ = nullptr;
   ControlChartView* control_ = nullptr;
   QChart* timeChart_ = nullptr;
   QCategoryAxis* xAxis_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QValueAxis>
 #include <cmath>
 
+#include "viewer/chart_legend.h"
 #include "viewer/chart_series.h"
 #include "viewer/viewer_window.h"
 
@@ -13,6 +14,12 @@ namespace vemo::viewer {
 
 namespace {
 QString ColumnTitle(Column c) { return QStringLiteral("%1 [%2]").arg(ColumnName(c), ColumnUnit(c)); }
+
+// The histogram's numbers stand side by side in its narrow width: a few ticks only.
+constexpr int kHistogramTicks = 5;
+
+// The columns beside GF are told apart by their line's style, each file's in its colour.
+Qt::PenStyle OtherColumnStyle(Column c) { return int(c) % 2 ? Qt::DashLine : Qt::DotLine; }
 
 // Limits over [a, b] of the time axis: the band with its set value for two-sided limits,
 // else the one limit. `owner` names the file when files have limits of their own.
@@ -73,10 +80,9 @@ void ViewerWindow::DrawTimeChart() {
   const TimeChartData d = model_.TimeChart();
   const std::vector<Recording>& recordings = model_.recordings();
   for (const TimeLine& line : d.lines) {
-    const int k = int(line.column);
     const bool gf = line.column == Column::Gf;
     QPen pen(FileColor(line.file), gf ? 1.5 : 1.0);
-    if (!gf) pen.setStyle(k % 2 ? Qt::DashLine : Qt::DotLine);
+    if (!gf) pen.setStyle(OtherColumnStyle(line.column));
     const QString name =
         QStringLiteral("%1 %2").arg(QString::fromStdString(recordings[line.file].sensorName), ColumnName(line.column));
     AddSegments(timeChart_, line.segments, pen, name, xAxis_, gf ? yGf_ : yOther_);
@@ -97,7 +103,32 @@ void ViewerWindow::DrawTimeChart() {
   yOther_->setTitleText(otherTitles.join(QStringLiteral(", ")));
   xAxis_->setRange(d.t0, d.t1);
   LabelAxis(xAxis_);
+  FillTimeLegend(d);
   updatingAxis_ = false;
+}
+
+void ViewerWindow::FillTimeLegend(const TimeChartData& d) {
+  std::vector<LegendEntry> entries;
+  const std::vector<Recording>& recordings = model_.recordings();
+  // A file is its colour; GF is drawn solid, the other columns each in a style of their own.
+  for (std::size_t i = 0; i < recordings.size(); ++i)
+    entries.push_back({QString::fromStdString(recordings[i].sensorName), LegendEntry::kLine, QPen(FileColor(i), 1.5)});
+  for (Column c : d.otherColumns)
+    entries.push_back({ColumnTitle(c), LegendEntry::kLine, QPen(Qt::darkGray, 1.0, OtherColumnStyle(c))});
+  bool band = false, single = false;
+  for (const LimitsDrawn& l : d.limits)
+    (std::isfinite(l.limits.lower) && std::isfinite(l.limits.upper) ? band : single) = true;
+  // Shared limits in their own colours; each file's own in the file's colour, named once.
+  const QColor limit = d.sharedLimits ? QColor(200, 0, 0) : QColor(Qt::darkGray);
+  if (band) {
+    entries.push_back({d.sharedLimits ? QStringLiteral("Tolerance band") : QStringLiteral("Tolerance limits"),
+                       LegendEntry::kBox, QPen(limit, 1.2, Qt::DashLine),
+                       d.sharedLimits ? QBrush(QColor(0, 170, 0, 35)) : QBrush(Qt::NoBrush)});
+    entries.push_back({QStringLiteral("Set value"), LegendEntry::kLine,
+                       QPen(d.sharedLimits ? QColor(0, 120, 0) : limit, 1.2, Qt::DashDotLine)});
+  }
+  if (single) entries.push_back({QStringLiteral("Limit"), LegendEntry::kLine, QPen(limit, 1.2, Qt::DashLine)});
+  timeLegend_->SetEntries(std::move(entries));
 }
 
 void ViewerWindow::LabelAxis(QCategoryAxis* axis, int count) const {
@@ -145,7 +176,7 @@ void ViewerWindow::DrawHistogram() {
       s->append({QPointF(v, 0), QPointF(v, d.yTop)});
       Attach(s, x, y);
     }
-  x->setRange(d.xLo, d.xHi);
+  SetRoundRange(x, d.xLo, d.xHi, kHistogramTicks);
   y->setRange(0, d.yTop);
   y->setTickType(QValueAxis::TicksDynamic);
   y->setTickAnchor(0);

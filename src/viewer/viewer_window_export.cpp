@@ -38,7 +38,12 @@ bool ViewerWindow::ExportPdf(const std::string& path) {
   if (!painter.begin(&pdf)) return false;
   const QRect page = painter.viewport();
   const int h = page.height();
-  timeView_->render(&painter, QRectF(0, 0, page.width(), h * 0.55));
+  // The time chart under its legend, scaled as a whole into the page's upper part.
+  const double across = std::min(page.width() / double(timePane_->width()), h * 0.55 / timePane_->height());
+  painter.save();
+  painter.scale(across, across);
+  timePane_->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+  painter.restore();
   histView_->render(&painter, QRectF(0, h * 0.57, page.width() * 0.4, h * 0.43));
   // The limits and the table drawn as widgets, so their text stays text in the PDF.
   QWidget* right = limitsLabel_->parentWidget();

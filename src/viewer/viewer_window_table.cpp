@@ -5,6 +5,7 @@
 #include <QTableWidget>
 #include <cmath>
 
+#include "viewer/chart_series.h"
 #include "viewer/viewer_window.h"
 
 namespace vemo::viewer {
@@ -12,7 +13,7 @@ namespace vemo::viewer {
 namespace {
 // Shown as the panels show numbers: in the operator's locale (files and exports stay in C).
 QString Number(double v, int decimals = 3) {
-  return std::isnan(v) ? QStringLiteral("\u2013") : QLocale().toString(v, 'f', decimals);
+  return std::isnan(v) ? QStringLiteral("\u2013") : ShownLocale().toString(v, 'f', decimals);
 }
 }  // namespace
 
@@ -68,7 +69,7 @@ void ViewerWindow::FillLegend() {
     legend += QStringLiteral("<span style=\"color:%1\">\u25A0 %2</span> %3: limits %4%5<br>")
                   .arg(FileColor(i).name(), QString::fromStdString(r.sensorName).toHtmlEscaped(),
                        QFileInfo(QString::fromStdString(r.path)).fileName().toHtmlEscaped(),
-                       QString::fromStdString(LimitsText(l.limits)),
+                       QString::fromStdString(LimitsText(l.limits, ShownDecimalPoint())),
                        l.limits.any() ? QStringLiteral(" (%1)").arg(SourceText(l.source)) : QString());
   }
   legend += anyLimits ? QStringLiteral("Cp = (U \u2212 L) / 6s, Cpk = min(U \u2212 mean, mean \u2212 L) / 3s.")

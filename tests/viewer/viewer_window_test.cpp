@@ -109,7 +109,7 @@ TEST_F(Viewer, TwoFilesOverlaidWithLimitsFromTheHeaderStatisticsPerFileAndRange)
   EXPECT_EQ(Cell(w, 0, 7), "0.00");
   EXPECT_EQ(Cell(w, 0, 8), QString::number(2 / (6 * std::sqrt(0.5 * 120 / 119)), 'f', 2));
   EXPECT_EQ(Cell(w, 2, 3), "85.000");
-  // The pause splits each file's GF line in two; the legend names each file once.
+  // The pause splits each file's GF line in two (the legend above the chart names it once).
   EXPECT_EQ(LineSeriesNamed(w->timeChart(), "Line 1 GF"), 2);
   EXPECT_EQ(LineSeriesNamed(w->timeChart(), "Line 2 GF"), 2);
   EXPECT_EQ(LineSeriesNamed(w->timeChart(), "Tolerance band"), 1);
