@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -15,7 +16,14 @@ namespace vemo::viewer {
 namespace {
 enum { kFile, kLower, kUpper, kSource };
 
-QString Field(double v) { return std::isfinite(v) ? QString::number(v) : QString(); }
+// In the operator's locale, as the window shows numbers (what is typed may have either
+// separator).
+QString Field(double v) {
+  if (!std::isfinite(v)) return QString();
+  QLocale locale;
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale.toString(v, 'g', 12);
+}
 
 bool Same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 }  // namespace

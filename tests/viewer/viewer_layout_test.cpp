@@ -24,6 +24,7 @@
 #include "viewer/chart_legend.h"
 #include "viewer/chart_series.h"
 #include "viewer/control_chart_view.h"
+#include "viewer/limits_dialog.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_window.h"
 
@@ -276,6 +277,15 @@ TEST_F(ViewerLayout, EveryNumberInTheWindowHasTheLocalesDecimalSeparator) {
     EXPECT_GE(seen, 40);
     EXPECT_TRUE(w->legend()->text().contains("84" + point + "50")) << w->legend()->text().toStdString();
     EXPECT_FALSE(w->legend()->text().contains("84" + other + "50"));
+    // The limits dialog too, which takes either separator back.
+    {
+      LimitsDialog dialog(w->recordings(), w->limits());
+      EXPECT_EQ(dialog.table()->item(0, 1)->text(), "84" + point + "5");
+      dialog.table()->item(0, 2)->setText("86" + point + "25");
+      dialog.accept();
+      ASSERT_EQ(dialog.result(), QDialog::Accepted);
+      EXPECT_EQ(dialog.chosen()[0].limits.upper, 86.25);
+    }
     delete w;
   }
 }
