@@ -103,6 +103,14 @@ void RunBound(const BoundCallback& cb, const CallbackArgs& args) {
     if (row.event == args.event && (row.item == 0 || row.item == args.control)) row.action(args);
 }
 
+bool AnswersRightClick(const BoundCallback* cb, int control) {
+  if (!cb) return false;
+  if (cb->help) return true;
+  for (const CallbackRow& row : cb->rows)
+    if (row.event == EVENT_RIGHT_CLICK && (row.item == 0 || row.item == control)) return true;
+  return false;
+}
+
 int RunCallback(const std::string& name, const CallbackArgs& args) {
   const BoundCallback* cb = FindCallback(QString::fromStdString(name));
   if (!cb) return -1;

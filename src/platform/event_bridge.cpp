@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include "platform/dialogs.h"
 #include "platform/panel_registry.h"
 #include "platform/widgets.h"
 
@@ -42,6 +43,13 @@ QWidget* OpenItemEditor(QWidget* w) {
   return nullptr;
 }
 
+// A control without help of its own tells what its tool tip says, so that a right click
+// explains every control of a panel.
+void ShowToolTipAsHelp(const QWidget* w) {
+  if (w->toolTip().isEmpty()) return;
+  MessagePopup(w->window()->windowTitle().toStdString(), w->toolTip().toStdString());
+}
+
 // Mouse events of a control and of the widgets inside it (a spin box's editor, a table's
 // viewport) become click events of the control.
 class ControlMouseFilter : public QObject {
@@ -51,7 +59,10 @@ class ControlMouseFilter : public QObject {
     if (e->type() == QEvent::MouseButtonPress) {
       auto* me = static_cast<QMouseEvent*>(e);
       if (me->button() == Qt::RightButton) {
-        Fire(b_, EVENT_RIGHT_CLICK);
+        if (AnswersRightClick(b_.callback, b_.control))
+          Fire(b_, EVENT_RIGHT_CLICK);
+        else
+          ShowToolTipAsHelp(b_.widget);
         return true;
       }
       if (me->button() == Qt::LeftButton) Fire(b_, EVENT_LEFT_CLICK);

@@ -34,6 +34,8 @@ int AddDynamicControl(int panel, QWidget* widget);
 const BoundCallback* FindCallback(const QString& name);
 // A right click on a name with help shows the help; any other event runs the name's rows.
 void RunBound(const BoundCallback& callback, const CallbackArgs& args);
+// Whether a right click on `control` has help or rows of its own to run.
+bool AnswersRightClick(const BoundCallback* callback, int control);
 
 // Connects a control's signals and mouse events to its callback.
 void WireControl(int panel, int control, QWidget* widget, const BoundCallback* callback);

@@ -1,7 +1,9 @@
 // The callback tables: a name bound twice stops the start, and every help text can be reached
 // from a panel.
 #include <QAction>
+#include <QLabel>
 #include <QMap>
+#include <QTest>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -106,5 +108,37 @@ TEST_F(CallbackTables, EveryHelpTextIsReachableOnce) {
     EXPECT_EQ(dialogs().shown[0].title, h.title);
     EXPECT_EQ(dialogs().shown[0].text, h.text);
   }
+}
+// A right click on any control of a panel explains it: its help where it has one, else its
+// tool tip (the station's numbers and fields have no callback). Decorations and texts are
+// no controls to click.
+TEST_F(CallbackTables, ARightClickOnAnyControlExplainsIt) {
+  DisplayPanel(mainpanel);
+  DisplayPanel(sens1234panel);
+  int clicked = 0;
+  for (int panel = 1; panel < 1000; ++panel) {
+    if (!PanelOf(panel)) continue;
+    for (QWidget* w : PanelOf(panel)->root->findChildren<QWidget*>()) {
+      const CtrlInfo* info = CtrlInfoOf(CtrlIdOf(w->objectName().toUtf8().constData()));
+      if (!info || info->kind == CtrlKind::Decoration || info->kind == CtrlKind::Picture || w->isHidden()) continue;
+      if (qobject_cast<QLabel*>(w)) continue;  // texts are read, not clicked
+      SCOPED_TRACE(info->name);
+      const BoundCallback* callback = FindCallback(w->property("callback").toString());
+      const bool ownHelp = callback && !CallbackHelpText(info->name).empty();
+      EXPECT_TRUE(!w->toolTip().isEmpty() || AnswersRightClick(callback, CtrlIdOf(info->name))) << "nothing to tell";
+      if (AnswersRightClick(callback, CtrlIdOf(info->name)) && !ownHelp) continue;  // a right click of its own
+      dialogs().shown.clear();
+      QTest::mouseClick(w, Qt::RightButton, {}, QPoint(4, 4));
+      if (dialogs().shown.size() != 1u) {
+        ADD_FAILURE() << dialogs().shown.size() << " dialogs shown";
+        continue;
+      }
+      if (!callback) {
+        EXPECT_EQ(dialogs().shown[0].text, w->toolTip().toStdString());
+      }
+      ++clicked;
+    }
+  }
+  EXPECT_GT(clicked, 100);
 }
 }  // namespace
