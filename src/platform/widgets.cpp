@@ -147,13 +147,19 @@ void DrawTitles(QPainter& p, const QWidget* w, const QRectF& area, const QString
 
 void DrawYAxis(QPainter& p, const QRectF& area, double min, double max) {
   p.setPen(Qt::black);
-  for (double v : RoundTicks(min, max, 5)) {
+  const std::vector<double> ticks = YAxisTicks(min, max);
+  for (double v : ticks) {
     const double y = area.bottom() - (v - min) / (max - min) * area.height();
     p.drawLine(QPointF(area.left() - 3, y), QPointF(area.left(), y));
     p.drawText(QRectF(0, y - 8, area.left() - 5, 16), Qt::AlignRight | Qt::AlignVCenter, AxisNumber(v));
   }
 }
 }  // namespace
+
+std::vector<double> YAxisTicks(double min, double max) {
+  std::vector<double> ticks = RoundTicks(min, max, 5);
+  return ticks.size() >= 3 ? ticks : RoundTicks(min, max, 9);
+}
 
 std::vector<double> RoundTicks(double min, double max, int most) {
   std::vector<double> ticks;

@@ -43,6 +43,9 @@ class SlideControl : public QWidget {
 // shows the last pointsPerScreen points of every trace.
 // Tick positions at round numbers (1, 2 or 5 times a power of ten) from min to max.
 std::vector<double> RoundTicks(double min, double max, int most);
+// The numbers of a y axis: at most five, but at least three where the next finer step gives
+// them (95.5 to 104.5 reads 96, 98, ... 104, not 100 alone).
+std::vector<double> YAxisTicks(double min, double max);
 
 class StripChart : public QWidget {
   Q_OBJECT

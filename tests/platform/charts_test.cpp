@@ -32,6 +32,11 @@ TEST(Charts, TicksFallOnRoundNumbers) {
   }
 }
 
+TEST(Charts, AYAxisHasAtLeastThreeNumbersWhereAFinerStepGivesThem) {
+  EXPECT_EQ(YAxisTicks(95.5, 104.5), (std::vector<double>{96, 98, 100, 102, 104}));
+  EXPECT_EQ(YAxisTicks(78, 92), (std::vector<double>{80, 85, 90}));
+}
+
 bool NearWhite(QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200; }
 
 // The monitoring chart: GF, upper and lower limit on a plot turned red by the mean.
