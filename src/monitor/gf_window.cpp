@@ -58,7 +58,7 @@ void GfWindow::Recount() {
   for (int i = 0; i < count_; ++i) out_ += Outside(At(i).gf) ? 1 : 0;
 }
 
-void GfWindow::Add(double gf, double upper, double lower) {
+void GfWindow::Add(double gf, double upper, double lower, std::int64_t timeMs) {
   if (upper != upper_ || lower != lower_) {
     upper_ = upper;
     lower_ = lower;
@@ -73,7 +73,7 @@ void GfWindow::Add(double gf, double upper, double lower) {
   } else {
     ++count_;
   }
-  ring_[head_] = {gf, upper, lower};
+  ring_[head_] = {gf, upper, lower, timeMs};
   head_ = (head_ + 1) % kCapacity;
   Enter(gf, +1);
   out_ += Outside(gf) ? 1 : 0;

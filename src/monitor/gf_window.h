@@ -16,6 +16,8 @@
 // rounding the sum carries from a step that has left.
 #pragma once
 
+#include <cstdint>
+
 namespace vemo {
 
 class GfWindow {
@@ -24,12 +26,13 @@ class GfWindow {
 
   struct Entry {
     double gf, upper, lower;
+    std::int64_t timeMs;  // the value's clock reading (wall clock, ms since 1970)
   };
 
   void Clear();
   // Adds a value judged against [lower, upper]; when the window is full the oldest leaves.
   // Limits other than the last ones judge every stored value anew (once).
-  void Add(double gf, double upper, double lower);
+  void Add(double gf, double upper, double lower, std::int64_t timeMs = 0);
 
   int Count() const { return count_; }
   double Mean() const;

@@ -117,14 +117,6 @@ void ShowConnectionFailure(int n) {
   ShowSensorFailure(n, true);
 }
 
-// The trend charts count back from the newest value: in seconds when values come at the
-// interval, in values when the sensors trigger them.
-void LabelHistoryAxes() {
-  const bool timed = !Triggered() && config.interval > 0;
-  for (int n = 1; n <= kSensors; ++n)
-    LabelHistoryAxis(n, timed ? config.interval : 1.0, timed ? "seconds ago" : "values ago");
-}
-
 void FinishRun(bool ran);
 void OnSensorData(int n);
 
@@ -318,7 +310,6 @@ bool PrepareRun() {
   // The last run's charts stay on the panels until this run is sure to start.
   InitDataRecVariables();
   CompleteRunConfig();
-  LabelHistoryAxes();
   std::string failure;
   if (const int headers = WriteFileHeaders(config, &failure); headers != 1) {
     if (headers == 0) MessagePopup("ATTENTION!", "Can not create Output File.\n" + failure);

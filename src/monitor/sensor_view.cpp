@@ -121,19 +121,21 @@ void ShowRule(const SensorBlockControls& b, Shown& s, const ValueEvaluation& e, 
   SetCtrlVal(b.panel, b.rule, e.rule == 0 ? text : text + " \u2013 " + RuleText(e.rule));
 }
 
-// The chart shows the window: value, upper and lower limit of each of the last values,
-// zeros where the window is not full yet (as a cleared history has always been drawn).
+// The chart shows the window: value, upper and lower limit of each value stored, at the
+// value's own time (seconds before the newest); a window not full yet spans the chart as
+// far as it goes, and what was never measured is not drawn.
 void ShowChart(int n, const SensorBlockControls& b) {
-  static std::vector<double> points(3 * kHistory);
+  static std::vector<double> points(3 * kHistory), times(kHistory);
   const GfWindow& w = rec[n].window;
-  const int empty = kHistory - w.Count();
-  std::fill(points.begin(), points.begin() + 3 * empty, 0.0);
-  for (int i = 0; i < w.Count(); ++i) {
+  const int count = w.Count();
+  const std::int64_t newest = count > 0 ? w.At(count - 1).timeMs : 0;
+  for (int i = 0; i < count; ++i) {
     const GfWindow::Entry& e = w.At(i);
-    double* p = &points[3 * (empty + i)];
+    double* p = &points[3 * i];
     p[0] = e.gf, p[1] = e.upper, p[2] = e.lower;
+    times[i] = double(e.timeMs - newest) / 1000;
   }
-  SetStripChartPoints(b.panel, b.chart, points.data(), int(points.size()));
+  SetStripChartPoints(b.panel, b.chart, points.data(), 3 * count, times.data());
 }
 
 void ShowYRange(int n, const SensorBlockControls& b, Shown& s) {
@@ -224,11 +226,6 @@ void ShowStatisticsCleared(int n) {
   ShowCapability(b, s, none, true, true);
   ShowRule(b, s, none, true, true);
   ShowState(b, s, SensorState::Ok);
-}
-
-void LabelHistoryAxis(int n, double perValue, const char* title) {
-  const SensorBlockControls b = BlockOf(n);
-  SetStripChartHistoryAxis(b.panel, b.chart, perValue, title);
 }
 
 void ShowChartHistory(int n) {

@@ -31,8 +31,6 @@ void ShowSensorLamps(int n);
 void ShowValueOutdated(int n);
 // The block after its statistics were reset: zeros, no capability, no breach, an empty chart.
 void ShowStatisticsCleared(int n);
-// The trend chart's x axis: `perValue` seconds (or 1 for values) per point, and its title.
-void LabelHistoryAxis(int n, double perValue, const char* title);
 // The chart's history as it stands (cleared at a run's start).
 void ShowChartHistory(int n);
 // What the configuration makes of sensor n's block and overview row: the fields shown while

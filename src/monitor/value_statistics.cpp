@@ -11,7 +11,7 @@ void Evaluate(SensorRecord& r, SensorValue& v) {
   const double gf = v.sample.gf;
   const double upper = r.setValue + r.tolerance;
   const double lower = std::max(0.0, r.setValue - r.tolerance);
-  r.window.Add(gf, upper, lower);
+  r.window.Add(gf, upper, lower, v.sample.timeMs);
   r.anzData = r.window.Count();
   ValueEvaluation& e = v.evaluation;
   e.setValue = r.setValue;

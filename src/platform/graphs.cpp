@@ -8,10 +8,10 @@ int PlotStripChart(int panel, int control, const double* values, int count) {
   return 0;
 }
 
-int SetStripChartPoints(int panel, int control, const double* values, int count) {
+int SetStripChartPoints(int panel, int control, const double* values, int count, const double* times) {
   auto* chart = ControlAs<StripChart>(panel, control);
   if (!chart) return kUiBadControl;
-  chart->setPoints(values, count);
+  chart->setPoints(values, count, times);
   return 0;
 }
 
@@ -19,16 +19,6 @@ int ClearStripChart(int panel, int control) {
   auto* chart = ControlAs<StripChart>(panel, control);
   if (!chart) return kUiBadControl;
   chart->clear();
-  return 0;
-}
-
-int SetStripChartHistoryAxis(int panel, int control, double perValue, const std::string& title) {
-  auto* chart = ControlAs<StripChart>(panel, control);
-  if (!chart) return kUiBadControl;
-  chart->setProperty("xAgo", true);
-  chart->setProperty("xTitle", QString::fromStdString(title));
-  chart->setXAgoScale(perValue);
-  chart->update();
   return 0;
 }
 

@@ -156,8 +156,9 @@ int SetTableSelection(int panel, int control, int top, int left, int height, int
 int PlotStripChart(int panel, int control, const double* values, int count);
 int ClearStripChart(int panel, int control);
 // Replaces what every trace holds by count / traces points, interleaved, and draws the chart
-// once now (for a view that draws at its own rate).
-int SetStripChartPoints(int panel, int control, const double* values, int count);
+// once now (for a view that draws at its own rate). `times`, when given, holds each point's
+// time in seconds, oldest first, for a chart with a time axis.
+int SetStripChartPoints(int panel, int control, const double* values, int count, const double* times = nullptr);
 
 // A panel window's status bar (the main window's, or one added below another panel).
 // Fields are named labels on the right, in the order first set; an empty text hides one.
@@ -173,9 +174,6 @@ int SetCtrlToolTip(int panel, int control, const std::string& text);
 // Shows an HTML page from a registered bundle (":/<bundle>/<file>") in a window of its own.
 int ShowHtmlWindow(const std::string& resource, const std::string& title);
 std::string QtVersionText();  // the Qt libraries the program runs with
-// Numbers under the chart's x axis count back from its newest point, perValue apart (1 for
-// values, the interval for seconds); `title` names the unit ("seconds ago").
-int SetStripChartHistoryAxis(int panel, int control, double perValue, const std::string& title);
 int SetAxisScalingMode(int panel, int control, int axis, int mode, double min, double max);
 int GetAxisScalingMode(int panel, int control, int axis, int* mode, double* min, double* max);
 int PlotXY(int panel, int control, const double* x, const double* y, int count, int color);

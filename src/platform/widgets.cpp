@@ -71,11 +71,12 @@ QString AxisNumber(double v) {
 
 // Plot rectangle inside the widget, leaving room for the axis numbers and the titles; with
 // numbers under the x axis, half the widest of them beyond the right edge.
-QRectF PlotArea(const QWidget* w, bool title = false, bool xTitle = false, bool yTitle = false, bool xNumbers = false) {
+QRectF PlotArea(const QWidget* w, bool title = false, bool xTitle = false, bool yTitle = false, bool xNumbers = false,
+                bool legend = false) {
   const int line = w->fontMetrics().height();
   const int left = w->fontMetrics().horizontalAdvance("-00000") + 6 + (yTitle ? line + 2 : 0);
   const int right = xNumbers ? w->fontMetrics().horizontalAdvance("00000") / 2 + 4 : 8;
-  const int top = 6 + (title ? line + 2 : 0);
+  const int top = 6 + (title ? line + 2 : 0) + (legend ? line + 3 : 0);
   const int bottom = line + 4 + (xTitle ? line + 2 : 0);
   return QRectF(left, top, std::max(10, w->width() - left - right), std::max(10, w->height() - top - bottom - 4));
 }
@@ -85,8 +86,6 @@ void DrawXNumber(QPainter& p, const QRectF& area, double x, double value) {
   p.drawText(QRectF(x - 40, area.bottom() + 3, 80, 16), Qt::AlignHCenter | Qt::AlignTop, AxisNumber(value));
 }
 
-// A trace in a colour close to the plot's background (a red limit on a red plot) gets an
-// outline in black or white, whichever stands out from the background.
 // Appends a point to a trace; a level stretch (a limit that stays) ends in its last point
 // instead of growing by one point per value: the same picture for a fraction of the drawing.
 void Extend(QPolygonF& line, const QPointF& point) {
@@ -98,10 +97,20 @@ void Extend(QPolygonF& line, const QPointF& point) {
   line << point;
 }
 
+// Relative luminance of a colour (0 black, 1 white), as the eye weighs its components.
+double Luminance(QColor c) {
+  auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+// A trace in a colour close to the plot's background (a red limit on a red plot), or of
+// nearly its lightness (a blue line on red), gets an outline in black or white, whichever
+// stands out from the background.
 void DrawTrace(QPainter& p, const QPolygonF& line, const QPen& pen, QColor background) {
   const QColor c = pen.color();
   const int dr = c.red() - background.red(), dg = c.green() - background.green(), db = c.blue() - background.blue();
-  if (dr * dr + dg * dg + db * db < 120 * 120) {
+  const double lc = Luminance(c) + 0.05, lb = Luminance(background) + 0.05;
+  if (dr * dr + dg * dg + db * db < 120 * 120 || std::max(lc, lb) / std::min(lc, lb) < 2) {
     QPen halo = pen;
     halo.setWidthF(pen.widthF() + 3);
     halo.setColor(qGray(background.rgb()) < 140 ? Qt::white : Qt::black);
@@ -138,13 +147,19 @@ void DrawTitles(QPainter& p, const QWidget* w, const QRectF& area, const QString
 
 void DrawYAxis(QPainter& p, const QRectF& area, double min, double max) {
   p.setPen(Qt::black);
-  for (double v : RoundTicks(min, max, 5)) {
+  const std::vector<double> ticks = YAxisTicks(min, max);
+  for (double v : ticks) {
     const double y = area.bottom() - (v - min) / (max - min) * area.height();
     p.drawLine(QPointF(area.left() - 3, y), QPointF(area.left(), y));
     p.drawText(QRectF(0, y - 8, area.left() - 5, 16), Qt::AlignRight | Qt::AlignVCenter, AxisNumber(v));
   }
 }
 }  // namespace
+
+std::vector<double> YAxisTicks(double min, double max) {
+  std::vector<double> ticks = RoundTicks(min, max, 5);
+  return ticks.size() >= 3 ? ticks : RoundTicks(min, max, 9);
+}
 
 std::vector<double> RoundTicks(double min, double max, int most) {
   std::vector<double> ticks;
@@ -163,6 +178,33 @@ std::vector<double> RoundTicks(double min, double max, int most) {
   return ticks;
 }
 
+// One row above the plot, ending at its right edge: a short line in each named trace's
+// colour, its name.
+namespace {
+constexpr int kSwatch = 14, kGap = 4, kPad = 2;
+}
+
+namespace {
+double LegendWidth(const QStringList& names, const QFontMetrics& fm) {
+  double width = kPad;
+  for (const QString& n : names)
+    if (!n.isEmpty()) width += kSwatch + kGap + fm.horizontalAdvance(n) + 2 * kGap;
+  return width;
+}
+
+// The trace names as the legend shows them in `room` pixels: whole, or each by its first
+// word when the plot is narrow ("upper limit" becomes "upper"), so that the legend stays
+// within the plot's width.
+QStringList LegendNames(const QString& traceNames, const QFontMetrics& fm, double room) {
+  QStringList names = traceNames.split(',');
+  for (QString& n : names) n = n.trimmed();
+  while (!names.isEmpty() && names.back().isEmpty()) names.removeLast();
+  if (LegendWidth(names, fm) <= room) return names;
+  for (QString& n : names) n = n.section(' ', 0, 0);
+  return names;
+}
+}  // namespace
+
 // ---- StripChart -----------------------------------------------------------------
 
 StripChart::StripChart(QWidget* parent) : QWidget(parent) {
@@ -180,6 +222,7 @@ void StripChart::scheduleRepaint() {
 void StripChart::setTraces(int n) {
   traces_ = std::max(1, n);
   data_.assign(traces_, {});
+  times_.clear();
   update();
 }
 void StripChart::setPointsPerScreen(int n) {
@@ -201,28 +244,39 @@ void StripChart::setYRange(double min, double max, bool autoscale) {
   autoscale_ = autoscale;
   scheduleRepaint();
 }
-void StripChart::setXAgoScale(double secondsPerValue) {
-  if (secondsPerValue <= 0 || secondsPerValue == xAgoScale_) return;
-  xAgoScale_ = secondsPerValue;
-  scheduleRepaint();
-}
 void StripChart::setPlotBackground(QColor c) {
   if (c == plotBg_) return;
   plotBg_ = c;
   scheduleRepaint();
 }
 
+void StripChart::setTraceColors(const QString& colors) {
+  traceColors_ = colors;
+  colors_.clear();
+  for (const QString& name : colors.split(',', Qt::SkipEmptyParts)) {
+    const QColor c = QColor::fromString(name.trimmed());
+    colors_.push_back(c.isValid() ? c : Qt::black);
+  }
+  update();
+}
+QColor StripChart::traceColor(int index) const {
+  return index < int(colors_.size()) ? colors_[std::size_t(index)] : kTraceColors[index % 4];
+}
+
 void StripChart::append(const double* values, int count) {
+  times_.clear();  // these points have no times
   for (int i = 0; i + traces_ <= count; i += traces_)
     for (int t = 0; t < traces_; ++t) data_[t].push_back(values[i + t]);
   trim();
   scheduleRepaint();
 }
 
-void StripChart::setPoints(const double* values, int count) {
+void StripChart::setPoints(const double* values, int count, const double* times) {
   for (auto& d : data_) d.clear();
+  times_.clear();
   for (int i = 0; i + traces_ <= count; i += traces_)
     for (int t = 0; t < traces_; ++t) data_[t].push_back(values[i + t]);
+  if (times) times_.assign(times, times + data_[0].size());
   trim();
   // This picture shows everything set before it: one waiting for the repaint timer is not needed.
   repaintTimer_.stop();
@@ -231,6 +285,7 @@ void StripChart::setPoints(const double* values, int count) {
 
 void StripChart::clear() {
   for (auto& d : data_) d.clear();
+  times_.clear();
   scheduleRepaint();
 }
 
@@ -240,17 +295,83 @@ std::vector<double> StripChart::trace(int index) const {
   return {d.begin() + firstShown(d), d.end()};
 }
 
+QPolygonF StripChart::drawn(int index) const {
+  return index >= 0 && index < int(lines_.size()) ? lines_[std::size_t(index)] : QPolygonF();
+}
+
 // Points that scrolled out are dropped once they are as many as those shown, so that a
 // point appended costs the same however long the screen.
 void StripChart::trim() {
   for (auto& d : data_)
     if (int(d.size()) >= 2 * shown()) d.erase(d.begin(), d.begin() + firstShown(d));
+  if (int(times_.size()) >= 2 * shown()) times_.erase(times_.begin(), times_.begin() + firstShown(times_));
+}
+
+double StripChart::placePoints(int count) {
+  xs_.resize(std::size_t(count));
+  const QRectF& area = area_;
+  const int first = firstShown(data_[0]);
+  const bool timed = xTime_ && times_.size() == data_[0].size() && count > 1;
+  const double span = timed ? times_.back() - times_[std::size_t(first)] : 0;
+  if (timed && span > 0) {
+    // By time, oldest at the left edge, newest at the right. A clock set back moves no point
+    // before the one ahead of it.
+    const double t0 = times_[std::size_t(first)], scale = area.width() / span;
+    double last = area.left();
+    for (int i = 0; i < count; ++i) {
+      last = std::max(last, std::min(area.right(), area.left() + (times_[std::size_t(first + i)] - t0) * scale));
+      xs_[std::size_t(i)] = last;
+    }
+    return span;
+  }
+  if (xTime_) {
+    // Times that span nothing (one point, or points of one instant): evenly across the width.
+    for (int i = 0; i < count; ++i)
+      xs_[std::size_t(i)] = count > 1 ? area.left() + i * area.width() / (count - 1) : area.right();
+    return 0;
+  }
+  // Scrolling: the newest point at the right edge, one slot of the screen per point.
+  const double dx = area.width() / std::max(1, pointsPerScreen_ - 1);
+  const int offset = pointsPerScreen_ - count;
+  for (int i = 0; i < count; ++i) xs_[std::size_t(i)] = area.left() + (offset + i) * dx;
+  return 0;
+}
+
+// The numbers of a time axis over `span` seconds, in the largest unit that still gives a
+// few of them, and the pixels they stand at (counted back from the plot's right edge). A
+// span that moves them by less than a pixel keeps the last ones (and the picture beneath
+// the traces): a full window's span wavers with the values' times at every value.
+void StripChart::timeAxis(double span) {
+  struct Unit {
+    double seconds;
+    const char* title;
+  };
+  static const Unit kUnits[] = {{1, "seconds ago"}, {60, "minutes ago"}, {3600, "hours ago"}};
+  const Unit* unit = &kUnits[0];
+  for (const Unit& u : kUnits)
+    if (span >= 3 * u.seconds) unit = &u;
+  const double width = area_.width();
+  if (span > 0 && axisSpan_ > 0 && timeTitle_ == unit->title && axisWidth_ == width &&
+      std::fabs(span - axisSpan_) / std::min(span, axisSpan_) * width < 1)
+    return;
+  axisSpan_ = span;
+  axisWidth_ = width;
+  timeTitle_ = unit->title;
+  xNumbers_.clear();
+  xPixels_.clear();
+  if (!(span > 0)) {
+    if (!data_[0].empty()) xNumbers_ = {0}, xPixels_ = {0};
+    return;
+  }
+  for (double ago : RoundTicks(0, span / unit->seconds, 6)) {
+    xNumbers_.push_back(ago);
+    xPixels_.push_back(int(std::lround(ago * unit->seconds / span * width)));
+  }
 }
 
 void StripChart::updateFrame(const Frame& wanted) {
   if (wanted == frameKey_) return;
   frameKey_ = wanted;
-  area_ = PlotArea(this, !title_.isEmpty(), !xTitle_.isEmpty(), !yTitle_.isEmpty(), xAgo_);
   frame_ = QPixmap(size() * wanted.pixelRatio);
   frame_.setDevicePixelRatio(wanted.pixelRatio);
   QPainter p(&frame_);
@@ -258,28 +379,12 @@ void StripChart::updateFrame(const Frame& wanted) {
   p.fillRect(rect(), palette().window());
   p.fillRect(area_, plotBg_);
   DrawYAxis(p, area_, wanted.min, wanted.max);
-  if (xAgo_) {
-    // The newest point is at the right edge: 0 ago; the window reaches back pointsPerScreen - 1.
-    const double dx = area_.width() / std::max(1, pointsPerScreen_ - 1);
-    const double span = (pointsPerScreen_ - 1) * xAgoScale_;
-    for (double ago : RoundTicks(0, span, 6)) DrawXNumber(p, area_, area_.right() - ago / xAgoScale_ * dx, ago);
-  }
-  DrawTitles(p, this, area_, title_, xTitle_, yTitle_);
-  p.end();
-
-  // The legend on a transparent picture of its own size, laid over the traces.
-  legend_ = QPixmap();
+  p.setPen(Qt::black);
+  for (std::size_t i = 0; i < wanted.xNumbers.size(); ++i)
+    DrawXNumber(p, area_, area_.right() - wanted.xPixels[i], wanted.xNumbers[i]);
+  DrawTitles(p, this, area_, title_, xTime_ ? timeTitle_ : xTitle_, yTitle_);
   const QRectF box = legendBox(area_);
-  if (box.isEmpty()) return;
-  const QRect pixels = box.toAlignedRect().adjusted(0, 0, 1, 1);  // the outline's last column and row
-  legend_ = QPixmap(pixels.size() * wanted.pixelRatio);
-  legend_.setDevicePixelRatio(wanted.pixelRatio);
-  legend_.fill(Qt::transparent);
-  QPainter l(&legend_);
-  l.setFont(font());
-  l.translate(-pixels.topLeft());
-  drawLegend(l, box);
-  legendAt_ = pixels.topLeft();
+  if (!box.isEmpty()) drawLegend(p, box);
 }
 
 void StripChart::paintEvent(QPaintEvent*) {
@@ -295,33 +400,45 @@ void StripChart::paintEvent(QPaintEvent*) {
     if (min > max) min = 0, max = 1;
   }
   if (max <= min) max = min + 1;
-  updateFrame({size(), devicePixelRatioF(), min, max, xAgoScale_, pointsPerScreen_, xAgo_, plotBg_,
-               palette().window().color(), font(), title_, xTitle_, yTitle_, traceNames_});
+  const Layout layout{size(), font(), title_.isEmpty(), xTitle_.isEmpty(), yTitle_.isEmpty(), xTime_, traceNames_};
+  if (!(layout == layoutKey_)) {
+    layoutKey_ = layout;
+    area_ = PlotArea(this, !title_.isEmpty(), xTime_ || !xTitle_.isEmpty(), !yTitle_.isEmpty(), xTime_,
+                     !LegendNames(traceNames_, fontMetrics(), 1e9).isEmpty());
+  }
+  const int count = int(data_[0].size()) - firstShown(data_[0]);
+  if (xTime_)
+    timeAxis(placePoints(count));
+  else
+    placePoints(count);
+  updateFrame({size(), devicePixelRatioF(), min, max, pointsPerScreen_, xTime_, xNumbers_, xPixels_, plotBg_,
+               palette().window().color(), font(), title_, xTitle_, yTitle_, traceNames_, traceColors_});
   const QRectF area = area_;
   QPainter p(this);
   p.drawPixmap(0, 0, frame_);
-  const double dx = area.width() / std::max(1, pointsPerScreen_ - 1);
   p.setClipRect(area);
-  // More points than pixel columns: each column is drawn as its lowest and highest point,
-  // which looks the same and costs a fraction.
-  const bool dense = pointsPerScreen_ > 2 * int(area.width());
-  for (int t = 0; t < traces_; ++t) {
-    const auto& all = data_[t];
-    const double* d = all.data() + firstShown(all);
-    const int size = int(all.size()) - firstShown(all);
-    QPolygonF line;
-    line.reserve(dense ? 2 * int(area.width()) + 2 : size);
-    const int offset = pointsPerScreen_ - size;
-    auto y = [&](double v) { return area.bottom() - (v - min) / (max - min) * area.height(); };
-    for (int i = 0; i < size;) {
-      const double x = area.left() + (offset + i) * dx;
+  // Points closer than two pixels: each pixel column is drawn as its lowest and highest point,
+  // without smoothing, which looks the same and costs a fraction.
+  const bool dense = count > int(area.width()) / 2;
+  lines_.resize(std::size_t(traces_));
+  auto y = [&](double v) { return area.bottom() - (v - min) / (max - min) * area.height(); };
+  // The first trace (the measured value) is drawn last, over the others.
+  for (int t = traces_ - 1; t >= 0; --t) {
+    const double* d = data_[t].data() + firstShown(data_[t]);
+    QPolygonF& line = lines_[std::size_t(t)];
+    line.clear();
+    line.reserve(dense ? 2 * int(area.width()) + 2 : count + 1);
+    // One value on a time axis: a level line across the plot, as wide as the history it is.
+    if (count == 1 && xTime_) line << QPointF(area.left(), y(d[0]));
+    for (int i = 0; i < count;) {
+      const double x = xs_[std::size_t(i)];
       if (!dense) {
         Extend(line, QPointF(x, y(d[i++])));
         continue;
       }
       double lo = d[i], hi = d[i];
       const int column = int(x);
-      for (++i; i < size && int(area.left() + (offset + i) * dx) == column; ++i) {
+      for (++i; i < count && int(xs_[std::size_t(i)]) == column; ++i) {
         lo = std::min(lo, d[i]);
         hi = std::max(hi, d[i]);
       }
@@ -329,61 +446,34 @@ void StripChart::paintEvent(QPaintEvent*) {
       if (hi != lo) Extend(line, QPointF(column, y(hi)));
     }
     p.setRenderHint(QPainter::Antialiasing, !dense);
-    DrawTrace(p, line, dense ? QPen(kTraceColors[t % 4], 1) : QPen(kTraceColors[t % 4], 1.5), plotBg_);
+    DrawTrace(p, line, dense ? QPen(traceColor(t), 1) : QPen(traceColor(t), 1.5), plotBg_);
   }
   p.setClipping(false);
   p.setPen(Qt::gray);
   p.drawRect(area);
-  if (!legend_.isNull()) p.drawPixmap(legendAt_, legend_);
 }
-
-// One row in the plot's top right corner: a short line in each trace's colour, its name.
-namespace {
-constexpr int kSwatch = 14, kGap = 4, kPad = 4;
-}
-
-namespace {
-double LegendWidth(const QStringList& names, const QFontMetrics& fm) {
-  double width = kPad;
-  for (const QString& n : names) width += kSwatch + kGap + fm.horizontalAdvance(n) + 2 * kGap;
-  return width;
-}
-
-// The trace names as the legend shows them in `room` pixels: whole, or each by its first
-// word when the plot is narrow ("upper limit" becomes "upper"), so that the legend stays
-// inside the plot and off the axis numbers.
-QStringList LegendNames(const QString& traceNames, const QFontMetrics& fm, double room) {
-  QStringList names = traceNames.split(',', Qt::SkipEmptyParts);
-  for (QString& n : names) n = n.trimmed();
-  if (LegendWidth(names, fm) <= room) return names;
-  for (QString& n : names) n = n.section(' ', 0, 0);
-  return names;
-}
-}  // namespace
 
 QRectF StripChart::legendBox(const QRectF& area) const {
   const QFontMetrics fm = fontMetrics();
-  const QStringList names = LegendNames(traceNames_, fm, area.width() - 4);
+  const QStringList names = LegendNames(traceNames_, fm, area.width());
   if (names.isEmpty()) return {};
-  const double width = LegendWidth(names, fm);
-  return QRectF(area.right() - width - 2, area.top() + 2, width, fm.height() + 2 * 2);
+  const double width = std::min(area.width(), LegendWidth(names, fm));
+  return QRectF(area.right() - width, area.top() - fm.height() - 3, width, fm.height());
 }
 
 void StripChart::drawLegend(QPainter& p, const QRectF& box) const {
   const QFontMetrics fm = fontMetrics();
-  const QStringList names = LegendNames(traceNames_, fm, box.width() + 0.5);
+  const QStringList names = LegendNames(traceNames_, fm, area_.width());
   p.setRenderHint(QPainter::Antialiasing, false);
-  p.fillRect(box, QColor(255, 255, 255, 220));
-  p.setPen(Qt::lightGray);
-  p.drawRect(box);
   double x = box.left() + kPad;
   const double mid = box.center().y();
   for (int t = 0; t < names.size(); ++t) {
-    p.setPen(QPen(kTraceColors[t % 4], 2));
+    const QString& name = names[t];
+    if (name.isEmpty()) continue;
+    p.setPen(QPen(traceColor(t), 2));
     p.drawLine(QPointF(x, mid), QPointF(x + kSwatch, mid));
     x += kSwatch + kGap;
     p.setPen(Qt::black);
-    const QString& name = names[t];
     p.drawText(QRectF(x, box.top(), fm.horizontalAdvance(name) + 1, box.height()), Qt::AlignVCenter, name);
     x += fm.horizontalAdvance(name) + 2 * kGap;
   }

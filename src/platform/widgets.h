@@ -43,19 +43,26 @@ class SlideControl : public QWidget {
 // shows the last pointsPerScreen points of every trace.
 // Tick positions at round numbers (1, 2 or 5 times a power of ten) from min to max.
 std::vector<double> RoundTicks(double min, double max, int most);
+// The numbers of a y axis: at most five, but at least three where the next finer step gives
+// them (95.5 to 104.5 reads 96, 98, ... 104, not 100 alone).
+std::vector<double> YAxisTicks(double min, double max);
 
 class StripChart : public QWidget {
   Q_OBJECT
   // What the operator reads beside the traces: a title above, the axes' titles (with
-  // their units) and a legend naming each trace, comma-separated, in trace order.
+  // their units) and a legend naming each trace, comma-separated, in trace order, in a row
+  // above the plot (a trace without a name has no entry).
   Q_PROPERTY(QString title MEMBER title_)
   Q_PROPERTY(QString xTitle MEMBER xTitle_)
   Q_PROPERTY(QString yTitle MEMBER yTitle_)
   Q_PROPERTY(QString traceNames MEMBER traceNames_)
-  // Numbers under the x axis counting back from the newest point ("values ago"), scaled by
-  // xAgoScale (seconds per value, 1 = values).
-  Q_PROPERTY(bool xAgo MEMBER xAgo_)
-  Q_PROPERTY(double xAgoScale MEMBER xAgoScale_)
+  // The traces' colours, comma-separated in trace order (names or #rrggbb); traces beyond
+  // the list, and a chart without one, take the chart's own colours.
+  Q_PROPERTY(QString traceColors READ traceColors WRITE setTraceColors)
+  // A time axis: the points held span the plot's width by the times they were set with
+  // (setPoints), and the numbers under the axis count back from the newest point in
+  // seconds, minutes or hours, whichever the span needs; the axis title names the unit.
+  Q_PROPERTY(bool xTime MEMBER xTime_)
   Q_PROPERTY(int traces READ traces WRITE setTraces)
   Q_PROPERTY(int pointsPerScreen READ pointsPerScreen WRITE setPointsPerScreen)
   // Points each trace keeps, at most the points per screen (0: as many as the screen shows).
@@ -77,15 +84,26 @@ class StripChart : public QWidget {
   void setYRange(double min, double max, bool autoscale);
   bool autoscale() const { return autoscale_; }
   void setPlotBackground(QColor c);
-  void setXAgoScale(double secondsPerValue);
   QColor plotBackground() const { return plotBg_; }
+  QString traceColors() const { return traceColors_; }
+  void setTraceColors(const QString& colors);
+  QColor traceColor(int index) const;
   // count values, interleaved trace by trace (count / traces points per trace).
   void append(const double* values, int count);
   // Replaces the points of every trace (count / traces each) and asks for one picture now.
-  void setPoints(const double* values, int count);
+  // `times`, when given, holds each point's time in seconds (one per point, oldest first)
+  // for a time axis.
+  void setPoints(const double* values, int count, const double* times = nullptr);
   void clear();
   // Points currently held for a trace, oldest first.
   std::vector<double> trace(int index) const;
+  // Where the last picture put each point of a trace, in the widget's coordinates (a level
+  // stretch is one line from its first to its last point).
+  QPolygonF drawn(int index) const;
+  // The numbers under the x axis and the axis title of the last picture.
+  std::vector<double> xNumbers() const { return xNumbers_; }
+  QString xAxisTitle() const { return xTime_ ? timeTitle_ : xTitle_; }
+  QRectF plotArea() const { return area_; }
   QSize sizeHint() const override { return {400, 200}; }
 
  protected:
@@ -99,38 +117,63 @@ class StripChart : public QWidget {
   // Data changes on every frame; the screen is drawn at most once per frame interval.
   void scheduleRepaint();
   QTimer repaintTimer_;
+  // Where the points of the picture go across the plot, one x per shown point.
+  double placePoints(int count);  // the time span the points are placed by (0: none)
+  void timeAxis(double span);
   QRectF legendBox(const QRectF& area) const;  // empty without trace names
   void drawLegend(QPainter& p, const QRectF& box) const;
-  // Everything beneath the traces (backgrounds, axes, numbers, titles) and the legend above
-  // them change seldom but are most of a picture's cost in text: they are drawn once into
-  // pictures kept while what they show stays the same.
+  // Everything beneath the traces (backgrounds, axes, numbers, titles, the legend) changes
+  // seldom but is most of a picture's cost in text: it is drawn once into a picture kept
+  // while what it shows stays the same.
   struct Frame {
     QSize size;
     qreal pixelRatio = 0;
-    double min = 0, max = 0, xAgoScale = 0;
+    double min = 0, max = 0;
     int pointsPerScreen = 0;
-    bool xAgo = false;
+    bool xTime = false;
+    // The time axis's numbers and where they stand (whole pixels from the plot's right edge).
+    std::vector<double> xNumbers;
+    std::vector<int> xPixels;
     QColor plot, window;
     QFont font;
-    QString title, xTitle, yTitle, traceNames;
+    QString title, xTitle, yTitle, traceNames, traceColors;
     bool operator==(const Frame&) const = default;
   };
   void updateFrame(const Frame& wanted);
+  // What the plot's rectangle depends on.
+  struct Layout {
+    QSize size;
+    QFont font;
+    bool noTitle = false, noXTitle = false, noYTitle = false, xTime = false;
+    QString traceNames;
+    bool operator==(const Layout&) const = default;
+  };
+  Layout layoutKey_;
   Frame frameKey_;
   QRectF area_;
-  QPixmap frame_, legend_;
-  QPointF legendAt_;
+  QPixmap frame_;
   QString title_, xTitle_, yTitle_, traceNames_;
-  bool xAgo_ = false;
-  double xAgoScale_ = 1;
+  bool xTime_ = false;
   int traces_ = 1;
   int pointsPerScreen_ = 100;
   int pointsKept_ = 0;
   double yMin_ = 0, yMax_ = 100;
   bool autoscale_ = false;
   QColor plotBg_{0xE0, 0xE0, 0xE0};
+  QString traceColors_;
+  std::vector<QColor> colors_;  // from traceColors_
   // Each trace, oldest first; points before firstShown() wait to be trimmed in one go.
   std::vector<std::vector<double>> data_;
+  // Each point's time (seconds), as data_; empty for points appended without one.
+  std::vector<double> times_;
+  // Of the last picture: the x of each shown point, the x numbers and their pixels, the time
+  // axis's title, and the traces as drawn.
+  std::vector<double> xs_;
+  std::vector<double> xNumbers_;
+  std::vector<int> xPixels_;
+  QString timeTitle_;
+  double axisSpan_ = 0, axisWidth_ = 0;  // what the x numbers were placed for
+  std::vector<QPolygonF> lines_;
 };
 
 // Graph of x/y plots on manual or automatic axes.

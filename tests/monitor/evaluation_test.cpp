@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QTest>
 #include <cmath>
 #include <vector>
@@ -121,6 +122,56 @@ TEST_F(Evaluation, TheOldestValueLeavesAfterAThousandAndTheChartKeepsEachValuesL
   EXPECT_EQ(mode, VAL_MANUAL);
   EXPECT_EQ(min, 80 - 2);  // lowest lower limit of the stored values
   EXPECT_EQ(max, 90 - 0 + 2);
+}
+
+// The block's chart runs on the values' own clock: the first values span its width, its
+// numbers count back from the newest value's time, whatever the rate, and what was never
+// measured is not drawn.
+TEST_F(Evaluation, TheChartSpansTheValuesByTheirOwnTimes) {
+  const struct {
+    const char* what;
+    int count;
+    std::int64_t stepMs;
+    double oldest;  // the last number under the axis
+    const char* title;
+  } cases[] = {
+      {"triggered at 100/s, 5 values", 5, 10, 0.04, "seconds ago"},
+      {"triggered at 100/s, 1000 values", 1000, 10, 8, "seconds ago"},
+      {"at a 2 s interval, 5 values", 5, 2000, 8, "seconds ago"},
+      {"at a 2 s interval, 1000 values", 1000, 2000, 30, "minutes ago"},
+  };
+  const SensorBlockControls b = BlockOf(4);
+  auto* chart = ControlAs<StripChart>(b.panel, b.chart);
+  ASSERT_NE(chart, nullptr);
+  chart->resize(280, 240);
+  Limits(4, 85, 5);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InitDataRecVariables();
+    const std::int64_t start = 1'700'000'000'000;
+    for (int i = 0; i < c.count; ++i) EvaluateValue(4, GfSample(84 + i % 3, start + i * c.stepMs, 0));
+    FlushSensorDisplays();
+    QImage image(chart->size(), QImage::Format_RGB32);
+    chart->render(&image);
+    const QRectF area = chart->plotArea();
+    for (int t = 0; t < 3; ++t) {
+      const QPolygonF line = chart->drawn(t);
+      ASSERT_GE(line.size(), 2);
+      EXPECT_NEAR(line.front().x(), area.left(), 1) << t;
+      EXPECT_NEAR(line.back().x(), area.right(), 1) << t;
+      for (const QPointF& p : line) EXPECT_LT(p.y(), area.bottom() - 5) << "a point at the axis's foot, trace " << t;
+    }
+    ASSERT_FALSE(chart->xNumbers().empty());
+    EXPECT_EQ(chart->xNumbers().front(), 0);
+    EXPECT_NEAR(chart->xNumbers().back(), c.oldest, 1e-9);
+    EXPECT_EQ(chart->xAxisTitle().toStdString(), c.title);
+    // The y axis reaches 2 beyond the values and the limits.
+    int mode = -1;
+    double min = 0, max = 0;
+    GetAxisScalingMode(b.panel, b.chart, VAL_LEFT_YAXIS, &mode, &min, &max);
+    EXPECT_EQ(min, 80 - 2);
+    EXPECT_EQ(max, 90 + 2);
+  }
 }
 
 TEST_F(Evaluation, ResetClearsTheStatisticsButNotTheVectorNumber) {

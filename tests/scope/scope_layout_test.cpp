@@ -28,7 +28,7 @@ TEST_F(ScopeLayout, HistoryChartsNameTheirTracesAndAxesTheProfileHasATitle) {
   ASSERT_NE(profile, nullptr);
   EXPECT_FALSE(profile->property("title").toString().isEmpty());
 
-  // The legend is drawn over the plot's top right corner.
+  // The legend is drawn in a row above the plot, at its right end.
   auto* gf = qobject_cast<StripChart*>(widget(parapanel, PARAPANEL_GRAPHGF));
   gf->resize(480, 240);
   QImage withLegend(gf->size(), QImage::Format_RGB32);
