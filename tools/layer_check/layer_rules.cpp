@@ -48,6 +48,7 @@ const std::vector<std::string> kToolkitFiles = {
     "viewer/*_view.*",
     "viewer/*_dialog.*",
     "viewer/chart_series.*",  // the series both charting windows draw with
+    "viewer/chart_legend.*",  // the legend above both windows' charts
 };
 
 // Declares the panel handles; `// owner: <folder>` before a declaration names the folder
