@@ -68,6 +68,7 @@ inline std::vector<vemo_sim::Sensor*> AddEightTcpSensors(vemo_sim::Simulator& si
     const std::string name = "Line" + std::to_string(n);
     const SensorConfRowControls& row = ConfRowOf(n);
     SetCtrlVal(sensconfpanel, row.enable, 1);
+    EnableSensor(n);  // as the switch's commit does
     SetCtrlVal(sensconfpanel, row.name, name);
     SetCtrlVal(sensconfpanel, row.protocol, 1);
     SetCtrlVal(sensconfpanel, row.ipAddress, "127.0.0.1");

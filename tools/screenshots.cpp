@@ -64,6 +64,7 @@ QWidget* TopLevelWith(bool (*is)(QWidget*)) {
 void ConfigureTcpSensor(int n, const std::string& name, int port, double setValue) {
   const SensorConfRowControls& row = ConfRowOf(n);
   SetCtrlVal(sensconfpanel, row.enable, 1);
+  EnableSensor(n);  // as the switch's commit does
   SetCtrlVal(sensconfpanel, row.name, name);
   SetCtrlVal(sensconfpanel, row.protocol, 1);
   SetCtrlVal(sensconfpanel, row.ipAddress, "127.0.0.1");

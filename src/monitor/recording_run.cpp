@@ -82,6 +82,17 @@ void RunItems(int start, int pause, int cont, int stop) {
   Dim(MENUBAR_DATAREC_STOP, stop);
 }
 
+// Outside a run Start waits for a sensor to record, and says so.
+constexpr const char* kStartText = "&Start";
+constexpr const char* kStartWaitingText = "&Start (no sensor set up yet: Configure \u2192 Sensors\u2026)";
+
+void IdleRunItems() {
+  bool any = false;
+  for (int n = 1; n <= kSensors; ++n) any = any || rec[n].inUse;
+  RunItems(any ? 0 : 1, 1, 1, 1);
+  SetMenuBarItemName(mainpanelmenubar, MENUBAR_DATAREC_START, any ? kStartText : kStartWaitingText);
+}
+
 // The menus follow the phase: outside a run Start and the menus as they were; during one
 // Pause or Continue and Stop, with File, Configure, Tools, Password and Print dimmed (Print
 // comes back in a pause).
@@ -95,13 +106,14 @@ void EnterPhase(RunPhase next) {
     }
   switch (next) {
     case RunPhase::Idle:
-      RunItems(0, 1, 1, 1);
+      IdleRunItems();
       if (last != RunPhase::Idle)
         for (const SavedMenu& m : kRunDimmedMenus) Dim(m.menu, *m.saved);
       break;
     case RunPhase::Preparing:
     case RunPhase::Running:
       RunItems(1, 0, 1, 0);
+      SetMenuBarItemName(mainpanelmenubar, MENUBAR_DATAREC_START, kStartText);
       Dim(MENUBAR_PRINT, 1);
       break;
     case RunPhase::Paused:
@@ -537,7 +549,11 @@ void AwaitRunEnd() {
   while (RunInProgress()) ProcessSystemEventsUntil(Timer() + 0.05);
 }
 
-void InitRecordMenus() { RunItems(0, 1, 1, 1); }
+void InitRecordMenus() { IdleRunItems(); }
+
+void ShowWhetherARunCanStart() {
+  if (phase == RunPhase::Idle) IdleRunItems();
+}
 
 void InstallRecordingHooks() {
   InstallMonitorConsumers();

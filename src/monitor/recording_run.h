@@ -40,8 +40,11 @@ bool SensorPolled(int n);
 // Handles events until the run has ended: for the tools and tests that start a run as the
 // operator does and look at its files afterwards.
 void AwaitRunEnd();
-// The run items as outside a run: Start available, the other three dimmed.
+// The run items as outside a run: Start available once a sensor is in use (its text says
+// what is missing before), the other three dimmed.
 void InitRecordMenus();
+// Outside a run, after a sensor was switched on or off: Start follows.
+void ShowWhetherARunCanStart();
 // The Data recording menu's items.
 CallbackTable RecordingCallbackTable();
 // The sensors' disconnect hook.

@@ -10,6 +10,7 @@
 #include "monitor/sensor_controls.h"
 #include "monitor/sensor_state.h"
 #include "platform/ui_runtime.h"
+#include "ui/controls.h"
 #include "ui/panel_handles.h"
 
 namespace vemo {
@@ -238,12 +239,17 @@ void ShowChartHistory(int n) {
 void ShowSensorInUse(int n) {
   const SensorBlockControls b = BlockOf(n);
   const int visible = rec[n].inUse ? 1 : 0;
-  for (int c : {b.chart, b.setValue, b.tolerance, b.reset, b.gf, b.pp, b.mean, b.stdDev, b.badPercent, b.ipAddress,
-                b.comPort, b.status})
+  for (int c : {b.chart, b.setValue, b.tolerance, b.reset, b.gf, b.pp, b.mean, b.stdDev, b.badPercent, b.capability,
+                b.ipAddress, b.comPort, b.status})
     SetCtrlAttribute(b.panel, c, ATTR_VISIBLE, visible);
   SetCtrlAttribute(mainpanel, b.mainGf, ATTR_VISIBLE, visible);
   SetCtrlAttribute(mainpanel, b.mainVector, ATTR_VISIBLE, visible);
+  SetCtrlAttribute(mainpanel, b.mainCapability, ATTR_VISIBLE, visible);
   ShowSensorLamps(n);  // the failure lamps keep what they show
+  // With no sensor in use the first screen says where to begin.
+  bool any = false;
+  for (int k = 1; k <= kSensors; ++k) any = any || rec[k].inUse;
+  SetCtrlAttribute(sens1234panel, SENS1234PANEL_FIRSTSTEPS, ATTR_VISIBLE, !any);
 }
 
 void ShowSensorConnection(int n, bool serial, unsigned comPort, const std::string& address, const std::string& port) {

@@ -109,6 +109,13 @@ int SetMenuBarAttribute(int menuBar, int menuOrItem, int attribute, int value) {
   return 0;
 }
 
+int SetMenuBarItemName(int menuBar, int item, const std::string& name) {
+  QAction* a = MenuAction(menuBar, item);
+  if (!a) return kUiBadControl;
+  a->setText(QString::fromStdString(name));
+  return 0;
+}
+
 int GetMenuBarAttribute(int menuBar, int menuOrItem, int attribute, int* value) {
   QAction* a = MenuAction(menuBar, menuOrItem);
   if (!a) return kUiBadControl;

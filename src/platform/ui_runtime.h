@@ -114,6 +114,8 @@ int LoadPictureFile(int panel, int control, const char* path);
 // ---- menus -------------------------------------------------------------------
 int SetMenuBarAttribute(int menuBar, int menuOrItem, int attribute, int value);
 int GetMenuBarAttribute(int menuBar, int menuOrItem, int attribute, int* value);
+// The text of a menu item, with its mnemonic ("&Start").
+int SetMenuBarItemName(int menuBar, int item, const std::string& name);
 
 // ---- rings and list boxes (items counted from 0) -------------------------------
 int InsertListItem(int panel, int control, int index, const char* label, int value);

@@ -33,7 +33,9 @@ class Guide : public AppFixture {
     d.setHtml(html);
     return d.toPlainText().simplified();
   }
-  static QString Label(QString text) { return text.remove('&').trimmed(); }
+  // An item's name without its mnemonic and without a note in brackets after it (Start says
+  // why it is dimmed).
+  static QString Label(QString text) { return text.remove('&').remove(QRegularExpression(" \\(.*\\)$")).trimmed(); }
   // Menu title -> the texts of its items, as the main window's menu bar shows them.
   static std::map<QString, std::set<QString>> Menus() {
     std::map<QString, std::set<QString>> menus;

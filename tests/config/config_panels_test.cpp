@@ -2,6 +2,7 @@
 // the name checks, the folder dialog and the reminders when a panel closes.
 #include <vemo_sim/simulator.h>
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -11,11 +12,13 @@
 #include "monitor/config/config_callbacks.h"
 #include "monitor/config/config_panels.h"
 #include "monitor/record_state.h"
+#include "monitor/recording_run.h"
 #include "monitor/sensor_controls.h"
 #include "monitor/sensor_view.h"
 #include "platform/panel_registry.h"
 #include "sensor/link.h"
 #include "support/app_fixture.h"
+#include "ui/controls.h"
 #include "ui/panel_handles.h"
 
 namespace {
@@ -50,7 +53,8 @@ std::vector<std::pair<int, int>> FollowsEnable(int n) {
   std::vector<std::pair<int, int>> c;
   for (int k : {r.name, r.setValue, r.tolerance, r.fixSetValue, r.fixTol, r.enaReset, r.protocol})
     c.push_back({sensconfpanel, k});
-  for (int k : {b.chart, b.setValue, b.tolerance, b.reset, b.gf, b.pp, b.mean, b.stdDev, b.badPercent, b.status})
+  for (int k :
+       {b.chart, b.setValue, b.tolerance, b.reset, b.gf, b.pp, b.mean, b.stdDev, b.badPercent, b.capability, b.status})
     c.push_back({b.panel, k});
   c.push_back({mainpanel, b.mainGf});
   c.push_back({mainpanel, b.mainVector});
@@ -353,4 +357,30 @@ TEST_F(ConfigPanels, ClosingAPanelRemindsToSaveAndTheProductPanelDropsTcpConvers
   EXPECT_FALSE(IsPanelVisible(prodparaconfpanel));
 }
 
+}  // namespace
+
+namespace {
+// The first screen of a station with no sensor: the blocks' page says where to begin, and
+// Start is dimmed with the reason in its text; ticking a sensor's Monitor ends both.
+TEST_F(ConfigPanels, WithNoSensorTheFirstScreenSaysWhereToBegin) {
+  for (int n = 1; n <= kSensors; ++n) {
+    SetCtrlVal(sensconfpanel, ConfRowOf(n).enable, 0);
+    EnableSensor(n);
+  }
+  InitRecordMenus();
+  auto start = [] { return PanelOf(mainpanel)->root->findChild<QAction*>(CtrlInfoOf(MENUBAR_DATAREC_START)->name); };
+  ASSERT_NE(start(), nullptr);
+  EXPECT_TRUE(Visible(sens1234panel, SENS1234PANEL_FIRSTSTEPS));
+  EXPECT_FALSE(start()->isEnabled());
+  EXPECT_TRUE(start()->text().contains("no sensor set up yet")) << start()->text().toStdString();
+
+  Click(sensconfpanel, ConfRowOf(3).enable);
+  EXPECT_FALSE(Visible(sens1234panel, SENS1234PANEL_FIRSTSTEPS));
+  EXPECT_TRUE(start()->isEnabled());
+  EXPECT_EQ(start()->text(), "&Start");
+
+  Click(sensconfpanel, ConfRowOf(3).enable);  // off again
+  EXPECT_TRUE(Visible(sens1234panel, SENS1234PANEL_FIRSTSTEPS));
+  EXPECT_FALSE(start()->isEnabled());
+}
 }  // namespace

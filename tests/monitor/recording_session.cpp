@@ -4,6 +4,7 @@
 #include <QFile>
 #include <regex>
 
+#include "monitor/config/config_panels.h"
 #include "monitor/record_state.h"
 #include "monitor/recording_run.h"
 #include "monitor/sensor_controls.h"
@@ -56,6 +57,7 @@ void RecordingSession::TearDown() {
 void RecordingSession::Configure(int n, const std::string& name, double setValue, double tolerance) {
   const SensorConfRowControls& row = ConfRowOf(n);
   SetCtrlVal(sensconfpanel, row.enable, 1);
+  EnableSensor(n);  // as the switch's commit does
   SetCtrlVal(sensconfpanel, row.name, name);
   SetCtrlVal(sensconfpanel, row.protocol, n <= 4 ? 1 : 0);
   SetCtrlVal(sensconfpanel, row.comPort, n <= 4 ? 0 : n);

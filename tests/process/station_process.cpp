@@ -9,6 +9,7 @@
 #include <QThread>
 #include <algorithm>
 
+#include "monitor/config/config_panels.h"
 #include "monitor/config/config_file.h"
 #include "monitor/sensor_controls.h"
 #include "platform/ui_runtime.h"
@@ -73,6 +74,7 @@ void StationProcess::WriteStation() {
     const SensorConfRowControls& row = ConfRowOf(n);
     const std::string name = "Line" + std::to_string(n);
     SetCtrlVal(sensconfpanel, row.enable, 1);
+    EnableSensor(n);  // as the switch's commit does
     SetCtrlVal(sensconfpanel, row.name, name);
     SetCtrlVal(sensconfpanel, row.protocol, n == 1 ? 1 : 0);
     SetCtrlVal(sensconfpanel, row.comPort, n == 1 ? 1 : 2);

@@ -8,6 +8,7 @@
 #include "monitor/evaluation.h"
 #include "monitor/record_state.h"
 #include "monitor/sensor_controls.h"
+#include "monitor/recording_run.h"
 #include "monitor/sensor_view.h"
 #include "platform/ui_runtime.h"
 #include "ui/controls.h"
@@ -78,6 +79,7 @@ void EnableSensor(int n) {
     Show(sensconfpanel, c, visible);
   rec[n].inUse = visible;
   ShowSensorInUse(n);
+  ShowWhetherARunCanStart();
   SetComProtSensors();
   VisibleComProtSensors();
 }
