@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QStatusBar>
+#include <algorithm>
 
 #include "platform/panel_registry.h"
 
@@ -24,11 +25,21 @@ class FieldLabel : public QLabel {
     updateGeometry();
     update();
   }
+  // How much of its room a field keeps while a message passes (the message is read whole;
+  // the fields come back when it is gone).
+  enum class Room { Whole, Short, None };
+  void setRoom(Room room) {
+    if (room_ == room) return;
+    room_ = room;
+    updateGeometry();
+  }
   QSize minimumSizeHint() const override {
+    if (room_ == Room::None) return {0, QLabel::minimumSizeHint().height()};
     const QString& least = short_.isEmpty() ? text() : short_;
     return {fontMetrics().horizontalAdvance(least) + 2 * margin() + 2, QLabel::minimumSizeHint().height()};
   }
   QSize sizeHint() const override {
+    if (room_ != Room::Whole) return minimumSizeHint();
     return {fontMetrics().horizontalAdvance(text()) + 2 * margin() + 2, QLabel::sizeHint().height()};
   }
 
@@ -47,7 +58,29 @@ class FieldLabel : public QLabel {
 
  private:
   QString short_, tip_;
+  Room room_ = Room::Whole;
 };
+
+// A message gets the room its text needs: the fields first shrink to their short forms,
+// then the rightmost step aside, one after another.
+void MakeRoomForMessage(QStatusBar* bar, const QString& message) {
+  QList<FieldLabel*> fields;
+  for (FieldLabel* f : bar->findChildren<FieldLabel*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!f->isHidden()) fields << f;
+  std::sort(fields.begin(), fields.end(), [](FieldLabel* a, FieldLabel* b) { return a->x() < b->x(); });
+  for (FieldLabel* f : fields) f->setRoom(FieldLabel::Room::Whole);
+  if (message.isEmpty()) return;
+  const int need = bar->fontMetrics().horizontalAdvance(message) + 24;
+  auto taken = [&] {
+    int w = 0;
+    for (FieldLabel* f : fields) w += f->sizeHint().width() + (f->sizeHint().width() > 0 ? 8 : 0);
+    return w;
+  };
+  if (bar->width() - taken() >= need) return;
+  for (FieldLabel* f : fields) f->setRoom(FieldLabel::Room::Short);
+  for (int i = int(fields.size()) - 1; i >= 0 && bar->width() - taken() < need; --i)
+    fields[i]->setRoom(FieldLabel::Room::None);
+}
 
 QStatusBar* StatusBarOf(int panel) {
   PanelRec* p = PanelOf(panel);
@@ -73,6 +106,11 @@ int SetStatusBarField(int panel, const std::string& field, const std::string& te
     label = new FieldLabel(bar);
     label->setObjectName(name);
     bar->addPermanentWidget(label);
+    if (!bar->property("makesRoomForMessages").toBool()) {
+      bar->setProperty("makesRoomForMessages", true);
+      QObject::connect(bar, &QStatusBar::messageChanged, bar,
+                       [bar](const QString& message) { MakeRoomForMessage(bar, message); });
+    }
   }
   const QString t = QString::fromStdString(text);
   label->setForms(t, QString::fromStdString(shortText), QString::fromStdString(toolTip));

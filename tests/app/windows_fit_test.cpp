@@ -251,6 +251,22 @@ TEST_F(WindowsFit, TheStatusBarShowsEverySensorOfARun) {
         << lines->toolTip().toStdString();
   else
     EXPECT_GE(ScreenSize().width(), 1920) << "the whole text fits only a large screen";
+
+  // A short message is read whole beside the fields, which give it room while it shows.
+  const QString message = QStringLiteral("Password settings saved (Password.ini)");
+  const int widthBefore = lines->width();
+  ShowStatusMessage(mainpanel, message.toStdString(), 5);
+  pump(0.05);
+  window->grab();
+  int fieldsStart = window->width();
+  for (QLabel* field : lines->parentWidget()->findChildren<QLabel*>())
+    if (field->isVisible() && field->parentWidget() == lines->parentWidget())
+      fieldsStart = std::min(fieldsStart, field->x());
+  EXPECT_GE(fieldsStart, lines->fontMetrics().horizontalAdvance(message) + 8) << "the message is cut by the fields";
+  ShowStatusMessage(mainpanel, "", 0);
+  pump(0.05);
+  window->grab();
+  EXPECT_EQ(lines->width(), widthBefore) << "the fields take their room back";
 }
 
 }  // namespace
