@@ -1,11 +1,13 @@
 // The window's pictures (PNG, PDF) and the shown range's values (CSV), to files the
 // operator names.
 #include <QChartView>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
 #include <fstream>
+#include <utility>
 
 #include "platform/dialogs.h"
 #include "viewer/csv_export.h"
@@ -13,11 +15,25 @@
 
 namespace vemo::viewer {
 
+namespace {
+// The name an export proposes: beside the first file shown, after it ("_Line 1.pdf"; the
+// range's values "_Line 1 range.csv"), with the number of further files shown.
+std::pair<std::string, std::string> ProposedExport(const std::vector<Recording>& shown, const std::string& kind) {
+  if (shown.empty()) return {"", ""};
+  const QFileInfo first(QString::fromStdString(shown.front().path));
+  QString name = first.completeBaseName();
+  if (shown.size() > 1) name += QStringLiteral(" and %1 more").arg(shown.size() - 1);
+  if (kind == "csv") name += QStringLiteral(" range");
+  return {first.absolutePath().toStdString(), (name + "." + QString::fromStdString(kind)).toStdString()};
+}
+}  // namespace
+
 void ViewerWindow::ChooseExport(const char* kind) {
   const std::string k = kind;
   // The chosen name gets the kind's extension; an existing file is replaced only on a yes.
   std::string path;
-  if (FileSelectPopup("", "", "*." + k, "Export", VAL_SAVE_BUTTON, true, true, true, &path) <= 0) return;
+  const auto [folder, name] = ProposedExport(recordings(), k);
+  if (FileSelectPopup(folder, name, "*." + k, "Export", VAL_SAVE_BUTTON, true, true, true, &path) <= 0) return;
   const bool ok = k == "png" ? ExportPng(path) : k == "pdf" ? ExportPdf(path) : ExportCsv(path);
   if (!ok) MessagePopup("Export", "The file could not be written:\n" + path);
 }

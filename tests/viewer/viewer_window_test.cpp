@@ -5,6 +5,8 @@
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -255,6 +257,10 @@ TEST_F(Viewer, ExportAsksForTheNameAndReplacesAFileOnlyOnYes) {
   EXPECT_TRUE(dialogs().fileRequests[0].saving);
   EXPECT_EQ(dialogs().fileRequests[0].title, "Export");
   EXPECT_EQ(dialogs().fileRequests[0].fileTypeList, "*.csv");
+  // A name is proposed, beside the file shown.
+  EXPECT_EQ(dialogs().fileRequests[0].defaultFileSpec, "a range.csv");
+  EXPECT_EQ(QDir(QString::fromStdString(dialogs().fileRequests[0].defaultDirectory)).canonicalPath(),
+            QFileInfo(QString::fromStdString(path("a.dat"))).canonicalPath());
   EXPECT_EQ(text().substr(0, 26), "sensor,time,GF,PP,VECTOR\r\n");
 
   struct Case {
