@@ -35,28 +35,30 @@ CapabilityGrade GradeOf(const Capability& c) {
 }
 
 namespace {
-// An index with two decimals and a decimal point in every locale (messages and reports
-// carry it so), an en dash when it is undefined.
-void IndexText(double index, char (&text)[16]) {
-  if (std::isnan(index))
+// An index with two decimals and the decimal point given, an en dash when it is undefined.
+void IndexText(double index, char decimalPoint, char (&text)[16]) {
+  if (std::isnan(index)) {
     std::snprintf(text, sizeof text, "\u2013");
-  else
-    std::snprintf(text, sizeof text, "%s", FixedText(index, 2).c_str());
+    return;
+  }
+  std::string t = FixedText(index, 2);
+  std::replace(t.begin(), t.end(), '.', decimalPoint);
+  std::snprintf(text, sizeof text, "%s", t.c_str());
 }
 }  // namespace
 
-const char* CapabilityText(const Capability& c, char* buffer, int size) {
+const char* CapabilityText(const Capability& c, char* buffer, int size, char decimalPoint) {
   char cp[16], cpk[16];
-  IndexText(c.cp, cp);
-  IndexText(c.cpk, cpk);
+  IndexText(c.cp, decimalPoint, cp);
+  IndexText(c.cpk, decimalPoint, cpk);
   std::snprintf(buffer, std::size_t(size), "Cp %s  Cpk %s", cp, cpk);
   return buffer;
 }
 
-const char* CapabilityValuesText(const Capability& c, char* buffer, int size) {
+const char* CapabilityValuesText(const Capability& c, char* buffer, int size, char decimalPoint) {
   char cp[16], cpk[16];
-  IndexText(c.cp, cp);
-  IndexText(c.cpk, cpk);
+  IndexText(c.cp, decimalPoint, cp);
+  IndexText(c.cpk, decimalPoint, cpk);
   std::snprintf(buffer, std::size_t(size), "%s / %s", cp, cpk);
   return buffer;
 }

@@ -23,9 +23,10 @@ Capability ComputeCapability(double mean, double stdDev, double lower, double up
 enum class CapabilityGrade { Unknown, Poor, Marginal, Capable };
 CapabilityGrade GradeOf(const Capability& c);
 
-// The overview's text for one sensor: "Cp 1.33  Cpk 1.21", a dash for an undefined index.
-const char* CapabilityText(const Capability& c, char* buffer, int size);
+// The overview's text for one sensor: "Cp 1.33  Cpk 1.21", a dash for an undefined index,
+// with the decimal point given (a panel's, or the point of files and messages).
+const char* CapabilityText(const Capability& c, char* buffer, int size, char decimalPoint = '.');
 // The block's, beside its label "Cp / Cpk:": "1.33 / 1.21".
-const char* CapabilityValuesText(const Capability& c, char* buffer, int size);
+const char* CapabilityValuesText(const Capability& c, char* buffer, int size, char decimalPoint = '.');
 
 }  // namespace vemo

@@ -80,12 +80,12 @@ void ShowCapability(const SensorBlockControls& b, Shown& s, const ValueEvaluatio
   char text[64];
   const int colour = GradeColour(GradeOf({e.cp, e.cpk}));
   if (overview) {
-    CapabilityText({e.cp, e.cpk}, text, sizeof text);
+    CapabilityText({e.cp, e.cpk}, text, sizeof text, PanelDecimalPoint());
     Text(mainpanel, b.mainCapability, s.mainCapability, text);
     Colour(mainpanel, b.mainCapability, ATTR_TEXT_BGCOLOR, s.mainCapabilityColour, colour);
   }
   if (block) {
-    CapabilityValuesText({e.cp, e.cpk}, text, sizeof text);
+    CapabilityValuesText({e.cp, e.cpk}, text, sizeof text, PanelDecimalPoint());
     Text(b.panel, b.capability, s.capability, text);
     Colour(b.panel, b.capability, ATTR_TEXT_BGCOLOR, s.capabilityColour, colour);
   }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPalette>
 #include <QPixmap>
 #include <QSignalBlocker>
@@ -423,4 +424,11 @@ int LoadPictureFile(int panel, int control, const char* path) {
   l->setPixmap(pix);
   l->adjustSize();
   return 0;
+}
+
+char PanelDecimalPoint() {
+  // A spin box shows its number in the default locale; a separator of more than one byte
+  // (none in use) falls back to the point.
+  const QString point = QLocale().decimalPoint();
+  return point.size() == 1 && point[0].unicode() < 128 ? char(point[0].unicode()) : '.';
 }

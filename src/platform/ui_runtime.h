@@ -172,6 +172,9 @@ std::string GetStatusBarField(int panel, const std::string& field);
 int ShowStatusMessage(int panel, const std::string& text, double seconds);
 constexpr double kStatusMessageSeconds = 5;  // how long a success is told
 std::string CurrentStatusMessage(int panel);
+// The decimal separator the panels show numbers with (the operator's locale), for numbers
+// a panel shows as text.
+char PanelDecimalPoint();
 int SetCtrlToolTip(int panel, int control, const std::string& text);
 // Shows an HTML page from a registered bundle (":/<bundle>/<file>") in a window of its own.
 int ShowHtmlWindow(const std::string& resource, const std::string& title);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -135,4 +136,14 @@ TEST_F(LiveCapability, APoorLineIsColouredAndNamedInTheOverview) {
   FlushSensorDisplays();
   EXPECT_EQ(state(), "OK");
   EXPECT_EQ(background(b.panel, b.capability), VAL_GREEN);
+
+  // Under a comma locale the indices have the comma the panel's numbers have.
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EvaluateValue(n, GfSample(85.05, WallClockMs()));
+  FlushSensorDisplays();
+  QLocale::setDefault(before);
+  std::string text;
+  GetCtrlVal(b.panel, b.capability, &text);
+  EXPECT_TRUE(text.find(',') != std::string::npos && text.find('.') == std::string::npos) << text;
 }
