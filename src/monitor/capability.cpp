@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "monitor/record_state.h"
 #include "monitor/sensor_controls.h"
@@ -35,31 +36,31 @@ CapabilityGrade GradeOf(const Capability& c) {
 }
 
 namespace {
-// An index with two decimals and the decimal point given, an en dash when it is undefined.
-void IndexText(double index, char decimalPoint, char (&text)[16]) {
-  if (std::isnan(index)) {
-    std::snprintf(text, sizeof text, "\u2013");
-    return;
+// Both indices with two decimals and the decimal point given, an en dash for one that is
+// undefined.
+struct IndexTexts {
+  char cp[16], cpk[16];
+};
+IndexTexts TextsOf(const Capability& c, char decimalPoint) {
+  IndexTexts t;
+  for (auto [index, text] : {std::pair{c.cp, t.cp}, std::pair{c.cpk, t.cpk}}) {
+    std::string s = std::isnan(index) ? "\u2013" : FixedText(index, 2);
+    std::replace(s.begin(), s.end(), '.', decimalPoint);
+    std::snprintf(text, 16, "%s", s.c_str());
   }
-  std::string t = FixedText(index, 2);
-  std::replace(t.begin(), t.end(), '.', decimalPoint);
-  std::snprintf(text, sizeof text, "%s", t.c_str());
+  return t;
 }
 }  // namespace
 
 const char* CapabilityText(const Capability& c, char* buffer, int size, char decimalPoint) {
-  char cp[16], cpk[16];
-  IndexText(c.cp, decimalPoint, cp);
-  IndexText(c.cpk, decimalPoint, cpk);
-  std::snprintf(buffer, std::size_t(size), "Cp %s  Cpk %s", cp, cpk);
+  const IndexTexts t = TextsOf(c, decimalPoint);
+  std::snprintf(buffer, std::size_t(size), "Cp %s  Cpk %s", t.cp, t.cpk);
   return buffer;
 }
 
 const char* CapabilityValuesText(const Capability& c, char* buffer, int size, char decimalPoint) {
-  char cp[16], cpk[16];
-  IndexText(c.cp, decimalPoint, cp);
-  IndexText(c.cpk, decimalPoint, cpk);
-  std::snprintf(buffer, std::size_t(size), "%s / %s", cp, cpk);
+  const IndexTexts t = TextsOf(c, decimalPoint);
+  std::snprintf(buffer, std::size_t(size), "%s / %s", t.cp, t.cpk);
   return buffer;
 }
 

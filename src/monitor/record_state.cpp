@@ -8,4 +8,10 @@ int menuBarFileCtrlAttrDimmedOld, menuBarConfigurationCtrlAttrDimmedOld, menuBar
 std::string prodParaBuf[11];
 SensorRecord rec[9];
 
+bool AnySensorInUse() {
+  for (int n = 1; n <= 8; ++n)
+    if (rec[n].inUse) return true;
+  return false;
+}
+
 }  // namespace vemo

@@ -55,5 +55,7 @@ struct SensorRecord {
   long ticksMissed = 0;  // interval ticks at which no answer had come
 };
 extern SensorRecord rec[9];
+// Whether any sensor is ticked for monitoring.
+bool AnySensorInUse();
 
 }  // namespace vemo

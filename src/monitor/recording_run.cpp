@@ -87,8 +87,7 @@ constexpr const char* kStartText = "&Start";
 constexpr const char* kStartWaitingText = "&Start (no sensor set up yet: Configure \u2192 Sensors\u2026)";
 
 void IdleRunItems() {
-  bool any = false;
-  for (int n = 1; n <= kSensors; ++n) any = any || rec[n].inUse;
+  const bool any = AnySensorInUse();
   RunItems(any ? 0 : 1, 1, 1, 1);
   SetMenuBarItemName(mainpanelmenubar, MENUBAR_DATAREC_START, any ? kStartText : kStartWaitingText);
 }

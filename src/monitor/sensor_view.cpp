@@ -247,9 +247,7 @@ void ShowSensorInUse(int n) {
   SetCtrlAttribute(mainpanel, b.mainCapability, ATTR_VISIBLE, visible);
   ShowSensorLamps(n);  // the failure lamps keep what they show
   // With no sensor in use the first screen says where to begin.
-  bool any = false;
-  for (int k = 1; k <= kSensors; ++k) any = any || rec[k].inUse;
-  SetCtrlAttribute(sens1234panel, SENS1234PANEL_FIRSTSTEPS, ATTR_VISIBLE, !any);
+  SetCtrlAttribute(sens1234panel, SENS1234PANEL_FIRSTSTEPS, ATTR_VISIBLE, !AnySensorInUse());
 }
 
 void ShowSensorConnection(int n, bool serial, unsigned comPort, const std::string& address, const std::string& port) {
