@@ -30,6 +30,7 @@
 #include "monitor/sensor_controls.h"
 #include "platform/dialogs.h"
 #include "platform/panel_registry.h"
+#include "platform/screen_fit.h"
 #include "platform/ui_runtime.h"
 #include "scope/connection_panel.h"
 #include "scope/exchanges.h"
@@ -101,9 +102,14 @@ void EightSensorRun(const std::string& dataDir) {
     Menu(MENUBAR_VIEW_OVERVIEW);
     Shot(main, "overview");
     Menu(MENUBAR_VIEW_SENSORS1TO4);
+    // The window as it opens on that screen: 95 % of its room, its texts grown as much
+    // (what FitToScreenOnce gives the main window there).
     const QSize was = main->size();
-    main->resize(1920, 1040);
+    const double scale = std::min(1910 * 0.95 / was.width(), 1040 * 0.95 / was.height());
+    ScaleFonts(main, scale);
+    main->resize(1815, 988);
     Shot(main, "recording-1920x1080");
+    ScaleFonts(main, 1 / scale);
     main->resize(was);
     Menu(MENUBAR_DATAREC_PAUSE);
   });
