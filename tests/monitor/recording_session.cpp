@@ -45,6 +45,8 @@ void RecordingSession::SetUp() {
   SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_MANUALLY, 0);
   SetCtrlVal(outputpathconfpanel, OUTPUTPATHCONFPANEL_AUTOMATICALLY, 1);
   for (int n = 1; n <= 8; ++n) SetCtrlVal(sensconfpanel, ConfRowOf(n).enable, 0);
+  // No earlier run's files: a test in the same process may have left some.
+  for (int n = 1; n <= 8; ++n) rec[n] = SensorRecord{};
 }
 
 void RecordingSession::TearDown() {
