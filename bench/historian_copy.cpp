@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
   if (!store.FindRun({"bench", 1, "Line1", start}, {}, &run).empty()) return 1;
   std::printf("batches of %ld values, the server's syncs on\n", batch);
   if (!Batches(store, run, total, batch, start, "new values") ||
-      !Batches(store, run, total, batch, start, "the same again")) return 1;
+      !Batches(store, run, total, batch, start, "the same again"))
+    return 1;
 
   // A file of 200,000 lines imported whole, in one transaction.
   const std::string path = (std::filesystem::temp_directory_path() / "vemo-historian-bench.txt").string();

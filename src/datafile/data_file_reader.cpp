@@ -9,8 +9,8 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/number_text.h"
 #include "datafile/large_array.h"
+#include "platform/number_text.h"
 
 namespace vemo::datafile {
 

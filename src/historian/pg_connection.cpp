@@ -77,8 +77,8 @@ std::string PgConnection::Exec(const std::string& sql, const std::vector<std::st
   std::vector<const char*> values;
   for (const std::string& p : params) values.push_back(p.c_str());
   Result r(params.empty() && !out ? PQexec(conn_.get(), sql.c_str())
-                                  : PQexecParams(conn_.get(), sql.c_str(), int(values.size()), nullptr,
-                                                 values.data(), nullptr, nullptr, 0));
+                                  : PQexecParams(conn_.get(), sql.c_str(), int(values.size()), nullptr, values.data(),
+                                                 nullptr, nullptr, 0));
   if (!Succeeded(r.get())) return Failed(r.get(), conn_.get());
   if (out) *out = std::move(r);
   return "";

@@ -96,8 +96,7 @@ std::string ValueStore::Open(const std::string& conninfo) {
   if (why.empty()) why = MigrateSchema(db_);
   // Each batch goes through a table of the connection's own: COPY cannot skip a value that
   // is there already, INSERT … ON CONFLICT can.
-  if (why.empty())
-    why = db_.Exec("CREATE TEMPORARY TABLE staging_values (LIKE sensor_values) ON COMMIT DELETE ROWS");
+  if (why.empty()) why = db_.Exec("CREATE TEMPORARY TABLE staging_values (LIKE sensor_values) ON COMMIT DELETE ROWS");
   return why;
 }
 

@@ -22,7 +22,7 @@ struct StoredValue {
   std::int64_t runId = 0;
   int sensorId = 0;
   std::int64_t seq = 0;
-  std::int64_t timeUs = 0;  // microseconds since 1970-01-01 00:00 UTC
+  std::int64_t timeUs = 0;                   // microseconds since 1970-01-01 00:00 UTC
   std::optional<double> channel[kChannels];  // by datafile::Column; integer columns hold whole numbers
   std::optional<double> lowerLimit, upperLimit;
   std::optional<bool> inTolerance;
@@ -74,7 +74,7 @@ class ValueStore {
 
  private:
   PgConnection db_;
-  std::set<int> months_;      // year * 12 + month - 1 of the partitions known to be there
+  std::set<int> months_;  // year * 12 + month - 1 of the partitions known to be there
   std::string copy_;      // the rows of one COPY, reused
 };
 

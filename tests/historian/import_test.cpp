@@ -88,17 +88,16 @@ TEST_F(ImportTest, AFileThatCannotBeStoredWholeIsNotStoredAtAllAndTheOthersAre) 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find(damaged + ": "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
-    EXPECT_EQ(Query("SELECT count(*) FROM runs r JOIN sensor_values v ON v.run_id = r.id WHERE r.source = '" +
-                    damaged + "'"),
-              "0");
+    EXPECT_EQ(
+        Query("SELECT count(*) FROM runs r JOIN sensor_values v ON v.run_id = r.id WHERE r.source = '" + damaged + "'"),
+        "0");
   }
   EXPECT_EQ(Query("SELECT count(*) FROM runs"), "1");
   EXPECT_EQ(Query("SELECT count(*) FROM sensor_values"), "3");
 
   // Asked to, the readable lines of a damaged file are stored and the others named.
   const std::string cut = WriteTestFile("cut.txt", kHeader + kLines + "03-15-2010\t14:02:35\t1203\t87.70");
-  ProgramRun skipping =
-      RunHistorian("--config " + config_ + " --station line-9 --skip-damaged --import " + cut);
+  ProgramRun skipping = RunHistorian("--config " + config_ + " --station line-9 --skip-damaged --import " + cut);
   EXPECT_EQ(skipping.exitCode, 0) << skipping.output;
   EXPECT_NE(skipping.output.find("line 9: 4 fields where"), std::string::npos) << skipping.output;
   EXPECT_NE(skipping.output.find("3 values stored, 0 already there\n"), std::string::npos) << skipping.output;
@@ -112,11 +111,10 @@ TEST_F(ImportTest, AFileThatCannotBeOpenedIsNamed) {
 }
 
 TEST_F(ImportTest, AnUnreachableDatabaseEndsTheProgramWithAMessageThatKeepsThePassword) {
-  const std::string config = WriteTestFile(
-      "unreachable.conf",
-      "database = host=127.0.0.1 port=" + std::to_string(TestCluster::FreePort()) +
-          " dbname=plant user=historian password=s3cret connect_timeout=5\n",
-      0600);
+  const std::string config = WriteTestFile("unreachable.conf",
+                                           "database = host=127.0.0.1 port=" + std::to_string(TestCluster::FreePort()) +
+                                               " dbname=plant user=historian password=s3cret connect_timeout=5\n",
+                                           0600);
   const std::string file = WriteTestFile("A4711_Line1.txt", kHeader + kLines);
   ProgramRun run = RunHistorian("--config " + config + " --import " + file);
   EXPECT_EQ(run.exitCode, 1);

@@ -78,7 +78,8 @@ TEST_F(StoreTest, ARunIsFoundByStationSensorAndStart) {
   EXPECT_NE(Run("line-3", k2024_01_31_235959 + kSecond).run, first.run);
   EXPECT_EQ(Run("line-3", k2024_01_31_235959 + kSecond).sensor, first.sensor);
   EXPECT_EQ(Query("SELECT product_parameters::text || ' ' || parameter_labels::text || ' ' || set_value FROM runs "
-                  "WHERE id = " + std::to_string(first.run)),
+                  "WHERE id = " +
+                  std::to_string(first.run)),
             R"({"1": "A4711", "6": "7"} {"6": "Batch \"number\""} 90)");
   EXPECT_EQ(Query("SELECT count(*) FROM runs"), "3");
 }

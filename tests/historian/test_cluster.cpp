@@ -80,11 +80,10 @@ std::string TestCluster::Start(bool durable) {
   const std::string bin = ServerBin();
   if (bin.empty()) return "no PostgreSQL server under /usr/lib/postgresql (apt-get install postgresql)";
   if (::geteuid() == 0) {
-    if (!::getpwnam(kUser) &&
-        std::system((std::string("useradd --system --no-create-home --home-dir /nonexistent "
-                                 "--shell /usr/sbin/nologin ") +
-                     kUser + " >/dev/null 2>&1")
-                        .c_str()) != 0)
+    if (!::getpwnam(kUser) && std::system((std::string("useradd --system --no-create-home --home-dir /nonexistent "
+                                                       "--shell /usr/sbin/nologin ") +
+                                           kUser + " >/dev/null 2>&1")
+                                              .c_str()) != 0)
       return std::string("the user ") + kUser + " cannot be made";
     const passwd* pw = ::getpwnam(kUser);
     if (!pw) return std::string("no user ") + kUser;
@@ -100,16 +99,25 @@ std::string TestCluster::Start(bool durable) {
   if (::chown(folder_.c_str(), uid_, gid_) != 0) return "the temporary folder cannot be given to " + std::string(kUser);
   const std::string data = folder_ + "/data", log = folder_ + "/server.log";
 
-  const pid_t init = Spawn({bin + "/initdb", "-D", data, "-U", "postgres", "-A", "trust", "-E", "UTF8",
-                            "--locale=C", "--no-sync", "--no-instructions"},
+  const pid_t init = Spawn({bin + "/initdb", "-D", data, "-U", "postgres", "-A", "trust", "-E", "UTF8", "--locale=C",
+                            "--no-sync", "--no-instructions"},
                            uid_, gid_, folder_, folder_ + "/initdb.log");
   int status = 0;
   ::waitpid(init, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "initdb failed:\n" + Tail(folder_ + "/initdb.log");
 
   port_ = FreePort();
-  std::vector<std::string> argv = {bin + "/postgres", "-D", data, "-p", std::to_string(port_), "-k", folder_,
-                                   "-c", "listen_addresses=127.0.0.1", "-c", "max_connections=40"};
+  std::vector<std::string> argv = {bin + "/postgres",
+                                   "-D",
+                                   data,
+                                   "-p",
+                                   std::to_string(port_),
+                                   "-k",
+                                   folder_,
+                                   "-c",
+                                   "listen_addresses=127.0.0.1",
+                                   "-c",
+                                   "max_connections=40"};
   if (!durable)
     for (const char* setting : {"fsync=off", "synchronous_commit=off", "full_page_writes=off"})
       argv.insert(argv.end(), {"-c", setting});
