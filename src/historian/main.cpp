@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
       migrating = true;
     } else if (a == "--import") {
       importing = true;
-    } else if (importing && (a.rfind("--", 0) != 0 || a.size() == 2)) {
+    } else if (importing && a.rfind("--", 0) != 0) {
       files.push_back(a);
     } else {
       std::fprintf(stderr, "vemo-historian: %s: unknown option or a value missing\n%s", a.c_str(), kUsage);

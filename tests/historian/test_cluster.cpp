@@ -1,12 +1,9 @@
 #include "historian/test_cluster.h"
 
-#include <arpa/inet.h>
 #include <libpq-fe.h>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +14,8 @@
 #include <sstream>
 #include <thread>
 #include <vector>
+
+#include "support/free_port.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -64,17 +63,7 @@ pid_t Spawn(const std::vector<std::string>& argv, uid_t uid, gid_t gid, const st
 }
 }  // namespace
 
-int TestCluster::FreePort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(s);
-  return ntohs(a.sin_port);
-}
+int TestCluster::FreePort() { return FreeLoopbackPort(); }
 
 std::string TestCluster::Start(bool durable) {
   const std::string bin = ServerBin();
