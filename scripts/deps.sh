@@ -4,6 +4,7 @@ set -euo pipefail
 PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev qt6-tools-dev libqt6opengl6-dev qt6-charts-dev
           libgtest-dev libgmock-dev xvfb xauth poppler-utils
           pkg-config libmosquitto-dev libssl-dev openssl mosquitto mosquitto-clients rabbitmq-server
+          postgresql libpq-dev
           dpkg-dev file xdotool strace shared-mime-info libglib2.0-bin appstream)
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -14,9 +15,10 @@ if ((${#missing[@]})); then
   SUDO=""
   [[ $(id -u) -ne 0 ]] && SUDO="sudo"
   $SUDO apt-get update -qq
-  # The publishing tests start RabbitMQ themselves, on ports of their own: the package's
-  # service is not started (unless the machine already has a policy about services).
-  if [[ " ${missing[*]} " == *" rabbitmq-server "* && ! -e /usr/sbin/policy-rc.d ]]; then
+  # The publishing tests start RabbitMQ and the historian's tests PostgreSQL themselves, on
+  # ports of their own: the packages' services are not started (unless the machine already
+  # has a policy about services).
+  if [[ " ${missing[*]} " =~ " "(rabbitmq-server|postgresql)" " && ! -e /usr/sbin/policy-rc.d ]]; then
     printf '#!/bin/sh\nexit 101\n' | $SUDO tee /usr/sbin/policy-rc.d >/dev/null
     $SUDO chmod 755 /usr/sbin/policy-rc.d
     trap '$SUDO rm -f /usr/sbin/policy-rc.d' EXIT

@@ -16,7 +16,7 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=None "${launcher[@]}" \
   -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
   -DCMAKE_SHARED_LINKER_FLAGS="$LDFLAGS" -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
-cmake --build "$dir" --target vemo-monitoring vemo-sensor-sim vemo_bundles vemo_package_files
+cmake --build "$dir" --target vemo-monitoring vemo-sensor-sim vemo-historian vemo_bundles vemo_package_files
 rm -f build/package/vemo-monitoring_*.deb
 cpack -G DEB --config "$dir/CPackConfig.cmake" -B build/package >/dev/null
 ls build/package/vemo-monitoring_*.deb

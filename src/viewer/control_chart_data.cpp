@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "datafile/large_array.h"
 #include "platform/number_text.h"
-#include "viewer/large_array.h"
 
 namespace vemo::viewer {
 
@@ -47,7 +47,7 @@ std::vector<Breach> GroupBreaches(const std::vector<RuleBreach>& marks) {
 
 std::vector<double> MovingRanges(const std::vector<double>& values) {
   std::vector<double> mr;
-  ReserveLarge(mr, values.size());
+  datafile::ReserveLarge(mr, values.size());
   mr.resize(values.size(), 0.0);
   for (std::size_t i = 1; i < values.size(); ++i) mr[i] = std::fabs(values[i] - values[i - 1]);
   return mr;

@@ -33,7 +33,7 @@ deb=${debs[0]}
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
-for f in usr/bin/vemo-monitoring usr/bin/vemo-sensor-sim \
+for f in usr/bin/vemo-monitoring usr/bin/vemo-sensor-sim usr/bin/vemo-historian \
          usr/share/vemo-monitoring/VemoMonitoringV43.rcc \
          usr/share/vemo-monitoring/VemoMonitoringConfV43.rcc \
          usr/share/vemo-monitoring/VemoMonitoringToolsV43.rcc \
@@ -44,6 +44,7 @@ for f in usr/bin/vemo-monitoring usr/bin/vemo-sensor-sim \
          usr/share/icons/hicolor/256x256/apps/vemo-monitoring.png \
          usr/share/metainfo/com.example.vemo_monitoring.metainfo.xml \
          usr/share/man/man1/vemo-monitoring.1.gz usr/share/man/man1/vemo-sensor-sim.1.gz \
+         usr/share/man/man1/vemo-historian.1.gz \
          usr/share/doc/vemo-monitoring/README.md usr/share/doc/vemo-monitoring/copyright \
          usr/share/doc/vemo-monitoring/changelog.Debian.gz; do
   [[ -f "$root/$f" ]] || fail "the package lacks /$f"
@@ -54,7 +55,7 @@ grep -q '^## First start' "$readme" || fail "the installed README is not the use
 grep -q '^vemo-sensor-sim .*--tcp' "$readme" || fail "the installed README does not show the installed simulator"
 ! grep -q 'scripts/\|build/bin' "$readme" || fail "the installed README points into the source tree"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libqt6serialport6 libqt6uitools6 libssl3; do
+for lib in libqt6widgets6 libqt6serialport6 libqt6uitools6 libssl3 libpq5; do
   [[ "$depends" == *"$lib"* ]] || fail "Depends does not name $lib: $depends"
 done
 
@@ -64,6 +65,9 @@ sim=$root/usr/bin/vemo-sensor-sim
 version=$(dpkg-deb -f "$deb" Version)
 [[ "$("$app" --version)" == "vemo-monitoring ${version%-*}" ]] || fail "vemo-monitoring --version: $("$app" --version)"
 [[ "$("$sim" --version)" == "vemo-sensor-sim ${version%-*}" ]] || fail "vemo-sensor-sim --version: $("$sim" --version)"
+historian=$root/usr/bin/vemo-historian
+[[ "$("$historian" --version)" == "vemo-historian ${version%-*}" ]] ||
+  fail "vemo-historian --version: $("$historian" --version)"
 "$app" --help | grep -q -- "--station DIR" || fail "vemo-monitoring --help does not name --station"
 rc=0; QT_QPA_PLATFORM=offscreen "$app" --no-such-option 2>"$work/err" || rc=$?
 [[ $rc -eq 2 ]] && grep -q "unrecognized argument '--no-such-option'" "$work/err" ||

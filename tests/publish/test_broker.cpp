@@ -1,6 +1,7 @@
 #include "publish/test_broker.h"
 
 #include "publish/test_certificates.h"
+#include "support/free_port.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -31,17 +32,7 @@ bool TestBroker::Accepts(int port) {
   return ok;
 }
 
-int TestBroker::FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
+int TestBroker::FreePort() { return FreeLoopbackPort(); }
 
 TestBroker::TestBroker(const std::string& dir, const std::string& more) : dir_(dir), port_(FreePort()) {
   std::ofstream conf(dir_ + "/mosquitto.conf");

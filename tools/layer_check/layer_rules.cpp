@@ -22,6 +22,8 @@ const std::map<std::string, std::vector<std::string>> kMayUse = {
     // The run-time layer knows the control list (it resolves constants to widgets).
     {"platform", {"ui/controls.h", "ui/*/controls.def"}},
     {"ui", {"platform"}},
+    // The data files' reader: plain C++ for the viewer and the historian, on no panel.
+    {"datafile", {"platform/number_text.h"}},
     {"sensor", {"platform", "ui"}},
     // Siblings reach each other only through hook headers.
     {"scope", {"platform", "ui", "sensor", "calib:hooks", "monitor:hooks", "security:hooks", "report:hooks"}},
@@ -33,7 +35,9 @@ const std::map<std::string, std::vector<std::string>> kMayUse = {
     {"publish",
      {"platform", "ui", "sensor", "monitor", "scope:hooks", "calib:hooks", "security:hooks", "report:hooks"}},
     // The viewer of recorded files reads what the monitor writes; nothing below it knows it.
-    {"viewer", {"platform", "ui", "sensor", "scope", "calib", "monitor", "security"}},
+    {"viewer", {"platform", "ui", "sensor", "scope", "calib", "monitor", "security", "datafile"}},
+    // The historian is a program without windows: its store, and the data files it imports.
+    {"historian", {"datafile"}},
     {"app", {"*"}},
 };
 

@@ -1,10 +1,10 @@
-#include "viewer/large_array.h"
+#include "datafile/large_array.h"
 
 #include <sys/mman.h>
 
 #include <cstdint>
 
-namespace vemo::viewer {
+namespace vemo::datafile {
 
 void ReserveLarge(std::vector<double>& values, std::size_t count) {
   values.reserve(count);
@@ -19,4 +19,4 @@ void ReserveLarge(std::vector<double>& values, std::size_t count) {
 #endif
 }
 
-}  // namespace vemo::viewer
+}  // namespace vemo::datafile
