@@ -124,15 +124,16 @@ std::string UsageText() {
   return std::string(
              "Usage: vemo-monitoring [OPTION]...\n"
              "       vemo-monitoring --view FILE...\n"
-             "       vemo-monitoring --report FILE... -o REPORT.pdf\n"
+             "       vemo-monitoring [--station DIR] --report FILE... -o REPORT.pdf\n"
              "Monitoring station for up to eight VEMO gloss sensors, with the scope and\n"
              "the calibration of one sensor.\n"
              "\n"
              "  --view FILE... open recorded data files in the viewer (nothing else starts)\n"
              "  --report FILE... -o REPORT.pdf\n"
-             "                 write the viewer's run report of the files (whole runs) to\n"
-             "                 REPORT.pdf and exit; needs no display. Limits come from the\n"
-             "                 files' headers, else from the station folder's start-up file\n"
+             "                 write the viewer's run report of the files (their whole runs)\n"
+             "                 to REPORT.pdf and exit; needs no display. -o, --output FILE\n"
+             "                 may stand among the files. Limits come from the files'\n"
+             "                 headers, else from the station folder's start-up file\n"
              "  --station DIR  keep settings and files in DIR (created when missing);\n"
              "                 the environment variable ") +
          kStationEnvironment +
