@@ -72,11 +72,11 @@ class RunReport : public AppFixture {
   }
   // The cells stand on one line of the text, in their order (empty cells leave no trace).
   static bool HasRow(const QString& text, const QStringList& cells) {
-    QStringList parts;
+    QStringList pieces;
     for (const QString& c : cells)
-      if (!c.isEmpty()) parts << QRegularExpression::escape(c);
+      if (!c.isEmpty()) pieces << QRegularExpression::escape(c);
     return text.contains(
-        QRegularExpression("(^|\\s)" + parts.join("\\s+") + "(\\s|$)", QRegularExpression::MultilineOption));
+        QRegularExpression("(^|\\s)" + pieces.join("\\s+") + "(\\s|$)", QRegularExpression::MultilineOption));
   }
   static QStringList Row(const QAbstractItemModel* m, int row) {
     QStringList cells;
