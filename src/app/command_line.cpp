@@ -67,6 +67,35 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         cl.error = "option '--view' needs a file";
       }
       return cl;
+    } else if (arg == "--report") {
+      // The files up to the end, with the output named among them (-o OUT, --output OUT,
+      // --output=OUT); a file whose name begins with a dash is given after "--".
+      bool filesOnly = false;
+      for (int k = i + 1; k < argc; ++k) {
+        const std::string a = argv[k];
+        if (!filesOnly && (a == "-o" || a == "--output")) {
+          if (k + 1 >= argc) {
+            cl.action = CommandLine::kError;
+            cl.error = "option '" + a + "' needs a file name";
+            return cl;
+          }
+          cl.output = argv[++k];
+        } else if (!filesOnly && a.rfind("--output=", 0) == 0) {
+          cl.output = a.substr(std::strlen("--output="));
+        } else if (!filesOnly && a == "--") {
+          filesOnly = true;
+        } else {
+          cl.report.push_back(a);
+        }
+      }
+      if (cl.report.empty()) {
+        cl.action = CommandLine::kError;
+        cl.error = "option '--report' needs a file";
+      } else if (cl.output.empty()) {
+        cl.action = CommandLine::kError;
+        cl.error = "option '--report' needs the report's file name (-o FILE.pdf)";
+      }
+      return cl;
     } else if (const int words = ToolkitOptionWords(arg); words > 0) {
       if (words == 2 && i + 1 >= argc) {
         cl.action = CommandLine::kError;
@@ -95,10 +124,16 @@ std::string UsageText() {
   return std::string(
              "Usage: vemo-monitoring [OPTION]...\n"
              "       vemo-monitoring --view FILE...\n"
+             "       vemo-monitoring [--station DIR] --report FILE... -o REPORT.pdf\n"
              "Monitoring station for up to eight VEMO gloss sensors, with the scope and\n"
              "the calibration of one sensor.\n"
              "\n"
              "  --view FILE... open recorded data files in the viewer (nothing else starts)\n"
+             "  --report FILE... -o REPORT.pdf\n"
+             "                 write the viewer's run report of the files (their whole runs)\n"
+             "                 to REPORT.pdf and exit; needs no display. -o, --output FILE\n"
+             "                 may stand among the files. Limits come from the files'\n"
+             "                 headers, else from the station folder's start-up file\n"
              "  --station DIR  keep settings and files in DIR (created when missing);\n"
              "                 the environment variable ") +
          kStationEnvironment +

@@ -10,10 +10,12 @@ namespace vemo {
 struct CommandLine {
   enum Action { kRun, kHelp, kVersion, kError };
   Action action = kRun;
-  std::string station;            // --station DIR; empty when not given
-  std::string error;              // for kError
-  std::vector<std::string> view;  // --view FILE...: the files; empty when not given
-  std::vector<char*> rest;        // argv[0] and what is not ours, for the run-time
+  std::string station;              // --station DIR; empty when not given
+  std::string error;                // for kError
+  std::vector<std::string> view;    // --view FILE...: the files; empty when not given
+  std::vector<std::string> report;  // --report FILE... -o OUT: the files; empty when not given
+  std::string output;               // the report's PDF (-o, --output)
+  std::vector<char*> rest;          // argv[0] and what is not ours, for the run-time
 };
 
 CommandLine ParseCommandLine(int argc, char** argv);

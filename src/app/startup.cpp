@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/auto_start.h"
@@ -158,10 +159,13 @@ int WinMain(int argc, char** argv) {
     case CommandLine::kRun: break;
   }
   if (!cl.station.empty()) SetStationChoice(cl.station);
+  // A report is drawn, never shown: it needs no display unless a platform is chosen.
+  if (!cl.report.empty()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   const int restCount = int(cl.rest.size());
   cl.rest.push_back(nullptr);
   if (InitUserInterface(restCount, cl.rest.data()) < 0) return -1;
   if (!cl.view.empty()) return viewer::RunViewerOnly(cl.view);
+  if (!cl.report.empty()) return viewer::WriteReportOnly(cl.report, cl.output);
   if (const auto unused = UnusedCommandLineArguments(); !unused.empty())
     return UsageError("unrecognized argument '" + unused.front() + "'");
   std::string problem;

@@ -265,6 +265,17 @@ void ControlChartView::ChooseFile(std::size_t file) {
   Redraw();
 }
 
+void ControlChartView::DrawFile(std::size_t file) {
+  if (file >= window_->recordings().size()) return;
+  const std::size_t chosen = file_;
+  const std::optional<LineRange> frozen = frozen_;
+  if (file != chosen) frozen_.reset();
+  file_ = file;
+  Redraw();
+  file_ = chosen;
+  frozen_ = frozen;
+}
+
 void ControlChartView::FreezeLimits() {
   frozen_ = IndexRange(window_->recordings()[file_], t0_, t1_);
   {

@@ -38,6 +38,12 @@ class ControlChartView : public QWidget {
   void ReleaseLimits();
   void SetRules(unsigned rules);
   unsigned rules() const { return rules_; }
+  // The file whose charts the view shows.
+  std::size_t file() const { return file_; }
+  // Draws another file's charts and breaches over the shown range without choosing it (the
+  // run report goes through every file): frozen limits count for their own file only.
+  // Show() draws the chosen file again.
+  void DrawFile(std::size_t file);
 
   const ControlChartData& data() const { return data_; }
   QChart* individualsChart() const { return iChart_; }

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QProgressDialog>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "platform/dialogs.h"
 #include "viewer/viewer_window.h"
@@ -94,6 +96,36 @@ int RunViewerOnly(const std::vector<std::string>& paths) {
   // Without the station running, its start-up file says what it knows of the sensors.
   if (!OpenViewer(paths, StationFromStartupFile())) return 1;
   return QApplication::exec();
+}
+
+int WriteReportOnly(const std::vector<std::string>& paths, const std::string& output) {
+  std::vector<Recording> recordings;
+  for (const std::string& path : paths) {
+    ReadResult result = ReadRecording(path);
+    if (!result.recording) {
+      std::fprintf(stderr, "vemo-monitoring: %s: %s\n", path.c_str(), result.error.c_str());
+      return 1;
+    }
+    const Recording& r = *result.recording;
+    if (r.size() == 0) {
+      std::fprintf(stderr, "vemo-monitoring: %s: holds no values that could be read\n", path.c_str());
+      return 1;
+    }
+    if (r.skippedCount > 0)
+      std::fprintf(stderr, "vemo-monitoring: %s: %zu line(s) could not be read and are left out (first %s)\n",
+                   path.c_str(), r.skippedCount, r.skipped[0].c_str());
+    recordings.push_back(std::move(*result.recording));
+  }
+  const StationKnowledge station = StationFromStartupFile();
+  std::vector<FileLimits> limits;
+  for (const Recording& r : recordings) limits.push_back(LimitsForFile(r, station.sensors));
+  const auto window = std::make_unique<ViewerWindow>(std::move(recordings), std::move(limits));
+  std::string problem;
+  if (!window->WriteReport(output, &problem)) {
+    std::fprintf(stderr, "vemo-monitoring: the report cannot be written to %s: %s\n", output.c_str(), problem.c_str());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace vemo::viewer

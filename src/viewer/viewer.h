@@ -19,5 +19,10 @@ bool OpenViewer(const std::vector<std::string>& paths, const StationKnowledge& s
 // `vemo-monitoring --view FILE…`: the viewer alone, until its window is closed; the
 // station folder's start-up file gives the sensors' limits.
 int RunViewerOnly(const std::vector<std::string>& paths);
+// `vemo-monitoring --report FILE… -o OUT`: the run report of the files, their whole runs, to
+// OUT without a window or a question; limits as RunViewerOnly takes them, else none. 0 when
+// written; 1, with the reason on stderr and no report, when a file cannot be read or holds
+// no values, or OUT cannot be written.
+int WriteReportOnly(const std::vector<std::string>& paths, const std::string& output);
 
 }  // namespace vemo::viewer

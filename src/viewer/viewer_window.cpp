@@ -77,6 +77,8 @@ void ViewerWindow::MakeToolBar() {
   tools->addAction(QStringLiteral("Export PNG…"), this, [this] { ChooseExport("png"); });
   tools->addAction(QStringLiteral("Export PDF…"), this, [this] { ChooseExport("pdf"); });
   tools->addAction(QStringLiteral("Export range as CSV…"), this, [this] { ChooseExport("csv"); });
+  tools->addAction(QStringLiteral("Report…"), this, [this] { ChooseExport("report"); })
+      ->setToolTip(QStringLiteral("A PDF report of the shown range: files, statistics, charts and rule breaches"));
   tools->addSeparator();
   QAction* closing = tools->addAction(QStringLiteral("Close"), this, [this] { close(); });
   closing->setObjectName(QStringLiteral("viewerClose"));

@@ -50,6 +50,11 @@ class ViewerWindow : public QMainWindow {
   bool ExportPng(const std::string& path);
   bool ExportPdf(const std::string& path);
   bool ExportCsv(const std::string& path);
+  // The run report of the shown range as an A4 PDF of several pages: the files with their
+  // product parameters, times and limits, the statistics table, the time chart, the
+  // histogram and each file's control chart with every breach. False, with the reason in
+  // *problem, when the file cannot be written (nothing is left behind then).
+  bool WriteReport(const std::string& path, std::string* problem = nullptr);
 
   const std::vector<Recording>& recordings() const { return model_.recordings(); }
   // The step between two of file i's lines beyond which its line is broken (decimate.h).

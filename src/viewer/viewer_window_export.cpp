@@ -17,25 +17,35 @@ namespace vemo::viewer {
 
 namespace {
 // The name an export proposes: beside the first file shown, after it ("_Line 1.pdf"; the
-// range's values "_Line 1 range.csv"), with the number of further files shown.
+// range's values "_Line 1 range.csv", the run report "_Line 1 report.pdf"), with the number
+// of further files shown.
 std::pair<std::string, std::string> ProposedExport(const std::vector<Recording>& shown, const std::string& kind) {
   if (shown.empty()) return {"", ""};
   const QFileInfo first(QString::fromStdString(shown.front().path));
   QString name = first.completeBaseName();
   if (shown.size() > 1) name += QStringLiteral(" and %1 more").arg(shown.size() - 1);
   if (kind == "csv") name += QStringLiteral(" range");
-  return {first.absolutePath().toStdString(), (name + "." + QString::fromStdString(kind)).toStdString()};
+  if (kind == "report") name += QStringLiteral(" report");
+  const QString extension = kind == "report" ? QStringLiteral("pdf") : QString::fromStdString(kind);
+  return {first.absolutePath().toStdString(), (name + "." + extension).toStdString()};
 }
 }  // namespace
 
 void ViewerWindow::ChooseExport(const char* kind) {
   const std::string k = kind;
+  const bool report = k == "report";
+  const std::string title = report ? "Report" : "Export";
   // The chosen name gets the kind's extension; an existing file is replaced only on a yes.
   std::string path;
   const auto [folder, name] = ProposedExport(recordings(), k);
-  if (FileSelectPopup(folder, name, "*." + k, "Export", VAL_SAVE_BUTTON, true, true, true, &path) <= 0) return;
-  const bool ok = k == "png" ? ExportPng(path) : k == "pdf" ? ExportPdf(path) : ExportCsv(path);
-  if (!ok) MessagePopup("Export", "The file could not be written:\n" + path);
+  if (FileSelectPopup(folder, name, report ? "*.pdf" : "*." + k, title, VAL_SAVE_BUTTON, true, true, true, &path) <= 0)
+    return;
+  std::string problem;
+  const bool ok = report       ? WriteReport(path, &problem)
+                  : k == "png" ? ExportPng(path)
+                  : k == "pdf" ? ExportPdf(path)
+                               : ExportCsv(path);
+  if (!ok) MessagePopup(title, "The file could not be written:\n" + path + (problem.empty() ? "" : "\n" + problem));
 }
 
 bool ViewerWindow::ExportPng(const std::string& path) {

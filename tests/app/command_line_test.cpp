@@ -97,11 +97,45 @@ TEST(CommandLineOptions, UnknownArgumentsAndViewFiles) {
   }
 }
 
+// --report takes the files to its end, with the output anywhere among them.
+TEST(CommandLineOptions, ReportFilesAndItsOutput) {
+  const struct {
+    std::vector<std::string> args;
+    std::string error;  // empty: accepted
+    std::vector<std::string> files;
+    std::string output;
+  } cases[] = {
+      {{"--report", "a.dat", "-o", "r.pdf"}, "", {"a.dat"}, "r.pdf"},
+      {{"--report", "-o", "r.pdf", "a.dat", "b.dat"}, "", {"a.dat", "b.dat"}, "r.pdf"},
+      {{"--station", "s", "--report", "a.dat", "--output=r.pdf"}, "", {"a.dat"}, "r.pdf"},
+      {{"--report", "a.dat", "--output", "r.pdf", "--", "-o", "--help"}, "", {"a.dat", "-o", "--help"}, "r.pdf"},
+      {{"--report"}, "option '--report' needs a file", {}, ""},
+      {{"--report", "-o", "r.pdf"}, "option '--report' needs a file", {}, ""},
+      {{"--report", "a.dat"}, "option '--report' needs the report's file name (-o FILE.pdf)", {}, ""},
+      {{"--report", "a.dat", "-o"}, "option '-o' needs a file name", {}, ""},
+      {{"-o", "r.pdf"}, "unrecognized argument '-o'", {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CommandLine cl = Parse(c.args);
+    if (c.error.empty()) {
+      EXPECT_EQ(cl.action, CommandLine::kRun);
+      EXPECT_EQ(cl.report, c.files);
+      EXPECT_EQ(cl.output, c.output);
+      EXPECT_TRUE(cl.view.empty());
+    } else {
+      EXPECT_EQ(cl.action, CommandLine::kError);
+      EXPECT_EQ(cl.error, c.error);
+    }
+  }
+  EXPECT_EQ(Parse({"--station", "s", "--report", "a.dat", "-o", "r.pdf"}).station, "s");
+}
+
 TEST(CommandLineOptions, HelpNamesEveryOptionAndVersionTheProgram) {
   const std::string help = vemo::UsageText();
   EXPECT_EQ(help.rfind("Usage: vemo-monitoring", 0), 0u);
-  for (const char* opt : {"--station DIR", "--view FILE", "VEMO_STATION", "--help", "--version",
-                          "~/.local/share/vemo-monitoring", "/etc/vemo-monitoring"})
+  for (const char* opt : {"--station DIR", "--view FILE", "--report FILE", "--output FILE", "VEMO_STATION", "--help",
+                          "--version", "~/.local/share/vemo-monitoring", "/etc/vemo-monitoring"})
     EXPECT_NE(help.find(opt), std::string::npos) << opt;
   EXPECT_EQ(vemo::ProgramVersionText().rfind("vemo-monitoring ", 0), 0u);
   EXPECT_EQ(vemo::ProgramVersionText().back(), '\n');
@@ -123,6 +157,8 @@ TEST(CommandLineOptions, ManualPageNamesEveryOptionOfTheHelp) {
   const std::regex option(R"(--[a-z][a-z-]*)");
   for (std::sregex_iterator it(help.begin(), help.end(), option), end; it != end; ++it) named.insert(it->str());
   EXPECT_TRUE(named.count("--view"));
+  EXPECT_TRUE(named.count("--report"));
+  EXPECT_TRUE(named.count("--output"));
   for (const std::string& o : named) {
     EXPECT_NE(page.find(o, options), std::string::npos) << o << " is not under OPTIONS";
     EXPECT_NE(synopsis.find(o), std::string::npos) << o << " is not in the synopsis";

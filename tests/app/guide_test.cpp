@@ -76,9 +76,10 @@ TEST_F(Guide, EveryMenuPathItNamesExistsAndEveryMenuItemIsNamed) {
 // the viewer; names no panel uses are not.
 TEST_F(Guide, ButtonsAreNamedAsThePanelsShowThem) {
   const QString text = Plain(Html());
-  for (const char* name : {"CONNECTION…", "TRY", "ASSIGN", "Reconnect lost sensors", "SEND (F9)", "GET (F10)",
-                           "GO (F11)", "STOP (F12)", "CONNECT", "CALIBRATE", "Password protection", "SAVE",
-                           "Publish evaluated values", "Whole run", "Limits…", "Export range as CSV…", "Close"})
+  for (const char* name :
+       {"CONNECTION…", "TRY", "ASSIGN", "Reconnect lost sensors", "SEND (F9)", "GET (F10)", "GO (F11)", "STOP (F12)",
+        "CONNECT", "CALIBRATE", "Password protection", "SAVE", "Publish evaluated values", "Whole run", "Limits…",
+        "Export range as CSV…", "Report…", "Close"})
     EXPECT_TRUE(text.contains(name)) << name;
   EXPECT_FALSE(text.contains(QRegularExpression(R"(\bSET\b)"))) << "no panel has a SET button";
   for (const char* asked : {"FAILURE", "4817263951", "vemo-sensor-sim", "Cpk", "Open recording", "Overview"})

@@ -220,6 +220,98 @@ TEST_F(ProgramProcess, CommandLineAnswersAndErrors) {
   }
 }
 
+// --report as a plant's script runs it: no display at all, the report written and 0; a
+// file that cannot be read or a report that cannot be written named on stderr, 1, and no
+// report. The numbers follow the user's locale as the viewer's window does.
+TEST_F(ProgramProcess, ReportWithoutADisplay) {
+  const QString data = dir_.filePath("Line 1.dat");
+  {
+    QFile f(data);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray text =
+        "\t\tData Monitoring Results \r\nSensor:\tLine 1\r\nParameter 1:\tA4711\r\n"
+        "Parameter 6:\tSet value = 86\r\nParameter 7:\tTolerance = 1\r\nDate\tTime\tGF\t\r\n";
+    for (int i = 0; i < 100; ++i)  // 85, 85.5 … 87 repeating: mean 86
+      text += QString::asprintf("03-15-2010\t14:%02d:%02d\t%.1f\t\r\n", i / 60, i % 60, 85 + (i % 5) * 0.5).toUtf8();
+    f.write(text);
+  }
+  const QString notData = dir_.filePath("notes.txt");
+  {
+    QFile f(notData);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("shopping list\n");
+  }
+  const QString out = dir_.filePath("report.pdf");
+  const struct {
+    const char* what;
+    QStringList args;
+    const char* lang;
+    int code;
+    std::string err;   // on stderr, after "vemo-monitoring: "
+    QStringList text;  // in the report
+  } cases[] = {
+      {"written",
+       {"--report", data, "-o", out},
+       "C.UTF-8",
+       0,
+       "",
+       {"Page 1 of", "Parameter 1: A4711", "86.000",
+        QString::fromUtf8("Limits: 85.00 … 87.00 (from the file header)")}},
+      {"decimal commas",
+       {"--report", data, "-o", out},
+       "de_DE.UTF-8",
+       0,
+       "",
+       {"86,000", QString::fromUtf8("Limits: 85,00 … 87,00 (from the file header)")}},
+      {"a missing file",
+       {"--report", data, dir_.filePath("gone.dat"), "-o", out},
+       "C.UTF-8",
+       1,
+       dir_.filePath("gone.dat").toStdString() + ": ",
+       {}},
+      {"not a data file",
+       {"--report", notData, "-o", out},
+       "C.UTF-8",
+       1,
+       notData.toStdString() + ": line 1: not a data file",
+       {}},
+      {"an unwritable report",
+       {"--report", data, "-o", dir_.filePath("no/such/r.pdf")},
+       "C.UTF-8",
+       1,
+       "the report cannot be written to " + dir_.filePath("no/such/r.pdf").toStdString(),
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(out);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name :
+         {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "LC_ALL", "LC_NUMERIC", "LANGUAGE"})
+      env.remove(name);
+    env.insert("LANG", c.lang);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program_, c.args);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), c.code);
+    const std::string err = p.readAllStandardError().toStdString();
+    if (c.code != 0) {
+      EXPECT_NE(err.find("vemo-monitoring: " + c.err), std::string::npos) << err;
+      EXPECT_FALSE(QFileInfo::exists(out));
+      EXPECT_FALSE(QFileInfo::exists(dir_.filePath("no/such/r.pdf")));
+      continue;
+    }
+    ASSERT_TRUE(QFileInfo::exists(out)) << err;
+    QProcess text;
+    text.start("pdftotext", {"-layout", out, "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString pdf = QString::fromUtf8(text.readAllStandardOutput());
+    for (const QString& t : c.text) EXPECT_TRUE(pdf.contains(t)) << t.toStdString() << "\n" << pdf.toStdString();
+  }
+}
+
 TEST_F(ProgramProcess, AChosenStationIsCreatedAndTheProgramFolderStaysAsItWas) {
   ASSERT_TRUE(CopyBundles(dir_.path().toStdString()));
   const QStringList before = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
