@@ -88,9 +88,10 @@ void DrawXNumber(QPainter& p, const QRectF& area, double x, double value) {
 
 // Appends a point to a trace; a level stretch (a limit that stays) ends in its last point
 // instead of growing by one point per value: the same picture for a fraction of the drawing.
-void Extend(QPolygonF& line, const QPointF& point) {
+// Points before `from` (the start of the stretch being drawn) are left as they are.
+void Extend(QPolygonF& line, const QPointF& point, int from = 0) {
   const int n = int(line.size());
-  if (n >= 2 && line[n - 1].y() == point.y() && line[n - 2].y() == point.y()) {
+  if (n - 2 >= from && line[n - 1].y() == point.y() && line[n - 2].y() == point.y()) {
     line[n - 1] = point;
     return;
   }
@@ -106,7 +107,7 @@ double Luminance(QColor c) {
 // A trace in a colour close to the plot's background (a red limit on a red plot), or of
 // nearly its lightness (a blue line on red), gets an outline in black or white, whichever
 // stands out from the background.
-void DrawTrace(QPainter& p, const QPolygonF& line, const QPen& pen, QColor background) {
+void DrawTrace(QPainter& p, const QPointF* points, int count, const QPen& pen, QColor background) {
   const QColor c = pen.color();
   const int dr = c.red() - background.red(), dg = c.green() - background.green(), db = c.blue() - background.blue();
   const double lc = Luminance(c) + 0.05, lb = Luminance(background) + 0.05;
@@ -115,10 +116,10 @@ void DrawTrace(QPainter& p, const QPolygonF& line, const QPen& pen, QColor backg
     halo.setWidthF(pen.widthF() + 3);
     halo.setColor(qGray(background.rgb()) < 140 ? Qt::white : Qt::black);
     p.setPen(halo);
-    p.drawPolyline(line);
+    p.drawPolyline(points, count);
   }
   p.setPen(pen);
-  p.drawPolyline(line);
+  p.drawPolyline(points, count);
 }
 
 void DrawTitles(QPainter& p, const QWidget* w, const QRectF& area, const QString& title, const QString& xTitle,
@@ -307,6 +308,15 @@ void StripChart::trim() {
   if (int(times_.size()) >= 2 * shown()) times_.erase(times_.begin(), times_.begin() + firstShown(times_));
 }
 
+double StripChart::MedianStep(int first, int count) {
+  steps_.clear();
+  for (int i = 1; i < count; ++i) steps_.push_back(times_[std::size_t(first + i)] - times_[std::size_t(first + i - 1)]);
+  if (steps_.size() < 2) return 0;
+  auto middle = steps_.begin() + std::ptrdiff_t(steps_.size() / 2);
+  std::nth_element(steps_.begin(), middle, steps_.end());
+  return *middle;
+}
+
 double StripChart::placePoints(int count) {
   xs_.resize(std::size_t(count));
   const QRectF& area = area_;
@@ -421,7 +431,18 @@ void StripChart::paintEvent(QPaintEvent*) {
   // without smoothing, which looks the same and costs a fraction.
   const bool dense = count > int(area.width()) / 2;
   lines_.resize(std::size_t(traces_));
+  stretches_.resize(std::size_t(traces_));
   auto y = [&](double v) { return area.bottom() - (v - min) / (max - min) * area.height(); };
+  // A gap in the values' times (a sensor lost for a while, a pause) stays open instead of a
+  // line through values never measured: a step over three times the usual one, and over a
+  // second (values read in one turn share a time, and turns come late by some milliseconds),
+  // ends a stretch.
+  const int first = firstShown(data_[0]);
+  const bool timed = xTime_ && times_.size() == data_[0].size() && count > 2;
+  const double gap = timed ? std::max(1.0, 3 * MedianStep(first, count)) : 0;
+  auto gapBefore = [&](int i) {
+    return timed && gap > 0 && i > 0 && times_[std::size_t(first + i)] - times_[std::size_t(first + i - 1)] > gap;
+  };
   // The first trace (the measured value) is drawn last, over the others.
   for (int t = traces_ - 1; t >= 0; --t) {
     const double* d = data_[t].data() + firstShown(data_[t]);
@@ -430,10 +451,14 @@ void StripChart::paintEvent(QPaintEvent*) {
     line.reserve(dense ? 2 * int(area.width()) + 2 : count + 1);
     // One value on a time axis: a level line across the plot, as wide as the history it is.
     if (count == 1 && xTime_) line << QPointF(area.left(), y(d[0]));
+    std::vector<int>& starts = stretches_[std::size_t(t)];
+    starts.assign(1, 0);
     for (int i = 0; i < count;) {
       const double x = xs_[std::size_t(i)];
+      if (gapBefore(i)) starts.push_back(int(line.size()));
+      const int from = starts.back();
       if (!dense) {
-        Extend(line, QPointF(x, y(d[i++])));
+        Extend(line, QPointF(x, y(d[i++])), from);
         continue;
       }
       double lo = d[i], hi = d[i];
@@ -442,11 +467,14 @@ void StripChart::paintEvent(QPaintEvent*) {
         lo = std::min(lo, d[i]);
         hi = std::max(hi, d[i]);
       }
-      Extend(line, QPointF(column, y(lo)));
-      if (hi != lo) Extend(line, QPointF(column, y(hi)));
+      Extend(line, QPointF(column, y(lo)), from);
+      if (hi != lo) Extend(line, QPointF(column, y(hi)), from);
     }
+    const QPen pen = dense ? QPen(traceColor(t), 1) : QPen(traceColor(t), 1.5);
     p.setRenderHint(QPainter::Antialiasing, !dense);
-    DrawTrace(p, line, dense ? QPen(traceColor(t), 1) : QPen(traceColor(t), 1.5), plotBg_);
+    starts.push_back(int(line.size()));
+    for (std::size_t k = 0; k + 1 < starts.size(); ++k)
+      DrawTrace(p, line.constData() + starts[k], starts[k + 1] - starts[k], pen, plotBg_);
   }
   p.setClipping(false);
   p.setPen(Qt::gray);

@@ -100,6 +100,10 @@ class StripChart : public QWidget {
   // Where the last picture put each point of a trace, in the widget's coordinates (a level
   // stretch is one line from its first to its last point).
   QPolygonF drawn(int index) const;
+  // The stretches a trace was drawn in: more than one where its times leave a gap.
+  int drawnStretches(int index) const {
+    return index < int(stretches_.size()) ? std::max(0, int(stretches_[std::size_t(index)].size()) - 1) : 0;
+  }
   // The numbers under the x axis and the axis title of the last picture.
   std::vector<double> xNumbers() const { return xNumbers_; }
   QString xAxisTitle() const { return xTime_ ? timeTitle_ : xTitle_; }
@@ -166,6 +170,9 @@ class StripChart : public QWidget {
   std::vector<std::vector<double>> data_;
   // Each point's time (seconds), as data_; empty for points appended without one.
   std::vector<double> times_;
+  // The middle of the shown points' steps in time (0 for fewer than three points).
+  double MedianStep(int first, int count);
+  std::vector<double> steps_;
   // Of the last picture: the x of each shown point, the x numbers and their pixels, the time
   // axis's title, and the traces as drawn.
   std::vector<double> xs_;
@@ -174,6 +181,7 @@ class StripChart : public QWidget {
   QString timeTitle_;
   double axisSpan_ = 0, axisWidth_ = 0;  // what the x numbers were placed for
   std::vector<QPolygonF> lines_;
+  std::vector<std::vector<int>> stretches_;  // per trace: where each stretch of lines_ begins, and its end
 };
 
 // Graph of x/y plots on manual or automatic axes.

@@ -155,7 +155,10 @@ TEST(Charts, PointsStandAtTheirTimesNotAtTheirCount) {
   ASSERT_EQ(gf.size(), 20);
   for (int i = 0; i < 20; ++i) EXPECT_NEAR(gf[i].x(), xAt(times[i]), 1e-6) << i;
   EXPECT_LT(gf[9].x() - area.left(), 1) << "ten values in a tenth of a second of a minute";
-  EXPECT_EQ(chart.drawn(1).size(), 2) << "a limit that stays is one line";
+  // The minute without values stays open: two stretches, a limit that stays one line in each.
+  EXPECT_EQ(chart.drawnStretches(0), 2);
+  EXPECT_EQ(chart.drawnStretches(1), 2);
+  EXPECT_EQ(chart.drawn(1).size(), 4) << "a limit that stays is one line a stretch";
   EXPECT_EQ(chart.xAxisTitle().toStdString(), "seconds ago");
   EXPECT_EQ(chart.xNumbers().back(), 60);
 
@@ -167,6 +170,32 @@ TEST(Charts, PointsStandAtTheirTimesNotAtTheirCount) {
   ASSERT_EQ(back.size(), 20);
   for (int i = 1; i < 20; ++i) EXPECT_GE(back[i].x(), back[i - 1].x()) << i;
   EXPECT_EQ(back[19].x(), area.right());
+}
+
+// What counts as a gap: a step over three times the usual one and over a second. A sensor
+// lost for 6 s of a 1 s interval leaves one; turns of a triggered run late by 50 ms, or
+// values of one turn sharing their time, leave none.
+TEST(Charts, OnlyAGapInTheValuesTimesBreaksTheTrace) {
+  const struct {
+    const char* what;
+    std::vector<double> times;
+    int stretches;
+  } cases[] = {
+      {"1 s interval", {0, 1, 2, 3, 4, 5}, 1},
+      {"1 s interval, 6 s lost", {0, 1, 2, 3, 9, 10, 11}, 2},
+      {"triggered, a late turn", {0, 0, 0.02, 0.02, 0.09, 0.09, 0.11, 0.11}, 1},
+      {"triggered, paused twice", {0, 0.01, 0.02, 5, 5.01, 5.02, 20, 20.01}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StripChart chart;
+    TrendChart(chart);
+    std::vector<double> points;
+    for (std::size_t i = 0; i < c.times.size(); ++i) points.insert(points.end(), {i % 2 ? 84.0 : 86.0, 90, 80});
+    chart.setPoints(points.data(), int(points.size()), c.times.data());
+    Picture(chart);
+    for (int t = 0; t < 3; ++t) EXPECT_EQ(chart.drawnStretches(t), c.stretches) << "trace " << t;
+  }
 }
 
 // Before the history is full, only what was measured is drawn: no line from the plot's
