@@ -57,7 +57,9 @@ TEST_F(StationDurability, EveryWriteIsSyncedWithinASecondAndEveryRenameSyncsItsF
     if (c.name == "write") writes[c.path].push_back(c.time);
     if (c.name == "fdatasync" || c.name == "fsync") syncs[c.path].push_back(c.time);
   }
-  ASSERT_EQ(writes.size(), 2u) << "the two data files' writes";
+  std::string written;
+  for (const auto& [file, times] : writes) written += "\n  " + file + ": " + std::to_string(times.size()) + " writes";
+  ASSERT_EQ(writes.size(), 2u) << "the two data files' writes" << written;
   for (const auto& [file, times] : writes) {
     EXPECT_GT(times.size(), 100u) << file;
     const std::vector<double>& synced = syncs[file];
