@@ -69,7 +69,7 @@ std::string ReadHistorianSettings(const std::string& path, HistorianSettings* se
     else if (key == "keep_alive")
       ok = ReadNumber(value, 5, 3600, &s.broker.keepAliveSeconds);
     else if (key == "share_group")
-      ok = !value.empty() && value.find_first_of("/+#") == std::string::npos, s.shareGroup = value;
+      ok = value.find_first_of("/+#") == std::string::npos, s.shareGroup = value;
     else if (key == "topic_root")
       ok = !value.empty() && value.find_first_of("+#") == std::string::npos && value.back() != '/', s.topicRoot = value;
     else if (key == "spool")

@@ -18,6 +18,10 @@ struct HistorianSettings {
   // password, keep_alive (seconds).
   BrokerSettings broker;
   // Historians of one group share the stations' values: each value goes to one of them.
+  // Empty: a plain subscription, for a plant with one historian. mosquitto 2.0 keeps a
+  // session's plain subscriptions through its own restart, but not its shared ones: a
+  // value published after the broker came back and before the historian is connected
+  // again reaches no historian of a group.
   std::string shareGroup = "vemo-historians";
   // The stations' topics are <topic_root>/<station>/…: the station's topic prefix is
   // <topic_root>/<station> (the station's default prefix is vemo/<station>).

@@ -56,7 +56,8 @@ class Historian {
     if (std::string why = spool_.Open(s_.spool); !why.empty()) return Log("%s", why.c_str()), 1;
     LoadRuns();
     const std::string root = s_.topicRoot;
-    filters_ = {"$share/" + s_.shareGroup + "/" + root + "/+/sensor/+/value",
+    const std::string share = s_.shareGroup.empty() ? "" : "$share/" + s_.shareGroup + "/";
+    filters_ = {share + root + "/+/sensor/+/value",
                 // Every historian of the group needs every run message: not shared.
                 root + "/+/run"};
     Log("spool %s holds %lld bytes; listening to %s:%d as %s", s_.spool.c_str(), spool_.size(), s_.broker.host.c_str(),

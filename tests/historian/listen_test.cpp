@@ -116,11 +116,14 @@ class HistorianProcess {
 };
 
 class HistorianListens : public HistorianTest {
- protected:
-  void SetUp() override {
+ public:
+  void SetUp() override { Begin("vemo-historians"); }
+  void Begin(const std::string& shareGroup) {
     HistorianTest::SetUp();
     if (HasFatalFailure()) return;
     dir_ = TestFolderPath();
+    for (const char* old : {"historian.log", "mosquitto.db", "spool", "spool.runs"})
+      std::filesystem::remove(dir_ + "/" + old);  // of an earlier round (--gtest_repeat)
     broker_ = std::make_unique<TestBroker>(dir_);
     ASSERT_TRUE(broker_->Start()) << broker_->log();
     const std::string config = WriteTestFile(
@@ -128,7 +131,7 @@ class HistorianListens : public HistorianTest {
                               "\nbroker_host = 127.0.0.1\nbroker_port = " + std::to_string(broker_->port()) +
                               "\nclient_id = historian-1\nkeep_alive = 5\n"
                               "spool = " +
-                              dir_ + "/spool\n");
+                              dir_ + "/spool\nshare_group = " + shareGroup + "\n");
     historian_ = std::make_unique<HistorianProcess>(config, dir_ + "/historian.log");
     historian_->Start();
     ASSERT_TRUE(LogShows("subscribed to")) << historian_->log();
@@ -157,7 +160,7 @@ class HistorianListens : public HistorianTest {
     EXPECT_EQ(Query("SELECT count(*) || ' ' || count(DISTINCT (run_id, seq)) || ' ' || count(DISTINCT run_id) || ' ' "
                     "|| min(seq) || ' ' || max(seq) FROM sensor_values"),
               std::to_string(rows) + " " + std::to_string(rows) + " 2 1 " + std::to_string(rows / 2))
-        << historian_->log();
+        << historian_->log() << broker_->log();
     EXPECT_EQ(
         Query("SELECT string_agg(DISTINCT st.name || ' ' || se.number || ' ' || se.name || ' ' || r.started_at, "
               "', ') FROM runs r JOIN sensors se ON se.id = r.sensor_id JOIN stations st ON st.id = se.station_id"),
@@ -193,17 +196,34 @@ TEST_F(HistorianListens, AHistorianKilledMidStreamLosesAndDoublesNothing) {
   ExpectEveryValueOnce(8000);
 }
 
-TEST_F(HistorianListens, ABrokerRestartedMidStreamLosesAndDoublesNothing) {
-  station_->Values(1, 3000);
-  ASSERT_TRUE(station_->AllConfirmed());
-  broker_->Stop();  // the historian's session and the values queued for it are kept on disk
-  EXPECT_LT(Stored(), 6000) << "the broker was stopped too late to prove anything";
-  ASSERT_TRUE(LogShows("the broker is away")) << historian_->log();
-  ASSERT_TRUE(broker_->Start()) << broker_->log();
-  station_->Values(3001, 4000);
-  ASSERT_TRUE(station_->AllConfirmed(15s));
-  ExpectEveryValueOnce(8000);
-  EXPECT_NE(historian_->log().find("its session was kept"), std::string::npos) << historian_->log();
+void RestartTheBrokerMidStream(HistorianListens& t, bool shared) {
+  t.station_->Values(1, 3000);
+  ASSERT_TRUE(t.station_->AllConfirmed());
+  t.broker_->Stop();  // the historian's session and the values queued for it are kept on disk
+  EXPECT_LT(t.Stored(), 6000) << "the broker was stopped too late to prove anything";
+  ASSERT_TRUE(t.LogShows("the broker is away")) << t.historian_->log();
+  ASSERT_TRUE(t.broker_->Start()) << t.broker_->log();
+  // mosquitto 2.0 brings back a session's plain subscription with it, not a shared one:
+  // values published before the historian has subscribed again reach no one of a group.
+  if (shared) {
+    ASSERT_TRUE(t.LogShows("its session was kept")) << t.historian_->log();
+  }
+  t.station_->Values(3001, 4000);
+  ASSERT_TRUE(t.station_->AllConfirmed(15s));
+  t.ExpectEveryValueOnce(8000);
+  EXPECT_NE(t.historian_->log().find("its session was kept"), std::string::npos) << t.historian_->log();
+}
+
+TEST_F(HistorianListens, ABrokerRestartedMidStreamLosesAndDoublesNothing) { RestartTheBrokerMidStream(*this, true); }
+
+class HistorianListensAlone : public HistorianListens {
+ protected:
+  void SetUp() override { Begin(""); }
+};
+
+TEST_F(HistorianListensAlone, ABrokerRestartedMidStreamLosesAndDoublesNothingWithoutASharedSubscription) {
+  EXPECT_NE(historian_->log().find("subscribed to vemo/+/sensor/+/value"), std::string::npos) << historian_->log();
+  RestartTheBrokerMidStream(*this, false);
 }
 
 TEST_F(HistorianListens, ValuesThatComeWhileTheDatabaseIsAwayAreSpooledAndStoredOnceItIsBack) {
