@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fstream>
 
@@ -16,6 +19,24 @@ std::string Trim(const std::string& s) {
   if (a == std::string::npos) return "";
   return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
 }
+
+bool ReadNumber(const std::string& text, int least, int most, int* out) {
+  int v = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || v < least || v > most) return false;
+  *out = v;
+  return true;
+}
+
+std::string HostName() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0 || !name[0]) return "localhost";
+  return name;
+}
+
+constexpr const char* kKeys =
+    "database, broker_host, broker_port, client_id, user, password, keep_alive, share_group, topic_root, spool, "
+    "batch_values, batch_ms";
 }  // namespace
 
 std::string ReadHistorianSettings(const std::string& path, HistorianSettings* settings) {
@@ -30,15 +51,44 @@ std::string ReadHistorianSettings(const std::string& path, HistorianSettings* se
     const std::string key = eq == std::string::npos ? line : Trim(line.substr(0, eq));
     const std::string where = path + ", line " + std::to_string(number) + ": ";
     if (eq == std::string::npos) return where + "\"" + key + "\" is no setting (key = value).";
-    if (key != "database") return where + "unknown setting \"" + key + "\" (the settings are: database).";
-    settings->database = Trim(line.substr(eq + 1));
+    const std::string value = Trim(line.substr(eq + 1));
+    HistorianSettings& s = *settings;
+    bool ok = true;
+    if (key == "database")
+      s.database = value;
+    else if (key == "broker_host")
+      s.broker.host = value;
+    else if (key == "broker_port")
+      ok = ReadNumber(value, 1, 65535, &s.broker.port);
+    else if (key == "client_id")
+      s.broker.clientId = value;
+    else if (key == "user")
+      s.broker.user = value;
+    else if (key == "password")
+      s.broker.password = value;
+    else if (key == "keep_alive")
+      ok = ReadNumber(value, 5, 3600, &s.broker.keepAliveSeconds);
+    else if (key == "share_group")
+      ok = value.find_first_of("/+#") == std::string::npos, s.shareGroup = value;
+    else if (key == "topic_root")
+      ok = !value.empty() && value.find_first_of("+#") == std::string::npos && value.back() != '/', s.topicRoot = value;
+    else if (key == "spool")
+      ok = !value.empty(), s.spool = value;
+    else if (key == "batch_values")
+      ok = ReadNumber(value, 1, 100000, &s.batchValues);
+    else if (key == "batch_ms")
+      ok = ReadNumber(value, 1, 10000, &s.batchMs);
+    else
+      return where + "unknown setting \"" + key + "\" (the settings are: " + kKeys + ").";
+    if (!ok) return where + "\"" + value + "\" is no value for " + key + ".";
   }
+  if (settings->broker.clientId.empty()) settings->broker.clientId = "vemo-historian-" + HostName();
   if (settings->database.empty()) return "the settings file " + path + " names no database (database = …).";
   struct stat info {};
-  if (HoldsPassword(settings->database) && ::stat(path.c_str(), &info) == 0 &&
+  if ((HoldsPassword(settings->database) || !settings->broker.password.empty()) && ::stat(path.c_str(), &info) == 0 &&
       (info.st_mode & (S_IRGRP | S_IROTH | S_IWGRP | S_IWOTH)) != 0)
     return "the settings file " + path +
-           " holds the database's password and other users can read or change it; make it readable by its owner "
+           " holds a password and other users can read or change it; make it readable by its owner "
            "only (chmod 600).";
   return "";
 }

@@ -1,6 +1,8 @@
-// vemo-historian: stores the stations' values in the plant's database. So far it imports
-// recorded data files.
+// vemo-historian: stores the stations' values in the plant's database, as they come from
+// the broker or from recorded data files.
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <cstring>
@@ -9,14 +11,17 @@
 
 #include "historian/file_import.h"
 #include "historian/historian_settings.h"
+#include "historian/listener.h"
 #include "historian/schema.h"
 
 namespace {
 
 const char kUsage[] =
-    "Usage: vemo-historian [--config FILE] [--station NAME] [--skip-damaged] --import FILE...\n"
+    "Usage: vemo-historian [--config FILE]\n"
+    "       vemo-historian [--config FILE] [--station NAME] [--skip-damaged] --import FILE...\n"
     "       vemo-historian [--config FILE] --migrate\n"
-    "Stores recorded data files of a station in the plant's database, each value once.\n"
+    "Stores the stations' values in the plant's database, each value once: as the broker\n"
+    "brings them (until ended by SIGTERM or SIGINT), or from recorded data files.\n"
     "  --config FILE    settings file (default /etc/vemo-monitoring/historian.conf)\n"
     "  --station NAME   the station the files come from (default: this host's name)\n"
     "  --skip-damaged   store a file's readable lines even if others cannot be read\n"
@@ -27,6 +32,9 @@ int Fail(const std::string& message) {
   std::fprintf(stderr, "vemo-historian: %s\n", message.c_str());
   return 1;
 }
+
+volatile std::sig_atomic_t stopped = 0;
+void Stop(int) { stopped = 1; }
 
 std::string HostName() {
   char name[256] = {};
@@ -69,13 +77,21 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (importing == migrating || (importing && files.empty()) || options.station.empty()) {
+  if ((importing && migrating) || (importing && files.empty()) || options.station.empty()) {
     std::fputs(kUsage, stderr);
     return 2;
   }
 
   HistorianSettings settings;
   if (const std::string why = ReadHistorianSettings(config, &settings); !why.empty()) return Fail(why);
+  if (!importing && !migrating) {
+    struct sigaction action {};
+    action.sa_handler = Stop;  // no SA_RESTART: a wait ends at once
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+    std::setvbuf(stderr, nullptr, _IOLBF, 0);
+    return Listen(settings, &stopped);
+  }
   ValueStore store;
   if (const std::string why = store.Open(settings.database); !why.empty()) return Fail(why);
   if (migrating) {

@@ -100,6 +100,13 @@ std::string ValueStore::Open(const std::string& conninfo) {
   return why;
 }
 
+void ValueStore::Close() {
+  db_ = PgConnection();
+  months_.clear();
+}
+
+bool ValueStore::Healthy() const { return db_.open() && PQstatus(db_.get()) == CONNECTION_OK; }
+
 std::string ValueStore::FindRun(const RunKey& key, const RunFacts& facts, RunIds* ids) {
   std::string parameters = "{", labels = "{";
   for (const datafile::HeaderParameter& p : facts.parameters) {

@@ -60,6 +60,10 @@ class ValueStore {
   // Connects and brings the tables up to date. "" or why not.
   std::string Open(const std::string& conninfo);
   PgConnection& db() { return db_; }
+  // Ends the connection (Open makes a new one).
+  void Close();
+  // Whether the connection is there and has not broken.
+  bool Healthy() const;
 
   // The run of `key`, made with `facts` the first time it is met. Inside or outside a
   // transaction; a run made inside one goes with it.

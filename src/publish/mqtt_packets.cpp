@@ -103,6 +103,24 @@ void AppendConnect(std::string& out, const Connect& c) {
   out.append(body);
 }
 
+void AppendSubscribe(std::string& out, std::uint16_t packetId, const std::vector<std::string>& filters, int qos) {
+  std::size_t body = 2;
+  for (const std::string& f : filters) body += 2 + f.size() + 1;
+  out.push_back(char(0x82));  // the flags 3.1.1 requires of SUBSCRIBE
+  AppendLength(out, body);
+  AppendU16(out, packetId);
+  for (const std::string& f : filters) {
+    AppendString(out, f);
+    out.push_back(char(qos));
+  }
+}
+
+void AppendPubAck(std::string& out, std::uint16_t packetId) {
+  out.push_back(char(0x40));
+  out.push_back(2);
+  AppendU16(out, packetId);
+}
+
 void AppendPingRequest(std::string& out) { out.append("\xC0\x00", 2); }
 void AppendDisconnect(std::string& out) { out.append("\xE0\x00", 2); }
 
@@ -150,6 +168,34 @@ std::string ConnAckText(int code) {
 int PubAckId(const Packet& p) {
   if (p.type != std::uint8_t(Type::PubAck) || p.body.size() != 2) return -1;
   return (std::uint8_t(p.body[0]) << 8) | std::uint8_t(p.body[1]);
+}
+
+bool ConnAckSessionPresent(const Packet& p) { return ConnAckCode(p) == 0 && (p.body[0] & 0x01); }
+
+bool ReadPublish(const Packet& p, Publish* out) {
+  if (p.type != std::uint8_t(Type::Publish) || p.body.size() < 2) return false;
+  out->qos = (p.flags >> 1) & 0x03;
+  out->dup = p.flags & 0x08;
+  out->retain = p.flags & 0x01;
+  if (out->qos == 3) return false;
+  const std::size_t topicLength = (std::uint8_t(p.body[0]) << 8) | std::uint8_t(p.body[1]);
+  std::size_t at = 2 + topicLength;
+  if (p.body.size() < at + (out->qos > 0 ? 2 : 0)) return false;
+  out->topic = p.body.substr(2, topicLength);
+  out->packetId = 0;
+  if (out->qos > 0) {
+    out->packetId = std::uint16_t((std::uint8_t(p.body[at]) << 8) | std::uint8_t(p.body[at + 1]));
+    at += 2;
+  }
+  out->payload = p.body.substr(at);
+  return true;
+}
+
+bool ReadSubAck(const Packet& p, std::uint16_t* packetId, std::string_view* codes) {
+  if (p.type != std::uint8_t(Type::SubAck) || p.body.size() < 3) return false;
+  *packetId = std::uint16_t((std::uint8_t(p.body[0]) << 8) | std::uint8_t(p.body[1]));
+  *codes = p.body.substr(2);
+  return true;
 }
 
 }  // namespace vemo::mqtt

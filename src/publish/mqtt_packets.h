@@ -1,11 +1,13 @@
-// The few MQTT 3.1.1 packets a publishing client speaks, written into and read from plain
-// byte buffers: no allocation per message beyond the buffer's growth, no system call.
+// The few MQTT 3.1.1 packets a publishing client and a subscribing one speak, written into
+// and read from plain byte buffers: no allocation per message beyond the buffer's growth, no
+// system call. Plain C++: the historian, which has no Qt, subscribes with it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vemo::mqtt {
 
@@ -33,8 +35,11 @@ bool AppendPublish(std::string& out, std::string_view topic, std::string_view pa
 void AppendConnect(std::string& out, const Connect& c);
 void AppendPingRequest(std::string& out);
 void AppendDisconnect(std::string& out);
+// SUBSCRIBE of these topic filters, each at this QoS.
+void AppendSubscribe(std::string& out, std::uint16_t packetId, const std::vector<std::string>& filters, int qos);
+void AppendPubAck(std::string& out, std::uint16_t packetId);
 
-enum class Type : std::uint8_t { ConnAck = 2, PubAck = 4 };
+enum class Type : std::uint8_t { ConnAck = 2, Publish = 3, PubAck = 4, SubAck = 9, PingResp = 13 };
 
 struct Packet {
   std::uint8_t type = 0;   // the high nibble of the first byte
@@ -55,5 +60,22 @@ int ConnAckCode(const Packet& p);
 std::string ConnAckText(int code);
 // The packet identifier a PUBACK confirms; -1 when malformed.
 int PubAckId(const Packet& p);
+// Whether a CONNACK says the broker kept the session (false when malformed).
+bool ConnAckSessionPresent(const Packet& p);
+
+// A PUBLISH from the broker; topic and payload point into the packet's body.
+struct Publish {
+  std::string_view topic;
+  std::string_view payload;
+  int qos = 0;
+  bool dup = false;
+  bool retain = false;
+  std::uint16_t packetId = 0;  // QoS 1 and 2 only
+};
+// False when the packet is no well-formed PUBLISH (QoS 3, no room for the identifier).
+bool ReadPublish(const Packet& p, Publish* out);
+// A SUBACK's packet identifier and its return codes (the granted QoS, 0x80 for a refused
+// filter); false when malformed.
+bool ReadSubAck(const Packet& p, std::uint16_t* packetId, std::string_view* codes);
 
 }  // namespace vemo::mqtt

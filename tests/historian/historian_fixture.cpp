@@ -35,7 +35,9 @@ std::filesystem::path TestFolder() {
 }
 }  // namespace
 
-const TestCluster& Cluster() { return cluster; }
+TestCluster& Cluster() { return cluster; }
+
+std::string TestFolderPath() { return TestFolder().string(); }
 
 void HistorianTest::SetUp() {
   ASSERT_TRUE(cluster.running()) << clusterError;

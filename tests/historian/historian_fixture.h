@@ -8,7 +8,7 @@
 
 #include "historian/test_cluster.h"
 
-const TestCluster& Cluster();
+TestCluster& Cluster();
 
 class HistorianTest : public ::testing::Test {
  protected:
@@ -21,6 +21,8 @@ class HistorianTest : public ::testing::Test {
   std::string conninfo_;
 };
 
+// The test's temporary folder (removed at the end of the test program).
+std::string TestFolderPath();
 // A file in the test's temporary folder with these bytes and this mode.
 std::string WriteTestFile(const std::string& name, const std::string& bytes, unsigned mode = 0644);
 

@@ -96,6 +96,14 @@ std::string TestCluster::Start(bool durable) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "initdb failed:\n" + Tail(folder_ + "/initdb.log");
 
   port_ = FreePort();
+  bin_ = bin;
+  durable_ = durable;
+  return Serve();
+}
+
+std::string TestCluster::Serve() {
+  const std::string bin = bin_, data = folder_ + "/data", log = folder_ + "/server.log";
+  int status = 0;
   std::vector<std::string> argv = {bin + "/postgres",
                                    "-D",
                                    data,
@@ -107,7 +115,7 @@ std::string TestCluster::Start(bool durable) {
                                    "listen_addresses=127.0.0.1",
                                    "-c",
                                    "max_connections=40"};
-  if (!durable)
+  if (!durable_)
     for (const char* setting : {"fsync=off", "synchronous_commit=off", "full_page_writes=off"})
       argv.insert(argv.end(), {"-c", setting});
   pid_ = Spawn(argv, uid_, gid_, folder_, log);
@@ -123,7 +131,20 @@ std::string TestCluster::Start(bool durable) {
   return "";
 }
 
+void TestCluster::Pause() { EndServer(); }
+
+std::string TestCluster::Resume() { return pid_ > 0 ? "" : Serve(); }
+
 void TestCluster::Stop() {
+  EndServer();
+  if (!folder_.empty()) {
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+    folder_.clear();
+  }
+}
+
+void TestCluster::EndServer() {
   if (pid_ > 0) {
     ::kill(pid_, SIGINT);  // fast shutdown: sessions are ended
     int status;
@@ -134,11 +155,6 @@ void TestCluster::Stop() {
       ::waitpid(pid_, &status, 0);
     }
     pid_ = -1;
-  }
-  if (!folder_.empty()) {
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-    folder_.clear();
   }
 }
 

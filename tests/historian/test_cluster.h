@@ -14,6 +14,10 @@ class TestCluster {
   // measurements); tests go without them.
   std::string Start(bool durable = false);
   void Stop();
+  // Stops the server and keeps its data; Resume starts it again on the same port (a
+  // database server that goes away and comes back).
+  void Pause();
+  std::string Resume();
   bool running() const { return pid_ > 0; }
   int port() const { return port_; }
 
@@ -25,7 +29,12 @@ class TestCluster {
   static int FreePort();
 
  private:
+  std::string Serve();
+  void EndServer();
+
   std::string folder_;
+  std::string bin_;
+  bool durable_ = false;
   int port_ = 0;
   pid_t pid_ = -1;
   uid_t uid_ = 0;

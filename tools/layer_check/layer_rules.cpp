@@ -37,7 +37,8 @@ const std::map<std::string, std::vector<std::string>> kMayUse = {
     // The viewer of recorded files reads what the monitor writes; nothing below it knows it.
     {"viewer", {"platform", "ui", "sensor", "scope", "calib", "monitor", "security", "datafile"}},
     // The historian is a program without windows: its store, and the data files it imports.
-    {"historian", {"datafile"}},
+    // It subscribes with the station's MQTT packets, which are plain C++ (no Qt).
+    {"historian", {"datafile", "publish/mqtt_packets.h"}},
     {"app", {"*"}},
 };
 
