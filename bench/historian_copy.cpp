@@ -3,7 +3,9 @@
 // again (all recognised and dropped), and of a file imported whole.
 // Arguments: values in all (default 1000000), values per batch (default 5000).
 
+#include <libpq-fe.h>
 #include <chrono>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -80,6 +82,20 @@ int main(int argc, char** argv) {
   if (!Batches(store, run, total, batch, start, "new values") ||
       !Batches(store, run, total, batch, start, "the same again"))
     return 1;
+  // What a value costs on disk, its table's share and its indexes' (after VACUUM, as a
+  // month's partition stands once written).
+  store.db().Exec("VACUUM ANALYZE sensor_values");
+  Result size;
+  if (store.db()
+          .Exec("SELECT sum(pg_table_size(c.oid)), sum(pg_indexes_size(c.oid)) FROM pg_inherits i "
+                "JOIN pg_class c ON c.oid = i.inhrelid WHERE i.inhparent = 'sensor_values'::regclass",
+                {}, &size)
+          .empty() &&
+      PQntuples(size.get()) == 1) {
+    const double table = std::atof(PQgetvalue(size.get(), 0, 0)), indexes = std::atof(PQgetvalue(size.get(), 0, 1));
+    std::printf("on disk: %.0f bytes a value (table %.0f, indexes %.0f)\n", (table + indexes) / double(total),
+                table / double(total), indexes / double(total));
+  }
 
   // A file of 200,000 lines imported whole, in one transaction.
   const std::string path = (std::filesystem::temp_directory_path() / "vemo-historian-bench.txt").string();
