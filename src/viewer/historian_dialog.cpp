@@ -48,7 +48,7 @@ HistorianDialog::HistorianDialog(const std::string& conninfo, QWidget* parent)
   form->addRow(QStringLiteral("S&ensors:"), sensors_);
   form->addRow(byRun_, runs_);
   form->addRow(byRange_, from_);
-  form->addRow(QStringLiteral("t&o:"), to_);
+  form->addRow(QStringLiteral("&Up to:"), to_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
   form->addRow(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

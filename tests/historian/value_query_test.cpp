@@ -14,6 +14,8 @@
 #include <ctime>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "historian/file_import.h"
 #include "historian/historian_fixture.h"
 #include "historian/test_cluster.h"
@@ -313,13 +315,24 @@ TEST_F(HistorianViewer, TheDialogListsWhatTheDatabaseHoldsAndAsksForARunOrTheLas
   EXPECT_EQ(dialog.Request().runs, std::vector<std::int64_t>{second_.run});
 }
 
-TEST_F(HistorianViewer, TheStationFoldersSettingsFileComesBeforeThePlants) {
+TEST_F(HistorianViewer, TheStationFoldersSettingsFileComesBeforeThePlantsAndAPasswordInItMustBeTheOwnersOnly) {
   EXPECT_EQ(viewer::HistorianSettingsFile(), historian::DefaultHistorianSettingsFile());
-  std::ofstream(path("historian.conf")) << "database = " << conninfo_ << "\n";
-  EXPECT_EQ(viewer::HistorianSettingsFile(), path("historian.conf"));
+  const std::string file = path("historian.conf");
+  std::ofstream(file) << "database = " << conninfo_ << "\n";
+  EXPECT_EQ(viewer::HistorianSettingsFile(), file);
   std::string conninfo;
-  EXPECT_EQ(historian::DatabaseOfSettingsFile(path("historian.conf"), &conninfo), "");
+  EXPECT_EQ(historian::DatabaseOfSettingsFile(file, &conninfo), "");
   EXPECT_EQ(conninfo, conninfo_);
+
+  std::ofstream(file) << "database = " << conninfo_ << " password=secret\n";
+  ::chmod(file.c_str(), 0644);
+  viewer::OpenHistorianFromMenu({});
+  ASSERT_FALSE(dialogs().shown.empty());
+  const std::string& said = dialogs().shown.back().text;
+  EXPECT_EQ(said.rfind("The historian's database is not known:\n", 0), 0u) << said;
+  EXPECT_NE(said.find(file + " holds a password and other users can read"), std::string::npos) << said;
+  EXPECT_EQ(said.find("secret"), std::string::npos);
+  EXPECT_EQ(Windows(), 0);
 }
 
 }  // namespace
