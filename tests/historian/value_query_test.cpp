@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QChart>
 #include <QComboBox>
@@ -21,7 +22,11 @@
 #include "historian/test_cluster.h"
 #include "historian/value_query.h"
 #include "historian/value_store.h"
+#include "platform/panel_registry.h"
+#include "platform/ui_runtime.h"
 #include "support/app_fixture.h"
+#include "ui/controls.h"
+#include "ui/panel_handles.h"
 #include "viewer/historian_dialog.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_window.h"
@@ -335,5 +340,22 @@ TEST_F(HistorianViewer, TheStationFoldersSettingsFileComesBeforeThePlantsAndAPas
   EXPECT_EQ(Windows(), 0);
 }
 
+}  // namespace
+}  // namespace vemo
+
+namespace vemo {
+namespace {
+// The station's View menu reads the database from the station folder's settings file.
+TEST_F(HistorianViewer, TheViewMenuOpensFromTheDatabaseOfTheStationsSettingsFile) {
+  std::ofstream(path("historian.conf")) << "database = host=127.0.0.1 port=" << TestCluster::FreePort()
+                                        << " dbname=plant connect_timeout=2\n";
+  auto* item = PanelOf(mainpanel)->root->findChild<QAction*>(CtrlInfoOf(MENUBAR_VIEW_OPENHISTORIAN)->name);
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->isEnabled());
+  item->trigger();
+  ASSERT_EQ(dialogs().shown.size(), 1u);
+  EXPECT_TRUE(Said("The historian's database cannot be read:\ncannot reach the database")) << dialogs().shown[0].text;
+  EXPECT_EQ(Windows(), 0);
+}
 }  // namespace
 }  // namespace vemo
