@@ -11,12 +11,12 @@
 #include <map>
 
 #include "historian/historian_settings.h"
+#include "historian/value_store.h"
 
 namespace vemo::historian {
 
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr int kChannels = datafile::kColumnKinds;
 // PostgreSQL counts time from 2000-01-01 00:00 UTC.
 constexpr std::int64_t kPgEpochUs = 946684800LL * 1000000;
 
@@ -103,6 +103,8 @@ std::string DatabaseOfSettingsFile(const std::string& path, std::string* conninf
 
 std::string ValueQuery::Open(const std::string& conninfo) {
   std::string why = db_.Open(conninfo);
+  // A read of a million values is a plain index scan: compiling it would cost more than it saves.
+  if (why.empty()) why = db_.Exec("SET jit = off");
   if (why.empty()) {
     Result r;
     if (!db_.Exec("SELECT 1 FROM sensor_values LIMIT 0", {}, &r).empty())
@@ -159,7 +161,11 @@ std::string ValueQuery::Runs(int sensorId, std::vector<RunRow>* out) {
 
 std::string ValueQuery::ReadRange(int sensorId, std::int64_t fromUs, std::int64_t toUs, std::vector<RunValues>* out) {
   // COPY takes no parameters: the numbers are written in.
-  const auto at = [](std::int64_t us) { return "to_timestamp(" + std::to_string(us) + " / 1000000.0)"; };
+  const auto at = [](std::int64_t us) {
+    std::string text = "'";
+    AppendUtcTime(text, us);
+    return text + "'::timestamptz";
+  };
   return Read(
       "SELECT " + std::string(kValueColumns) + " FROM sensor_values WHERE sensor_id = " + std::to_string(sensorId) +
           " AND measured_at >= " + at(fromUs) + " AND measured_at < " + at(toUs) + " ORDER BY measured_at, run_id, seq",

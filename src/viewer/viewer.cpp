@@ -135,10 +135,11 @@ ViewerWindow* OpenHistorianViewer(const HistorianRequest& request, const Station
   std::string why = query.Open(request.conninfo);
   std::vector<Recording> recordings;
   std::vector<FileLimits> limits;
-  for (std::size_t i = 0; why.empty() && i < std::max(request.runs.size(), request.sensors.size()); ++i) {
+  const bool byRun = !request.runs.empty();  // else the sensors' time range
+  for (std::size_t i = 0; why.empty() && i < (byRun ? request.runs.size() : request.sensors.size()); ++i) {
     std::vector<historian::RunValues> runs;
-    why = request.runs.empty() ? query.ReadRange(request.sensors[i], request.fromUs, request.toUs, &runs)
-                               : query.ReadRun(request.runs[i], &runs);
+    why = byRun ? query.ReadRun(request.runs[i], &runs)
+                : query.ReadRange(request.sensors[i], request.fromUs, request.toUs, &runs);
     if (why.empty()) AddHistorianRuns(std::move(runs), station, &recordings, &limits);
   }
   QApplication::restoreOverrideCursor();
@@ -147,8 +148,8 @@ ViewerWindow* OpenHistorianViewer(const HistorianRequest& request, const Station
     return nullptr;
   }
   if (recordings.empty()) {
-    MessagePopup(title, request.runs.empty() ? "The historian holds no values of the sensor(s) in that time range."
-                                             : "The historian holds no values of that run.");
+    MessagePopup(title, byRun ? "The historian holds no values of that run."
+                              : "The historian holds no values of the sensor(s) in that time range.");
     return nullptr;
   }
   auto* window = new ViewerWindow(std::move(recordings), std::move(limits));

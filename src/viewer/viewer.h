@@ -10,6 +10,8 @@
 
 namespace vemo::viewer {
 
+class ViewerWindow;
+
 // View → Open recording…: asks for one or more data files, starting in the station's data
 // folder, and opens one window over them. Only reads files: a run goes on meanwhile.
 void OpenRecordingFromMenu(const StationKnowledge& station);
@@ -35,7 +37,6 @@ void OpenHistorianFromMenu(const StationKnowledge& station);
 // Reads the values with a busy cursor and opens one window over them, a recording for each
 // run they belong to, judged by the run's limits (else as a file of its sensor would be).
 // Nothing, after a message, when the database cannot be read or holds no values there.
-class ViewerWindow;
 ViewerWindow* OpenHistorianViewer(const HistorianRequest& request, const StationKnowledge& station = {});
 // Each run read as the viewer shows it: named by station, sensor and start, limits from the
 // run where it has them.
