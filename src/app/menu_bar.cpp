@@ -88,6 +88,8 @@ const CallbackRow kRows[] = {
     // In the View menu, which a run never dims: looking back only reads files.
     {"CBF_MenuBarViewData", EVENT_COMMIT, [] { viewer::OpenRecordingFromMenu(StationKnowledgeNow()); },
      MENUBAR_VIEW_OPENRECORDING},
+    {"CBF_MenuBarViewData", EVENT_COMMIT, [] { viewer::OpenHistorianFromMenu(StationKnowledgeNow()); },
+     MENUBAR_VIEW_OPENHISTORIAN},
     {"CBF_MenuBarHelp", EVENT_COMMIT, ShowGuide, MENUBAR_HELP_GUIDE},
     {"CBF_MenuBarHelp", EVENT_COMMIT, [] { MessagePopup("About VEMO Monitoring", AboutText()); }, MENUBAR_HELP_ABOUT},
 };

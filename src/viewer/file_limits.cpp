@@ -12,6 +12,7 @@ const char* SourceText(LimitsSource source) {
     case LimitsSource::Header: return "from the file header";
     case LimitsSource::Station: return "from the station's settings";
     case LimitsSource::Entered: return "entered";
+    case LimitsSource::Historian: return "from the historian";
     case LimitsSource::None: break;
   }
   return "none";

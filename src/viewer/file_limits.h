@@ -13,14 +13,15 @@
 
 namespace vemo::viewer {
 
-enum class LimitsSource { None, Header, Station, Entered };
+enum class LimitsSource { None, Header, Station, Entered, Historian };
 
 struct FileLimits {
   Limits limits;
   LimitsSource source = LimitsSource::None;
 };
 
-// "from the file header", "from the station's settings", "entered", "none".
+// "from the file header", "from the station's settings", "entered", "from the historian",
+// "none".
 const char* SourceText(LimitsSource source);
 
 // What the station knows when it opens the viewer: where its data files are and each

@@ -4,9 +4,14 @@
 #include <QProgressDialog>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <memory>
 
 #include "platform/dialogs.h"
+#include "platform/files.h"
+#include "viewer/clock_changes.h"
+#include "viewer/historian_dialog.h"
 #include "viewer/viewer_window.h"
 
 namespace vemo::viewer {
@@ -90,6 +95,80 @@ bool OpenViewer(const std::vector<std::string>& paths, const StationKnowledge& s
 
 void OpenRecordingFromMenu(const StationKnowledge& station) {
   OpenViewer(FilesSelectPopup(station.dataFolder, "Data files (*.dat *.txt);;All files (*)", kTitle), station);
+}
+
+std::string HistorianSettingsFile() {
+  const std::filesystem::path own = std::filesystem::path(GetProjectDir()) / "historian.conf";
+  std::error_code ec;
+  return std::filesystem::exists(own, ec) ? own.string() : historian::DefaultHistorianSettingsFile();
+}
+
+void AddHistorianRuns(std::vector<historian::RunValues> runs, const StationKnowledge& station,
+                      std::vector<Recording>* recordings, std::vector<FileLimits>* limits) {
+  for (historian::RunValues& run : runs) {
+    Recording& r = run.recording;
+    // A name without a folder: the legend and the report show it as a file's name.
+    const std::time_t start = std::time_t(run.startUs / 1000000);
+    std::tm fields{};
+    localtime_r(&start, &fields);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H.%M.%S", &fields);
+    r.path = run.station + " " + r.sensorName + " run " + when;
+    MakeAxisTimes(r);
+    FileLimits l;
+    if (run.lowerLimit || run.upperLimit) {
+      if (run.lowerLimit) l.limits.lower = *run.lowerLimit;
+      if (run.upperLimit) l.limits.upper = *run.upperLimit;
+      l.source = LimitsSource::Historian;
+    } else {
+      l = LimitsForFile(r, station.sensors);
+    }
+    recordings->push_back(std::move(r));
+    limits->push_back(l);
+  }
+}
+
+ViewerWindow* OpenHistorianViewer(const HistorianRequest& request, const StationKnowledge& station) {
+  const char* const title = "Open from historian";
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  historian::ValueQuery query;
+  std::string why = query.Open(request.conninfo);
+  std::vector<Recording> recordings;
+  std::vector<FileLimits> limits;
+  const bool byRun = !request.runs.empty();  // else the sensors' time range
+  for (std::size_t i = 0; why.empty() && i < (byRun ? request.runs.size() : request.sensors.size()); ++i) {
+    std::vector<historian::RunValues> runs;
+    why = byRun ? query.ReadRun(request.runs[i], &runs)
+                : query.ReadRange(request.sensors[i], request.fromUs, request.toUs, &runs);
+    if (why.empty()) AddHistorianRuns(std::move(runs), station, &recordings, &limits);
+  }
+  QApplication::restoreOverrideCursor();
+  if (!why.empty()) {
+    MessagePopup(title, "The historian's values cannot be read:\n" + why);
+    return nullptr;
+  }
+  if (recordings.empty()) {
+    MessagePopup(title, byRun ? "The historian holds no values of that run."
+                              : "The historian holds no values of the sensor(s) in that time range.");
+    return nullptr;
+  }
+  auto* window = new ViewerWindow(std::move(recordings), std::move(limits));
+  window->show();
+  return window;
+}
+
+void OpenHistorianFromMenu(const StationKnowledge& station) {
+  const char* const title = "Open from historian";
+  const std::string settings = HistorianSettingsFile();
+  HistorianRequest request;
+  if (std::string why = historian::DatabaseOfSettingsFile(settings, &request.conninfo); !why.empty()) {
+    MessagePopup(title, "The historian's database is not known:\n" + why);
+    return;
+  }
+  HistorianDialog dialog(request.conninfo);
+  if (!dialog.Load()) return;
+  if (!dialog.Ask(&request)) return;
+  OpenHistorianViewer(request, station);
 }
 
 int RunViewerOnly(const std::vector<std::string>& paths) {

@@ -1,12 +1,16 @@
 // Opening recorded data files in viewer windows; the toolkit stays inside the viewer.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "historian/value_query.h"
 #include "viewer/file_limits.h"
 
 namespace vemo::viewer {
+
+class ViewerWindow;
 
 // View → Open recording…: asks for one or more data files, starting in the station's data
 // folder, and opens one window over them. Only reads files: a run goes on meanwhile.
@@ -16,6 +20,28 @@ void OpenRecordingFromMenu(const StationKnowledge& station);
 // its own limits (file_limits.h); those still unknown are asked file by file. False when
 // no window was opened.
 bool OpenViewer(const std::vector<std::string>& paths, const StationKnowledge& station = {});
+// What to open from the historian: runs by their number, else the sensors' values measured
+// in [fromUs, toUs) (microseconds since 1970, UTC).
+struct HistorianRequest {
+  std::string conninfo;
+  std::vector<std::int64_t> runs;
+  std::vector<int> sensors;
+  std::int64_t fromUs = 0, toUs = 0;
+};
+// The historian's settings file the station reads the database from: historian.conf in the
+// station folder if there is one, else the plant's.
+std::string HistorianSettingsFile();
+// View → Open from historian…: the database of HistorianSettingsFile(), a dialog for the
+// station, its sensors and a run or a time range, and one window over what they hold.
+void OpenHistorianFromMenu(const StationKnowledge& station);
+// Reads the values with a busy cursor and opens one window over them, a recording for each
+// run they belong to, judged by the run's limits (else as a file of its sensor would be).
+// Nothing, after a message, when the database cannot be read or holds no values there.
+ViewerWindow* OpenHistorianViewer(const HistorianRequest& request, const StationKnowledge& station = {});
+// Each run read as the viewer shows it: named by station, sensor and start, limits from the
+// run where it has them.
+void AddHistorianRuns(std::vector<historian::RunValues> runs, const StationKnowledge& station,
+                      std::vector<Recording>* recordings, std::vector<FileLimits>* limits);
 // `vemo-monitoring --view FILE…`: the viewer alone, until its window is closed; the
 // station folder's start-up file gives the sensors' limits.
 int RunViewerOnly(const std::vector<std::string>& paths);

@@ -35,7 +35,11 @@ const std::map<std::string, std::vector<std::string>> kMayUse = {
     {"publish",
      {"platform", "ui", "sensor", "monitor", "scope:hooks", "calib:hooks", "security:hooks", "report:hooks"}},
     // The viewer of recorded files reads what the monitor writes; nothing below it knows it.
-    {"viewer", {"platform", "ui", "sensor", "scope", "calib", "monitor", "security", "datafile"}},
+    // It opens the historian's values through the historian's query alone (plain C++ over
+    // the database connection), none of the historian's listening.
+    {"viewer",
+     {"platform", "ui", "sensor", "scope", "calib", "monitor", "security", "datafile", "historian/value_query.h",
+      "historian/pg_connection.h"}},
     // The historian is a program without windows: its store, and the data files it imports.
     // It subscribes with the station's MQTT packets, which are plain C++ (no Qt).
     {"historian", {"datafile", "publish/mqtt_packets.h"}},
