@@ -94,6 +94,10 @@ class HistorianProcess {
       ::_exit(127);
     }
   }
+  // Stops the process where it is, or lets it go on (SIGSTOP, SIGCONT).
+  void Pause(bool on) {
+    if (pid_ > 0) ::kill(pid_, on ? SIGSTOP : SIGCONT);
+  }
   // The exit status (-signal when killed).
   int End(int signal) {
     if (pid_ <= 0) return 0;
@@ -197,9 +201,13 @@ TEST_F(HistorianListens, AHistorianKilledMidStreamLosesAndDoublesNothing) {
 }
 
 void RestartTheBrokerMidStream(HistorianListens& t, bool shared) {
+  // The historian held still while the values come, so that they wait for it in the broker
+  // (a busy machine would otherwise let it take them all before the broker goes).
+  t.historian_->Pause(true);
   t.station_->Values(1, 3000);
   ASSERT_TRUE(t.station_->AllConfirmed());
   t.broker_->Stop();  // the historian's session and the values queued for it are kept on disk
+  t.historian_->Pause(false);
   EXPECT_LT(t.Stored(), 6000) << "the broker was stopped too late to prove anything";
   ASSERT_TRUE(t.LogShows("the broker is away")) << t.historian_->log();
   ASSERT_TRUE(t.broker_->Start()) << t.broker_->log();
