@@ -4,11 +4,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "historian/test_cluster.h"
+#include "historian/value_store.h"
 
 TestCluster& Cluster();
+
+// Value `seq` of a run, one a second from `startUs` (a quarter second into each): GF rising
+// from 88 by 0.1 a value, PP 1.5, TEMP 301.
+inline vemo::historian::StoredValue TestValue(const vemo::historian::RunIds& run, int seq, std::int64_t startUs) {
+  vemo::historian::StoredValue v;
+  v.runId = run.run;
+  v.sensorId = run.sensor;
+  v.seq = seq;
+  v.timeUs = startUs + seq * std::int64_t(1000000) + 250000;
+  v.channel[int(vemo::datafile::Column::Gf)] = 88 + seq * 0.1;
+  v.channel[int(vemo::datafile::Column::Pp)] = 1.5;
+  v.channel[int(vemo::datafile::Column::Temp)] = 301;
+  return v;
+}
 
 class HistorianTest : public ::testing::Test {
  protected:

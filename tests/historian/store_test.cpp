@@ -31,14 +31,7 @@ class StoreTest : public HistorianTest {
   static std::vector<StoredValue> Values(const RunIds& run, int from, int to, std::int64_t start) {
     std::vector<StoredValue> values;
     for (int i = from; i < to; ++i) {
-      StoredValue v;
-      v.runId = run.run;
-      v.sensorId = run.sensor;
-      v.seq = i;
-      v.timeUs = start + i * kSecond + 250000;
-      v.channel[int(datafile::Column::Gf)] = 88 + i * 0.1;
-      v.channel[int(datafile::Column::Pp)] = 1.5;
-      v.channel[int(datafile::Column::Temp)] = 301;
+      StoredValue v = TestValue(run, i, start);
       v.inTolerance = i % 2 == 0;
       v.rule = 0;
       values.push_back(v);

@@ -65,14 +65,7 @@ class HistorianViewer : public AppFixture {
     EXPECT_EQ(store_.FindRun({"line-3", number, sensor, start}, facts, &ids), "");
     std::vector<StoredValue> values;
     for (int i = 0; i < count; ++i) {
-      StoredValue v;
-      v.runId = ids.run;
-      v.sensorId = ids.sensor;
-      v.seq = i;
-      v.timeUs = start + i * kSecond + 250000;
-      v.channel[int(datafile::Column::Gf)] = 88 + i * 0.1;
-      v.channel[int(datafile::Column::Pp)] = 1.5;
-      v.channel[int(datafile::Column::Temp)] = 301;
+      StoredValue v = TestValue(ids, i, start);
       if (valueLimits) v.lowerLimit = 85, v.upperLimit = 95;
       values.push_back(v);
     }
