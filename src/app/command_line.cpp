@@ -59,6 +59,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
       station = argv[++i];
     } else if (arg.rfind("--station=", 0) == 0) {
       station = arg.substr(std::strlen("--station="));
+    } else if (arg == "--plant") {
+      cl.plant = true;
     } else if (arg == "--view") {
       // Everything after it is a file to view.
       for (int k = i + 1; k < argc; ++k) cl.view.push_back(argv[k]);
@@ -124,11 +126,16 @@ std::string UsageText() {
   return std::string(
              "Usage: vemo-monitoring [OPTION]...\n"
              "       vemo-monitoring --view FILE...\n"
+             "       vemo-monitoring [--station DIR] --plant\n"
              "       vemo-monitoring [--station DIR] --report FILE... -o REPORT.pdf\n"
              "Monitoring station for up to eight VEMO gloss sensors, with the scope and\n"
              "the calibration of one sensor.\n"
              "\n"
              "  --view FILE... open recorded data files in the viewer (nothing else starts)\n"
+             "  --plant        show every station and sensor publishing to the plant's\n"
+             "                 broker, live (nothing else starts); broker and database\n"
+             "                 from historian.conf in the station folder, else\n"
+             "                 /etc/vemo-monitoring/historian.conf\n"
              "  --report FILE... -o REPORT.pdf\n"
              "                 write the viewer's run report of the files (their whole runs)\n"
              "                 to REPORT.pdf and exit; needs no display. -o, --output FILE\n"

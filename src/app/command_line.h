@@ -15,6 +15,7 @@ struct CommandLine {
   std::vector<std::string> view;    // --view FILE...: the files; empty when not given
   std::vector<std::string> report;  // --report FILE... -o OUT: the files; empty when not given
   std::string output;               // the report's PDF (-o, --output)
+  bool plant = false;               // --plant: the plant view alone
   std::vector<char*> rest;          // argv[0] and what is not ours, for the run-time
 };
 

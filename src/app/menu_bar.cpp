@@ -8,6 +8,7 @@
 #include "monitor/record_state.h"
 #include "monitor/recording_run.h"
 #include "monitor/sensor_display.h"
+#include "plant/plant_view.h"
 #include "platform/dialogs.h"
 #include "platform/ui_runtime.h"
 #include "scope/connection_panel.h"
@@ -90,6 +91,7 @@ const CallbackRow kRows[] = {
      MENUBAR_VIEW_OPENRECORDING},
     {"CBF_MenuBarViewData", EVENT_COMMIT, [] { viewer::OpenHistorianFromMenu(StationKnowledgeNow()); },
      MENUBAR_VIEW_OPENHISTORIAN},
+    {"CBF_MenuBarViewData", EVENT_COMMIT, plant::OpenPlantView, MENUBAR_VIEW_PLANT},
     {"CBF_MenuBarHelp", EVENT_COMMIT, ShowGuide, MENUBAR_HELP_GUIDE},
     {"CBF_MenuBarHelp", EVENT_COMMIT, [] { MessagePopup("About VEMO Monitoring", AboutText()); }, MENUBAR_HELP_ABOUT},
 };

@@ -46,6 +46,7 @@
 #include "sensor/link.h"
 #include "ui/controls.h"
 #include "ui/panel_handles.h"
+#include "plant/plant_view.h"
 #include "viewer/viewer.h"
 
 namespace vemo {
@@ -165,6 +166,7 @@ int WinMain(int argc, char** argv) {
   cl.rest.push_back(nullptr);
   if (InitUserInterface(restCount, cl.rest.data()) < 0) return -1;
   if (!cl.view.empty()) return viewer::RunViewerOnly(cl.view);
+  if (cl.plant) return plant::RunPlantOnly();
   if (!cl.report.empty()) return viewer::WriteReportOnly(cl.report, cl.output);
   if (const auto unused = UnusedCommandLineArguments(); !unused.empty())
     return UsageError("unrecognized argument '" + unused.front() + "'");

@@ -84,7 +84,7 @@ std::string MqttSubscriber::Connect(const BrokerSettings& settings, const std::v
   mqtt::Connect c;
   c.clientId = settings.clientId;
   c.keepAliveSeconds = settings.keepAliveSeconds;
-  c.cleanSession = false;
+  c.cleanSession = settings.cleanSession;
   c.userName = settings.user;
   c.password = settings.password;
   out_.clear();

@@ -17,6 +17,9 @@ struct BrokerSettings {
   std::string user;
   std::string password;  // never logged
   int keepAliveSeconds = 30;
+  // The historian keeps its session (what came while it was away waits for it); a live view
+  // starts clean.
+  bool cleanSession = false;
 };
 
 struct BrokerMessage {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QProgressDialog>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -155,6 +156,34 @@ ViewerWindow* OpenHistorianViewer(const HistorianRequest& request, const Station
   auto* window = new ViewerWindow(std::move(recordings), std::move(limits));
   window->show();
   return window;
+}
+
+ViewerWindow* OpenHistorianSensor(const std::string& conninfo, const std::string& station, int sensor,
+                                  std::int64_t fromUs, std::int64_t toUs) {
+  const char* const title = "Open from historian";
+  HistorianRequest request;
+  request.conninfo = conninfo;
+  request.fromUs = fromUs;
+  request.toUs = toUs;
+  historian::ValueQuery query;
+  std::vector<historian::StationRow> stations;
+  std::vector<historian::SensorRow> sensors;
+  std::string why = query.Open(conninfo);
+  if (why.empty()) why = query.Stations(&stations);
+  const auto st = std::find_if(stations.begin(), stations.end(), [&](const auto& s) { return s.name == station; });
+  if (why.empty() && st != stations.end()) why = query.Sensors(st->id, &sensors);
+  if (!why.empty()) {
+    MessagePopup(title, "The historian's values cannot be read:\n" + why);
+    return nullptr;
+  }
+  for (const historian::SensorRow& s : sensors)
+    if (s.number == sensor) request.sensors.push_back(s.id);
+  if (request.sensors.empty()) {
+    MessagePopup(title, "The historian holds no values of sensor " + std::to_string(sensor) + " of station \"" +
+                            station + "\" (yet).");
+    return nullptr;
+  }
+  return OpenHistorianViewer(request);
 }
 
 void OpenHistorianFromMenu(const StationKnowledge& station) {

@@ -38,6 +38,11 @@ void OpenHistorianFromMenu(const StationKnowledge& station);
 // run they belong to, judged by the run's limits (else as a file of its sensor would be).
 // Nothing, after a message, when the database cannot be read or holds no values there.
 ViewerWindow* OpenHistorianViewer(const HistorianRequest& request, const StationKnowledge& station = {});
+// Sensor `sensor` (1 … 8) of the station named as on the broker (the plant view's double
+// click): its values in [fromUs, toUs), as OpenHistorianViewer opens them. Nothing, after
+// a message, when the historian does not know that station or sensor.
+ViewerWindow* OpenHistorianSensor(const std::string& conninfo, const std::string& station, int sensor,
+                                  std::int64_t fromUs, std::int64_t toUs);
 // Each run read as the viewer shows it: named by station, sensor and start, limits from the
 // run where it has them.
 void AddHistorianRuns(std::vector<historian::RunValues> runs, const StationKnowledge& station,

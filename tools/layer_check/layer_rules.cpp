@@ -43,6 +43,14 @@ const std::map<std::string, std::vector<std::string>> kMayUse = {
     // The historian is a program without windows: its store, and the data files it imports.
     // It subscribes with the station's MQTT packets, which are plain C++ (no Qt).
     {"historian", {"datafile", "publish/mqtt_packets.h"}},
+    // The plant view shows what the stations publish, through the historian's subscriber
+    // and message reading (plain C++), judged as the station judges (capability, rules), and
+    // opens the viewer on the historian's values.
+    {"plant",
+     {"platform", "viewer", "monitor/capability.h", "monitor/control_chart.h", "historian/mqtt_subscriber.h",
+      "historian/historian_settings.h", "historian/json_fields.h", "historian/station_messages.h",
+      "historian/value_store.h", "historian/value_query.h", "historian/pg_connection.h", "datafile",
+      "monitor/config/sensor_limit_settings.h"}},
     {"app", {"*"}},
 };
 
@@ -58,6 +66,8 @@ const std::vector<std::string> kToolkitFiles = {
     "viewer/*_dialog.*",
     "viewer/chart_series.*",  // the series both charting windows draw with
     "viewer/chart_legend.*",  // the legend above both windows' charts
+    "plant/*_window.*",       // the plant view's window, and opening it
+    "plant/plant_view.*",
 };
 
 // Declares the panel handles; `// owner: <folder>` before a declaration names the folder
