@@ -61,6 +61,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
       station = arg.substr(std::strlen("--station="));
     } else if (arg == "--plant") {
       cl.plant = true;
+      continue;
     } else if (arg == "--view") {
       // Everything after it is a file to view.
       for (int k = i + 1; k < argc; ++k) cl.view.push_back(argv[k]);

@@ -165,7 +165,8 @@ void PlantWindow::ShowRows(long long nowMs) {
       QTableWidgetItem* item = table_->item(i, c);
       if (!item) {
         item = new QTableWidgetItem;
-        if (c >= kGf && c <= kCpk) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (c == kGf || c == kMean || c == kCpk) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (c == kSensor || c == kInTolerance) item->setTextAlignment(Qt::AlignCenter);
         table_->setItem(i, c, item);
       }
       const Cell cell = CellOf(r, c);

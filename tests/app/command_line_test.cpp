@@ -67,6 +67,18 @@ TEST(CommandLineOptions, EachOptionAndWhatIsPassedOn) {
   }
 }
 
+TEST(CommandLineOptions, PlantStandsBeforeOrAfterTheStation) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--plant"}, {"--station", "/srv/plant", "--plant"}, {"--plant", "--station=/srv/plant"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const CommandLine cl = Parse(args);
+    EXPECT_EQ(cl.action, CommandLine::kRun) << cl.error;
+    EXPECT_TRUE(cl.plant);
+    EXPECT_EQ(cl.station, args.size() > 1 ? "/srv/plant" : "");
+  }
+  EXPECT_FALSE(Parse({"--station", "/srv/plant"}).plant);
+}
+
 // Whatever is neither ours nor the toolkit's is refused here, before any display is
 // needed, with the argument named.
 TEST(CommandLineOptions, UnknownArgumentsAndViewFiles) {
