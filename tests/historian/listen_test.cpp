@@ -234,16 +234,22 @@ TEST_F(HistorianListensAlone, ABrokerRestartedMidStreamLosesAndDoublesNothingWit
   RestartTheBrokerMidStream(*this, false);
 }
 
-TEST_F(HistorianListens, ValuesThatComeWhileTheDatabaseIsAwayAreSpooledAndStoredOnceItIsBack) {
+TEST_F(HistorianListens, ValuesThatComeWhileTheDatabaseIsAwayForHalfAMinuteAreSpooledAndStoredOnceItIsBack) {
   station_->Values(1, 1000);
   ASSERT_TRUE(station_->AllConfirmed());
   Cluster().Pause();
-  station_->Values(1001, 3000);
+  // Half a minute without the database, values coming all the while: the historian keeps
+  // trying (its pauses grow) and the spool takes them.
+  const auto away = std::chrono::steady_clock::now();
+  for (long from = 1001; from <= 3000; from += 100) {
+    station_->Values(from, from + 99);
+    std::this_thread::sleep_for(1450ms);
+  }
   // The broker has them confirmed by the historian: they are in its spool.
   ASSERT_TRUE(station_->AllConfirmed());
   ASSERT_TRUE(LogShows("the database is away")) << historian_->log();
-  std::this_thread::sleep_for(2s);
   EXPECT_GT(std::filesystem::file_size(dir_ + "/spool"), 0u);
+  std::this_thread::sleep_until(away + 30s);
   ASSERT_EQ(Cluster().Resume(), "");
   ASSERT_TRUE(LogShows("spool replayed", 15s)) << historian_->log();
   ExpectEveryValueOnce(6000);
