@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "monitor/capability.h"
@@ -97,14 +98,16 @@ PlantWindow::PlantWindow(const historian::HistorianSettings& settings, const std
                                      "Rule breach", "Last value"});
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_->setSelectionMode(QAbstractItemView::ExtendedSelection);  // several lines to compare
   table_->verticalHeader()->setVisible(false);
   table_->horizontalHeader()->setStretchLastSection(true);
-  table_->setToolTip(QStringLiteral("Double click a sensor (or press Enter on it): its last hour from the historian"));
+  table_->setToolTip(QStringLiteral("Double click a sensor (or press Enter on it): its last hour from the historian; select several "
+                                "(Ctrl or Shift) to compare their lines in one viewer"));
   layout->addWidget(table_, 1);
   auto* hint = new QLabel(
       QStringLiteral("Live from the broker. Stale: a running sensor that sent nothing for a minute. Double click a "
-                     "sensor, or press Enter on it, for its last hour from the historian."),
+                     "sensor, or press Enter on it, for its last hour from the historian; select several (Ctrl, "
+                     "Shift) to compare them in one viewer."),
       central);
   hint->setWordWrap(true);
   layout->addWidget(hint);
@@ -190,8 +193,17 @@ void PlantWindow::ShowRows(long long nowMs) {
 }
 
 void PlantWindow::OpenLastHour(int row) {
-  if (row < 0 || row >= int(rows_.size()) || rows_[std::size_t(row)].sensor == 0) return;
-  const SensorRow& r = rows_[std::size_t(row)];
+  if (row < 0 || row >= int(rows_.size())) return;
+  std::vector<int> chosen;
+  const QModelIndexList selected = table_->selectionModel()->selectedRows();
+  for (const QModelIndex& i : selected) chosen.push_back(i.row());
+  if (std::find(chosen.begin(), chosen.end(), row) == chosen.end()) chosen = {row};
+  std::sort(chosen.begin(), chosen.end());
+  std::vector<viewer::StationSensor> sensors;
+  for (int r : chosen)
+    if (r < int(rows_.size()) && rows_[std::size_t(r)].sensor != 0)
+      sensors.push_back({rows_[std::size_t(r)].station, rows_[std::size_t(r)].sensor});
+  if (sensors.empty()) return;
   if (settings_.database.empty()) {
     MessagePopup("Open from historian",
                  "The plant's settings name no database (database = … in historian.conf): the historian's values "
@@ -201,7 +213,7 @@ void PlantWindow::OpenLastHour(int row) {
   const std::int64_t now = std::int64_t(WallClockMs()) * 1000;
   constexpr std::int64_t kHourUs = 3600LL * 1000000;
   // A minute beyond now: a station whose clock runs a little ahead of this PC's.
-  viewer::OpenHistorianSensor(settings_.database, r.station, r.sensor, now - kHourUs, now + 60LL * 1000000);
+  viewer::OpenHistorianSensors(settings_.database, sensors, now - kHourUs, now + 60LL * 1000000);
 }
 
 }  // namespace vemo::plant

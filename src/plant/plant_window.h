@@ -36,7 +36,8 @@ class PlantWindow : public QMainWindow {
   // Takes what came from the broker and shows it (the window's timer does this twice a
   // second; tests call it to look right away).
   void Refresh();
-  // The double click on a row: that sensor's last hour in the viewer.
+  // The double click on a row, or Enter: the last hour of the selected sensors (that row's
+  // alone when it is not among them) overlaid in one viewer.
   void OpenLastHour(int row);
 
  private:

@@ -158,8 +158,8 @@ ViewerWindow* OpenHistorianViewer(const HistorianRequest& request, const Station
   return window;
 }
 
-ViewerWindow* OpenHistorianSensor(const std::string& conninfo, const std::string& station, int sensor,
-                                  std::int64_t fromUs, std::int64_t toUs) {
+ViewerWindow* OpenHistorianSensors(const std::string& conninfo, const std::vector<StationSensor>& wanted,
+                                   std::int64_t fromUs, std::int64_t toUs) {
   const char* const title = "Open from historian";
   HistorianRequest request;
   request.conninfo = conninfo;
@@ -167,23 +167,26 @@ ViewerWindow* OpenHistorianSensor(const std::string& conninfo, const std::string
   request.toUs = toUs;
   historian::ValueQuery query;
   std::vector<historian::StationRow> stations;
-  std::vector<historian::SensorRow> sensors;
   std::string why = query.Open(conninfo);
   if (why.empty()) why = query.Stations(&stations);
-  const auto st = std::find_if(stations.begin(), stations.end(), [&](const auto& s) { return s.name == station; });
-  if (why.empty() && st != stations.end()) why = query.Sensors(st->id, &sensors);
+  std::string unknown;
+  for (std::size_t i = 0; why.empty() && i < wanted.size(); ++i) {
+    const StationSensor& w = wanted[i];
+    const auto st = std::find_if(stations.begin(), stations.end(), [&](const auto& s) { return s.name == w.station; });
+    std::vector<historian::SensorRow> sensors;
+    if (st != stations.end()) why = query.Sensors(st->id, &sensors);
+    const std::size_t before = request.sensors.size();
+    for (const historian::SensorRow& s : sensors)
+      if (s.number == w.sensor) request.sensors.push_back(s.id);
+    if (request.sensors.size() == before)
+      unknown += "\nsensor " + std::to_string(w.sensor) + " of station \"" + w.station + "\"";
+  }
   if (!why.empty()) {
     MessagePopup(title, "The historian's values cannot be read:\n" + why);
     return nullptr;
   }
-  for (const historian::SensorRow& s : sensors)
-    if (s.number == sensor) request.sensors.push_back(s.id);
-  if (request.sensors.empty()) {
-    MessagePopup(title, "The historian holds no values of sensor " + std::to_string(sensor) + " of station \"" +
-                            station + "\" (yet).");
-    return nullptr;
-  }
-  return OpenHistorianViewer(request);
+  if (!unknown.empty()) MessagePopup(title, "The historian holds no values (yet) of" + unknown);
+  return request.sensors.empty() ? nullptr : OpenHistorianViewer(request);
 }
 
 void OpenHistorianFromMenu(const StationKnowledge& station) {

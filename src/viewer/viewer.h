@@ -38,11 +38,16 @@ void OpenHistorianFromMenu(const StationKnowledge& station);
 // run they belong to, judged by the run's limits (else as a file of its sensor would be).
 // Nothing, after a message, when the database cannot be read or holds no values there.
 ViewerWindow* OpenHistorianViewer(const HistorianRequest& request, const StationKnowledge& station = {});
-// Sensor `sensor` (1 … 8) of the station named as on the broker (the plant view's double
-// click): its values in [fromUs, toUs), as OpenHistorianViewer opens them. Nothing, after
-// a message, when the historian does not know that station or sensor.
-ViewerWindow* OpenHistorianSensor(const std::string& conninfo, const std::string& station, int sensor,
-                                  std::int64_t fromUs, std::int64_t toUs);
+// Sensors of stations named as on the broker (the plant view's double click, or its
+// selection of several lines to compare): their values in [fromUs, toUs) overlaid in one
+// window, as OpenHistorianViewer opens them. Nothing, after a message, when the historian
+// knows none of them; one it does not know is named in a message, the others open.
+struct StationSensor {
+  std::string station;
+  int sensor = 0;  // 1 … 8
+};
+ViewerWindow* OpenHistorianSensors(const std::string& conninfo, const std::vector<StationSensor>& sensors,
+                                   std::int64_t fromUs, std::int64_t toUs);
 // Each run read as the viewer shows it: named by station, sensor and start, limits from the
 // run where it has them.
 void AddHistorianRuns(std::vector<historian::RunValues> runs, const StationKnowledge& station,

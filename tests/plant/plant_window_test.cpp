@@ -201,11 +201,11 @@ class PlantViewHistorian : public PlantView {
     settings_.database = Cluster().Conninfo(name);
     ASSERT_EQ(store_.Open(settings_.database), "");
   }
-  // `count` values of line-3's sensor 1 a second apart, the first `agoSeconds` ago.
-  void StoreValues(int count, int agoSeconds) {
+  // `count` values of a station's sensor 1 a second apart, the first `agoSeconds` ago.
+  void StoreValues(int count, int agoSeconds, const std::string& station = "line-3") {
     const std::int64_t start = (std::int64_t(WallClockMs()) - agoSeconds * 1000LL) * 1000;
     historian::RunIds ids;
-    ASSERT_EQ(store_.FindRun({"line-3", 1, "line-3 top", start}, {}, &ids), "");
+    ASSERT_EQ(store_.FindRun({station, 1, station + " top", start}, {}, &ids), "");
     std::vector<historian::StoredValue> values;
     for (int i = 0; i < count; ++i) values.push_back(TestValue(ids, i + 1, start));
     ASSERT_EQ(store_.MakePartitions(values), "");
@@ -252,8 +252,34 @@ TEST_F(PlantViewHistorian, ADoubleClickOnASensorOpensItsLastHourFromTheHistorian
   QTest::keyClick(t, Qt::Key_Return);
   EXPECT_EQ(Viewers().size(), 1u);
   ASSERT_FALSE(dialogs().shown.empty());
-  EXPECT_NE(dialogs().shown.back().text.find("no values of sensor 2 of station \"line-3\""), std::string::npos)
+  EXPECT_NE(dialogs().shown.back().text.find("no values (yet) of\nsensor 2 of station \"line-3\""), std::string::npos)
       << dialogs().shown.back().text;
+}
+
+TEST_F(PlantViewHistorian, SensorsOfTwoLinesSelectedOpenOverlaidInOneViewer) {
+  StoreValues(40, 900, "line-3");
+  StoreValues(20, 300, "line-5");
+  Station line3(broker_->port(), "line-3"), line5(broker_->port(), "line-5");
+  for (Station* s : {&line3, &line5}) {
+    s->Status("online");
+    s->Run(RunState::Started);
+    ASSERT_TRUE(s->AllConfirmed());
+  }
+  PlantWindow w(settings_, "");
+  w.show();
+  ASSERT_TRUE(Until(w, [&] { return RowOf(w, "line-5", 1) >= 0 && RowOf(w, "line-3", 1) >= 0; }));
+  QTableWidget* t = w.table();
+  const auto click = [&](int row, Qt::KeyboardModifiers keys) {
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, keys, t->visualRect(t->model()->index(row, kName)).center());
+  };
+  click(RowOf(w, "line-3", 1), {});
+  click(RowOf(w, "line-5", 1), Qt::ControlModifier);
+  QTest::keyClick(t, Qt::Key_Return);
+  ASSERT_EQ(Viewers().size(), 1u) << (dialogs().shown.empty() ? "" : dialogs().shown.back().text);
+  std::vector<std::size_t> counts;
+  for (const auto& r : Viewers()[0]->recordings()) counts.push_back(r.time.size());
+  EXPECT_EQ(counts, (std::vector<std::size_t>{40, 20}));
+  EXPECT_TRUE(dialogs().shown.empty()) << dialogs().shown.back().text;
 }
 
 }  // namespace
