@@ -28,6 +28,11 @@ long long NowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+std::int64_t WallClockUs() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
 void Log(const char* format, ...) {
   std::va_list args;
   va_start(args, format);
@@ -54,6 +59,7 @@ class Historian {
 
   int Run(const volatile std::sig_atomic_t* stop) {
     if (std::string why = spool_.Open(s_.spool); !why.empty()) return Log("%s", why.c_str()), 1;
+    if (std::string why = refused_.Open(s_.spool + ".refused"); !why.empty()) return Log("%s", why.c_str()), 1;
     LoadRuns();
     const std::string root = s_.topicRoot;
     const std::string share = s_.shareGroup.empty() ? "" : "$share/" + s_.shareGroup + "/";
@@ -72,7 +78,7 @@ class Historian {
         continue;
       }
       int waitMs = 200;
-      if (!lines_.empty()) waitMs = int(std::max(0LL, batchStartMs_ + s_.batchMs - now));
+      if (!lines_.empty() || !refusedLines_.empty()) waitMs = int(std::max(0LL, batchStartMs_ + s_.batchMs - now));
       messages.clear();
       if (std::string why = broker_.Poll(waitMs, &messages); !why.empty()) {
         Log("the broker is away: %s", why.c_str());
@@ -81,9 +87,10 @@ class Historian {
         DropBatch();
       }
       for (BrokerMessage& m : messages) Take(m);
-      if (!lines_.empty() && (int(count_) >= s_.batchValues || NowMs() - batchStartMs_ >= s_.batchMs)) Flush();
+      const bool pending = !lines_.empty() || !refusedLines_.empty();
+      if (pending && (int(count_) >= s_.batchValues || NowMs() - batchStartMs_ >= s_.batchMs)) Flush();
     }
-    if (!lines_.empty()) Flush();
+    if (!lines_.empty() || !refusedLines_.empty()) Flush();
     broker_.Close();
     Log("stopped");
     return 0;
@@ -163,7 +170,35 @@ class Historian {
     }
   }
 
-  void Skip(const BrokerMessage& m, const std::string& why) { Log("%s: not stored: %s", m.topic.c_str(), why.c_str()); }
+  // A message the historian cannot store is kept as it came, with the reason, in the
+  // refused file beside the spool (synced before it is acknowledged, as the values are):
+  // nothing the broker hands over is lost, even what no database column can take.
+  void Skip(const BrokerMessage& m, const std::string& why) {
+    Log("%s: not stored: %s; kept in %s", m.topic.c_str(), why.c_str(), refused_.path().c_str());
+    AppendUtcTime(refusedLines_, WallClockUs());
+    for (const std::string* field : {&m.topic, &why, &m.payload}) {
+      refusedLines_ += '\t';
+      const std::size_t from = refusedLines_.size();
+      refusedLines_ += *field;
+      for (std::size_t k = from; k < refusedLines_.size(); ++k)
+        if (refusedLines_[k] == '\n' || refusedLines_[k] == '\r' || (refusedLines_[k] == '\t' && field != &m.payload))
+          refusedLines_[k] = ' ';
+    }
+    refusedLines_ += '\n';
+    if (lines_.empty()) batchStartMs_ = NowMs();
+  }
+
+  // The refused messages onto the disk; false (then nothing is acknowledged) when they
+  // cannot be kept.
+  bool KeepRefused() {
+    if (refusedLines_.empty()) return true;
+    if (std::string why = refused_.Append(refusedLines_); !why.empty()) {
+      Log("%s; the messages are left with the broker", why.c_str());
+      return false;
+    }
+    refusedLines_.clear();
+    return true;
+  }
 
   std::int64_t RunStart(const std::string& station, std::int64_t valueUs) {
     const auto it = runs_.find(station);
@@ -197,12 +232,19 @@ class Historian {
 
   void DropBatch() {
     lines_.clear();
+    refusedLines_.clear();
     acks_.clear();
     count_ = 0;
   }
 
   // The batch into the spool, acknowledged, then into the database.
   void Flush() {
+    if (!KeepRefused()) {
+      broker_.Close();
+      brokerRetry_.Failed(NowMs());
+      DropBatch();
+      return;
+    }
     if (lines_.empty()) {  // a run message only
       if (broker_.connected() && !acks_.empty()) broker_.Acknowledge(acks_);
       acks_.clear();
@@ -306,6 +348,8 @@ class Historian {
   MqttSubscriber broker_;
   ValueStore store_;
   Spool spool_;
+  Spool refused_;             // never emptied by the historian: for whoever looks after it
+  std::string refusedLines_;  // refused since the last flush
   Backoff brokerRetry_, database_;
   bool brokerDownLogged_ = false, databaseDownLogged_ = false;
   std::map<std::string, std::int64_t> runs_;  // station: the start of its run

@@ -68,8 +68,7 @@ class StationPublisher {
     return false;
   }
 
- private:
-  void Send(const std::string& topic, const std::string& payload, bool retain) {
+ void Send(const std::string& topic, const std::string& payload, bool retain) {
     // The library queues a message while it is not connected and sends it once it is.
     mosquitto_publish(m_, nullptr, topic.c_str(), int(payload.size()), payload.data(), 1, retain);
     ++sent_;
@@ -126,7 +125,7 @@ class HistorianListens : public HistorianTest {
     HistorianTest::SetUp();
     if (HasFatalFailure()) return;
     dir_ = TestFolderPath();
-    for (const char* old : {"historian.log", "mosquitto.db", "spool", "spool.runs"})
+    for (const char* old : {"historian.log", "mosquitto.db", "spool", "spool.runs", "spool.refused"})
       std::filesystem::remove(dir_ + "/" + old);  // of an earlier round (--gtest_repeat)
     broker_ = std::make_unique<TestBroker>(dir_);
     ASSERT_TRUE(broker_->Start()) << broker_->log();
@@ -186,6 +185,25 @@ TEST_F(HistorianListens, EveryPublishedValueIsStoredOnce) {
                   "|| ' ' || coalesce(ch_ref::text, '-') FROM sensor_values v JOIN sensors s ON s.id = v.sensor_id "
                   "WHERE s.number = 2 AND seq = 7"),
             "2027-01-03 20:00:00.007+00 80.7 7 0 true 0 -");
+}
+
+TEST_F(HistorianListens, AMessageThatCannotBeStoredIsKeptAsItCameWithItsReasonAndTheOthersGoOn) {
+  station_->Values(1, 10);
+  station_->Send("vemo/line-3/sensor/1/value", "{\"GF\":91.5,\n\"PP\":1}", false);  // no seq, no time
+  station_->Send("vemo/line-3/run", "{\"state\":\"paused\"}", false);
+  station_->Values(11, 20);
+  ASSERT_TRUE(station_->AllConfirmed());
+  ExpectEveryValueOnce(40);
+  std::ifstream in(dir_ + "/spool.refused");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u) << historian_->log();
+  EXPECT_NE(lines[0].find("\tvemo/line-3/sensor/1/value\tno seq (a whole number from 1)\t{\"GF\":91.5, \"PP\":1}"),
+            std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[1].find("\tvemo/line-3/run\tno state or no time\t{\"state\":\"paused\"}"), std::string::npos)
+      << lines[1];
+  EXPECT_NE(historian_->log().find("not stored: no seq"), std::string::npos) << historian_->log();
 }
 
 TEST_F(HistorianListens, AHistorianKilledMidStreamLosesAndDoublesNothing) {
