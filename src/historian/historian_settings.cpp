@@ -36,7 +36,7 @@ std::string HostName() {
 
 constexpr const char* kKeys =
     "database, broker_host, broker_port, client_id, user, password, keep_alive, share_group, topic_root, spool, "
-    "batch_values, batch_ms";
+    "batch_values, batch_ms, tls, ca_file, cert_file, key_file";
 }  // namespace
 
 std::string ReadHistorianSettings(const std::string& path, HistorianSettings* settings) {
@@ -78,6 +78,14 @@ std::string ReadHistorianSettings(const std::string& path, HistorianSettings* se
       ok = ReadNumber(value, 1, 100000, &s.batchValues);
     else if (key == "batch_ms")
       ok = ReadNumber(value, 1, 10000, &s.batchMs);
+    else if (key == "tls")
+      ok = value == "0" || value == "1", s.broker.tls.on = value == "1";
+    else if (key == "ca_file")
+      s.broker.tls.caFile = value;
+    else if (key == "cert_file")
+      s.broker.tls.certFile = value;
+    else if (key == "key_file")
+      s.broker.tls.keyFile = value;
     else
       return where + "unknown setting \"" + key + "\" (the settings are: " + kKeys + ").";
     if (!ok) return where + "\"" + value + "\" is no value for " + key + ".";

@@ -15,7 +15,9 @@ constexpr const char* kDefaultSettingsFile = "/etc/vemo-monitoring/historian.con
 struct HistorianSettings {
   std::string database;
   // broker_host, broker_port, client_id (default vemo-historian-<host name>), user,
-  // password, keep_alive (seconds).
+  // password, keep_alive (seconds); tls (1: TLS, the broker's certificate checked against
+  // ca_file, else the system's authorities), cert_file and key_file (a client certificate,
+  // where the broker asks for one).
   BrokerSettings broker;
   // Historians of one group share the stations' values: each value goes to one of them.
   // Empty: a plain subscription, for a plant with one historian. mosquitto 2.0 keeps a

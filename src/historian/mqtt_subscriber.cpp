@@ -75,6 +75,9 @@ std::string MqttSubscriber::Connect(const BrokerSettings& settings, const std::v
   std::string why;
   fd_ = Dial(settings.host, settings.port, &why);
   if (fd_ < 0) return why;
+  if (settings.tls.on)
+    if (why = tls_.Start(fd_, settings.tls, settings.host, kConnectTimeoutMs); !why.empty())
+      return Fail("TLS with the broker " + settings.host + ":" + std::to_string(settings.port) + ": " + why);
   keepAliveMs_ = settings.keepAliveSeconds * 1000;
   lastReceivedMs_ = NowMs();
   connAck_ = false;
@@ -145,6 +148,7 @@ std::string MqttSubscriber::Acknowledge(const std::vector<std::uint16_t>& packet
 }
 
 void MqttSubscriber::Close() {
+  tls_.End();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   in_.clear();
@@ -160,7 +164,9 @@ std::string MqttSubscriber::Send(const std::string& bytes) {
   std::size_t done = 0;
   const long long until = NowMs() + kConnectTimeoutMs;
   while (done < bytes.size()) {
-    const ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    std::string why;
+    const ssize_t n = tls_.on() ? tls_.Write(bytes.data() + done, bytes.size() - done, &why)
+                                : ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
     if (n > 0) {
       done += std::size_t(n);
       continue;
@@ -171,29 +177,35 @@ std::string MqttSubscriber::Send(const std::string& bytes) {
       if (NowMs() > until || ::poll(&p, 1, 100) < 0) return Fail("the broker takes nothing for 10 s");
       continue;
     }
-    return Fail(std::string("the connection to the broker ended: ") + std::strerror(errno));
+    return Fail(why.empty() ? std::string("the connection to the broker ended: ") + std::strerror(errno) : why);
   }
   lastSentMs_ = NowMs();
   return "";
 }
 
 std::string MqttSubscriber::Receive(int timeoutMs, std::vector<BrokerMessage>* out) {
-  pollfd p{fd_, POLLIN, 0};
-  const int ready = ::poll(&p, 1, timeoutMs);
-  if (ready < 0 && errno != EINTR) return Fail(std::string("poll: ") + std::strerror(errno));
-  if (ready <= 0) return "";
+  if (!tls_.pending()) {  // what TLS has decrypted already is read without waiting
+    pollfd p{fd_, POLLIN, 0};
+    const int ready = ::poll(&p, 1, timeoutMs);
+    if (ready < 0 && errno != EINTR) return Fail(std::string("poll: ") + std::strerror(errno));
+    if (ready <= 0) return "";
+  }
   char buffer[65536];
   for (;;) {
-    const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+    std::string why;
+    const ssize_t n = tls_.on() ? tls_.Read(buffer, sizeof buffer, &why) : ::recv(fd_, buffer, sizeof buffer, 0);
     if (n > 0) {
       in_.append(buffer, std::size_t(n));
-      if (std::size_t(n) < sizeof buffer) break;
+      // A plain read that did not fill the buffer took all there was; TLS hands over a
+      // record at a time.
+      if (!tls_.on() && std::size_t(n) < sizeof buffer) break;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    return Fail(n == 0 ? "the broker closed the connection"
-                       : std::string("the connection to the broker ended: ") + std::strerror(errno));
+    return Fail(n == 0            ? "the broker closed the connection"
+                : !why.empty()    ? why
+                                  : std::string("the connection to the broker ended: ") + std::strerror(errno));
   }
   lastReceivedMs_ = NowMs();
   return Take(out);

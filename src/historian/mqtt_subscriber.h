@@ -1,4 +1,4 @@
-// The historian's side of MQTT 3.1.1 over plain TCP (no TLS yet): one connection with a
+// The historian's side of MQTT 3.1.1 over TCP, or TLS where the plant secures its broker: one connection with a
 // session the broker keeps (clean session 0), subscriptions at QoS 1, messages handed to
 // the caller and acknowledged only when the caller says so. Keep-alive both ways; input
 // bounded; every wait bounded.
@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "historian/tls_channel.h"
 
 namespace vemo::historian {
 
@@ -20,6 +22,7 @@ struct BrokerSettings {
   // The historian keeps its session (what came while it was away waits for it); a live view
   // starts clean.
   bool cleanSession = false;
+  TlsSettings tls;
 };
 
 struct BrokerMessage {
@@ -56,6 +59,7 @@ class MqttSubscriber {
   std::vector<BrokerMessage> queued_;  // came with the log-in, before the SUBACK
 
   int fd_ = -1;
+  TlsChannel tls_;
   int keepAliveMs_ = 30000;
   long long lastSentMs_ = 0, lastReceivedMs_ = 0;
   bool pingOut_ = false;

@@ -142,6 +142,8 @@ TEST(HistorianSettings, AreReadAndRefusedWithTheirReason) {
       {"database = host=db1\ndatabse = dbname=plant\n", 0600, "line 2: unknown setting \"databse\""},
       {"host db1\n", 0600, "line 1: \"host db1\" is no setting"},
       {"# nothing\n", 0600, "names no database"},
+      {"database = host=db1 dbname=plant\ntls = 1\nca_file = /etc/vemo/plant-ca.pem\n", 0644, ""},
+      {"database = host=db1 dbname=plant\ntls = yes\n", 0644, "\"yes\" is no value for tls"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

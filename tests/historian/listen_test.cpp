@@ -28,9 +28,10 @@ using namespace std::chrono_literals;
 // library, each publish waited for until the broker has confirmed it.
 class StationPublisher {
  public:
-  explicit StationPublisher(int port) {
+  explicit StationPublisher(int port, const char* user = nullptr, const char* password = nullptr) {
     mosquitto_lib_init();
     m_ = mosquitto_new("station-line-3", true, this);
+    if (user) mosquitto_username_pw_set(m_, user, password);
     mosquitto_publish_callback_set(
         m_, [](mosquitto*, void* self, int) { ++static_cast<StationPublisher*>(self)->confirmed_; });
     mosquitto_connect(m_, "127.0.0.1", port, 10);
@@ -121,24 +122,33 @@ class HistorianProcess {
 class HistorianListens : public HistorianTest {
  public:
   void SetUp() override { Begin("vemo-historians"); }
-  void Begin(const std::string& shareGroup) {
+  // secured: the broker takes TLS with client certificates and a password; `authority`
+  // is the one the historian trusts (ca: the broker's own).
+  void Begin(const std::string& shareGroup, bool secured = false, const std::string& authority = "ca") {
     HistorianTest::SetUp();
     if (HasFatalFailure()) return;
     dir_ = TestFolderPath();
     for (const char* old : {"historian.log", "mosquitto.db", "spool", "spool.runs", "spool.refused"})
       std::filesystem::remove(dir_ + "/" + old);  // of an earlier round (--gtest_repeat)
     broker_ = std::make_unique<TestBroker>(dir_);
+    if (secured) ASSERT_TRUE(broker_->Secure());
     ASSERT_TRUE(broker_->Start()) << broker_->log();
-    const std::string config = WriteTestFile(
-        "historian.conf", "database = " + conninfo() +
-                              "\nbroker_host = 127.0.0.1\nbroker_port = " + std::to_string(broker_->port()) +
-                              "\nclient_id = historian-1\nkeep_alive = 5\n"
-                              "spool = " +
-                              dir_ + "/spool\nshare_group = " + shareGroup + "\n");
+    std::string link = "broker_host = 127.0.0.1\nbroker_port = " + std::to_string(broker_->port()) + "\n";
+    if (secured)
+      link = "broker_host = 127.0.0.1\nbroker_port = " + std::to_string(broker_->tlsPort()) + "\ntls = 1\nca_file = " +
+             dir_ + "/" + authority + ".pem\ncert_file = " + dir_ + "/station.pem\nkey_file = " + dir_ +
+             "/station.key\nuser = " + kBrokerUser + "\npassword = " + kBrokerPassword + "\n";
+    const std::string config = WriteTestFile("historian.conf",
+                                             "database = " + conninfo() + "\n" + link +
+                                                 "client_id = historian-1\nkeep_alive = 5\n"
+                                                 "spool = " +
+                                                 dir_ + "/spool\nshare_group = " + shareGroup + "\n",
+                                             0600);
     historian_ = std::make_unique<HistorianProcess>(config, dir_ + "/historian.log");
     historian_->Start();
-    ASSERT_TRUE(LogShows("subscribed to")) << historian_->log();
-    station_ = std::make_unique<StationPublisher>(broker_->port());
+    if (authority == "ca") ASSERT_TRUE(LogShows("subscribed to")) << historian_->log();
+    station_ = secured ? std::make_unique<StationPublisher>(broker_->port(), kBrokerUser, kBrokerPassword)
+                       : std::make_unique<StationPublisher>(broker_->port());
     station_->StartRun();
   }
   void TearDown() override {
@@ -272,6 +282,27 @@ TEST_F(HistorianListens, ValuesThatComeWhileTheDatabaseIsAwayForHalfAMinuteAreSp
   ASSERT_TRUE(LogShows("spool replayed", 15s)) << historian_->log();
   ExpectEveryValueOnce(6000);
   EXPECT_NE(historian_->log().find("the database is back"), std::string::npos) << historian_->log();
+}
+
+class HistorianOverTls : public HistorianListens {
+ public:
+  void SetUp() override {}
+};
+
+TEST_F(HistorianOverTls, ASecuredBrokersValuesAreStoredOnceWithTheBrokersCertificateChecked) {
+  Begin("vemo-historians", true);
+  if (HasFatalFailure()) return;
+  station_->Values(1, 500);
+  ASSERT_TRUE(station_->AllConfirmed());
+  ExpectEveryValueOnce(1000);
+}
+
+TEST_F(HistorianOverTls, ABrokerWhoseCertificateIsNotTrustedIsRefusedAndSaidSo) {
+  Begin("vemo-historians", true, "stranger");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(LogShows("certificate is not trusted")) << historian_->log();
+  EXPECT_EQ(historian_->log().find("subscribed to"), std::string::npos);
+  EXPECT_EQ(historian_->log().find(kBrokerPassword), std::string::npos);
 }
 
 }  // namespace
