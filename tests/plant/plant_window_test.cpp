@@ -14,7 +14,14 @@
 #include <functional>
 #include <thread>
 
+#include <QAction>
+#include <fstream>
+
 #include "historian/historian_fixture.h"
+#include "platform/panel_registry.h"
+#include "platform/ui_runtime.h"
+#include "ui/controls.h"
+#include "ui/panel_handles.h"
 #include "historian/value_store.h"
 #include "plant/plant_window.h"
 #include "platform/timeutil.h"
@@ -188,6 +195,26 @@ TEST_F(PlantView, SettingsThatCannotBeReadAreSaidAndNothingConnects) {
   QApplication::processEvents();
   EXPECT_TRUE(w.linkText().contains("The plant's settings cannot be read: the settings file")) << w.linkText().toStdString();
   EXPECT_EQ(w.table()->rowCount(), 0);
+}
+
+TEST_F(PlantView, TheStationsViewMenuOpensOneViewOnTheBrokerOfTheStationsSettingsFile) {
+  {
+    Station line7(broker_->port(), "line-7");
+    line7.Status("online");
+    ASSERT_TRUE(line7.AllConfirmed());
+  }
+  std::ofstream(path("historian.conf")) << "database = host=127.0.0.1 dbname=plant\nbroker_host = 127.0.0.1\n"
+                                        << "broker_port = " << broker_->port() << "\n";
+  auto* item = PanelOf(mainpanel)->root->findChild<QAction*>(CtrlInfoOf(MENUBAR_VIEW_PLANT)->name);
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  item->trigger();  // the window already open comes to the front
+  std::vector<PlantWindow*> views;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* p = qobject_cast<PlantWindow*>(w)) views.push_back(p);
+  ASSERT_EQ(views.size(), 1u);
+  EXPECT_TRUE(views[0]->isVisible());
+  ASSERT_TRUE(Until(*views[0], [&] { return Cell(*views[0], 0, kStation) == "line-7"; })) << views[0]->linkText().toStdString();
 }
 
 class PlantViewHistorian : public PlantView {
