@@ -51,7 +51,7 @@ exec 9>"$PLANT_DIR/.plant.lock"
 flock -n 9 || { echo "plant-demo: another plant runs in $PLANT_DIR" >&2; exit 1; }
 STATIONS=(line-1 line-2 line-3)
 PG_USER=vemo-plant
-PG_BIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+PG_BIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1 || true)
 [[ -n "$PG_BIN" && -x "$PG_BIN/postgres" ]] || { echo "no PostgreSQL server under /usr/lib/postgresql" >&2; exit 1; }
 
 BROKER_PID="" PG_PID="" HISTORIAN_PID="" SIM_PID="" VIEW_PID=""
@@ -85,26 +85,30 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
+trap 'echo "plant-demo: line $LINENO: a command failed" >&2' ERR
 
 fail() {
   echo "plant-demo: $*" >&2
   exit 1
 }
 
-# The last lines of a log, to say why a part did not start.
-tail_of() { [[ -f "$1" ]] && tail -n 15 "$1" | sed 's/^/    /' >&2 || true; }
+# The last lines of a log (from line `from` on), to say why a part did not start.
+tail_of() {  # log [from]
+  [[ -f "$1" ]] && tail -n "+${2:-1}" "$1" | tail -n 15 | sed 's/^/    /' >&2 || true
+}
 
-# A loopback port nobody listens on, below the kernel's range for ports of its choice
-# (where the tests' servers take theirs).
+# Sets the variable named to a loopback port nobody listens on and that this run has not
+# given yet, below the kernel's range for ports of its choice (where the tests' servers
+# take theirs).
 TAKEN_PORTS=" "
-free_port() {
+free_port() {  # variable
   local port
   for _ in $(seq 1 200); do
     port=$((20000 + RANDOM % 12000))
     [[ "$TAKEN_PORTS" == *" $port "* ]] && continue
     if ! ss -Htln "sport = :$port" 2>/dev/null | grep -q .; then
       TAKEN_PORTS+="$port "
-      echo "$port"
+      printf -v "$1" '%s' "$port"
       return 0
     fi
   done
@@ -145,7 +149,7 @@ fi
 # --- the broker -------------------------------------------------------------------------
 BROKER_DIR=$PLANT_DIR/broker
 mkdir -p "$BROKER_DIR"
-BROKER_PORT=$(free_port)
+free_port BROKER_PORT
 # Started as root, mosquitto would become user "mosquitto", who cannot write this folder.
 cat >"$BROKER_DIR/mosquitto.conf" <<EOF
 user $(id -un)
@@ -173,7 +177,7 @@ if [[ ! -f "$PG_DIR/data/PG_VERSION" ]]; then
   "${AS_PG[@]}" "$PG_BIN/initdb" -D "$PG_DIR/data" -U postgres -A trust -E UTF8 --locale=C --no-instructions \
     >"$PG_DIR/initdb.log" 2>&1 || { tail_of "$PG_DIR/initdb.log"; fail "initdb failed"; }
 fi
-PG_PORT=$(free_port)
+free_port PG_PORT
 "${AS_PG[@]}" "$PG_BIN/postgres" -D "$PG_DIR/data" -p "$PG_PORT" -k "$PG_DIR" -c listen_addresses=127.0.0.1 \
   >>"$PG_DIR/server.log" 2>&1 &
 PG_PID=$!
@@ -199,10 +203,20 @@ share_group =
 topic_root = vemo
 spool = $VIEW_DIR/historian.spool
 EOF
+# The log is kept from run to run: this run's lines are those after its present end.
+HISTORIAN_LOG_FROM=1
+[[ -f "$VIEW_DIR/historian.log" ]] && HISTORIAN_LOG_FROM=$(($(wc -l <"$VIEW_DIR/historian.log") + 1))
 "$BIN/vemo-historian" --config "$VIEW_DIR/historian.conf" >>"$VIEW_DIR/historian.log" 2>&1 &
 HISTORIAN_PID=$!
-historian_listens() { grep -q "listening to 127.0.0.1:$BROKER_PORT" "$VIEW_DIR/historian.log"; }
-wait_for 300 "$HISTORIAN_PID" historian_listens || { tail_of "$VIEW_DIR/historian.log"; fail "the historian did not start"; }
+historian_said() { tail -n "+$HISTORIAN_LOG_FROM" "$VIEW_DIR/historian.log" | grep -q "$1"; }
+# It opens the database before it connects to the broker; once subscribed it takes the
+# stations' first values.
+wait_for 300 "$HISTORIAN_PID" historian_said "connected to the broker 127.0.0.1:$BROKER_PORT" ||
+  { tail_of "$VIEW_DIR/historian.log" "$HISTORIAN_LOG_FROM"; fail "the historian did not start"; }
+if historian_said "the database is away"; then
+  tail_of "$VIEW_DIR/historian.log" "$HISTORIAN_LOG_FROM"
+  fail "the historian cannot reach the database"
+fi
 
 # --- the sensors ------------------------------------------------------------------------
 # Sensor n of a station: its name, the simulated level and noise, set value and tolerance.
@@ -331,8 +345,10 @@ if [[ -z "$CHECK" ]]; then
   "$BIN/vemo-monitoring" --station "$VIEW_DIR" --plant &
   VIEW_PID=$!
   echo "plant view (pid $VIEW_PID); close it to end the plant"
-  wait "$VIEW_PID" || true
-  exit 0
+  view_status=0
+  wait "$VIEW_PID" || view_status=$?
+  VIEW_PID=""
+  exit "$view_status"
 fi
 
 echo "checking the plant after $CHECK s"
