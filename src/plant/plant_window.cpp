@@ -1,5 +1,6 @@
 #include "plant/plant_window.h"
 
+#include <QAction>
 #include <QBrush>
 #include <QColor>
 #include <QCoreApplication>
@@ -100,6 +101,7 @@ PlantWindow::PlantWindow(const historian::HistorianSettings& settings, const std
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::ExtendedSelection);  // several lines to compare
   table_->verticalHeader()->setVisible(false);
+  table_->setWordWrap(false);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setToolTip(QStringLiteral("Double click a sensor (or press Enter on it): its last hour from the historian; select several "
                                 "(Ctrl or Shift) to compare their lines in one viewer"));
@@ -107,13 +109,17 @@ PlantWindow::PlantWindow(const historian::HistorianSettings& settings, const std
   auto* hint = new QLabel(
       QStringLiteral("Live from the broker. Stale: a running sensor that sent nothing for a minute. Double click a "
                      "sensor, or press Enter on it, for its last hour from the historian; select several (Ctrl, "
-                     "Shift) to compare them in one viewer."),
+                     "Shift) to compare them in one viewer. Ctrl+W closes the view."),
       central);
   hint->setWordWrap(true);
   layout->addWidget(hint);
   setCentralWidget(central);
   resize(1000, 560);
 
+  auto* close = new QAction(QStringLiteral("Close"), this);
+  close->setShortcut(QKeySequence::Close);
+  connect(close, &QAction::triggered, this, &QWidget::close);
+  addAction(close);
   connect(table_, &QTableWidget::cellActivated, this, [this](int row, int) { OpenLastHour(row); });
   if (!settingsError.empty()) {
     link_->setText(QString::fromStdString("The plant's settings cannot be read: " + settingsError));
@@ -181,14 +187,16 @@ void PlantWindow::ShowRows(long long nowMs) {
       if (item->foreground() != foreground) item->setForeground(foreground);
     }
   }
-  // Columns fit their texts when rows come or go and once values are there; not at every
-  // refresh, which would measure every cell of a large plant twice a second.
-  int withValues = 0;
-  for (const SensorRow& r : rows_) withValues += r.hasValue;
-  if (int(rows_.size()) != sizedRows_ || (withValues > 0) != sizedWithValues_) {
-    table_->resizeColumnsToContents();
-    sizedRows_ = int(rows_.size());
-    sizedWithValues_ = withValues > 0;
+  // A column grows when a text longer than any before it comes (a Cpk once there are
+  // enough values, a rule's text); measuring every cell of a large plant twice a second
+  // would cost more than the view.
+  for (int c = 0; c < kColumns; ++c) {
+    int longest = 0;
+    for (int i = 0; i < int(rows_.size()); ++i) longest = std::max(longest, int(table_->item(i, c)->text().size()));
+    if (longest > longestText_[std::size_t(c)]) {
+      longestText_[std::size_t(c)] = longest;
+      table_->resizeColumnToContents(c);
+    }
   }
 }
 

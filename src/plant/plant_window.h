@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <array>
 #include <memory>
 #include <string>
 
@@ -49,8 +50,7 @@ class PlantWindow : public QMainWindow {
   std::vector<SensorRow> rows_;
   long long refused_ = 0;  // messages that were no station's status, run or value
   std::string lastRefusal_;
-  int sizedRows_ = -1;  // the rows and values the columns were last fitted to
-  bool sizedWithValues_ = false;
+  std::array<int, kColumns> longestText_{};  // the longest text each column was fitted to
   QLabel* link_ = nullptr;
   QTableWidget* table_ = nullptr;
   QTimer* timer_ = nullptr;

@@ -129,6 +129,40 @@ void AddHistorianRuns(std::vector<historian::RunValues> runs, const StationKnowl
   }
 }
 
+namespace {
+struct RunOrigin {
+  std::string station;
+  std::int64_t startUs = 0;
+};
+
+// Runs that carry one name (a sensor's two runs in the last hour, "Sensor 1" of two
+// stations) are told apart wherever the window names them: by their station where that
+// differs, and by their start.
+void NameRunsApart(const std::vector<RunOrigin>& origins, std::vector<Recording>* recordings) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < recordings->size(); ++i) {
+    const std::string& name = (*recordings)[i].sensorName;
+    bool shared = false, otherStation = false;
+    for (std::size_t j = 0; j < recordings->size(); ++j)
+      if (j != i && (*recordings)[j].sensorName == name) {
+        shared = true;
+        otherStation = otherStation || origins[j].station != origins[i].station;
+      }
+    if (!shared) {
+      names.push_back(name);
+      continue;
+    }
+    const std::time_t start = std::time_t(origins[i].startUs / 1000000);
+    std::tm fields{};
+    localtime_r(&start, &fields);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &fields);
+    names.push_back(name + " (" + (otherStation ? origins[i].station + ", " : std::string()) + "run " + when + ")");
+  }
+  for (std::size_t i = 0; i < recordings->size(); ++i) (*recordings)[i].sensorName = names[i];
+}
+}  // namespace
+
 ViewerWindow* OpenHistorianViewer(const HistorianRequest& request, const StationKnowledge& station) {
   const char* const title = "Open from historian";
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -136,14 +170,17 @@ ViewerWindow* OpenHistorianViewer(const HistorianRequest& request, const Station
   std::string why = query.Open(request.conninfo);
   std::vector<Recording> recordings;
   std::vector<FileLimits> limits;
+  std::vector<RunOrigin> origins;  // of each recording
   const bool byRun = !request.runs.empty();  // else the sensors' time range
   for (std::size_t i = 0; why.empty() && i < (byRun ? request.runs.size() : request.sensors.size()); ++i) {
     std::vector<historian::RunValues> runs;
     why = byRun ? query.ReadRun(request.runs[i], &runs)
                 : query.ReadRange(request.sensors[i], request.fromUs, request.toUs, &runs);
+    for (const historian::RunValues& run : runs) origins.push_back({run.station, run.startUs});
     if (why.empty()) AddHistorianRuns(std::move(runs), station, &recordings, &limits);
   }
   QApplication::restoreOverrideCursor();
+  NameRunsApart(origins, &recordings);
   if (!why.empty()) {
     MessagePopup(title, "The historian's values cannot be read:\n" + why);
     return nullptr;

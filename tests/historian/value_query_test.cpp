@@ -205,6 +205,27 @@ TEST_F(HistorianViewer, ARangeComesBackInTimeOrderARecordingPerRunWithItsLimits)
   EXPECT_EQ(runs[0].recording.size(), 30u);
 }
 
+TEST_F(HistorianViewer, TwoRunsOfOneSensorAreNamedApartByTheirStart) {
+  StoreTwoSensors();
+  viewer::HistorianRequest request;
+  request.conninfo = conninfo_;
+  request.sensors = {top_.sensor, bottom_.sensor};
+  request.fromUs = kT0 - kSecond;
+  request.toUs = kT0 + 3600 * kSecond;
+  ViewerWindow* w = viewer::OpenHistorianViewer(request);
+  ASSERT_NE(w, nullptr);
+  std::vector<std::string> names;
+  for (const auto& r : w->recordings()) names.push_back(r.sensorName);
+  const auto run = [](std::int64_t us) {
+    const std::time_t t = std::time_t(us / kSecond);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", std::localtime(&t));
+    return std::string(text);
+  };
+  EXPECT_EQ(names, (std::vector<std::string>{"Gloss top (run " + run(kT0) + ")",
+                                             "Gloss top (run " + run(kT0 + 600 * kSecond) + ")", "Gloss bottom"}));
+}
+
 TEST_F(HistorianViewer, ATimeRangeCutsAtItsEndsExactly) {
   StoreTwoSensors();
   historian::ValueQuery q;
