@@ -1,10 +1,12 @@
 // The window's pictures (PNG, PDF) and the shown range's values (CSV), to files the
 // operator names.
 #include <QChartView>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QStandardPaths>
 #include <algorithm>
 #include <fstream>
 #include <utility>
@@ -18,7 +20,8 @@ namespace vemo::viewer {
 namespace {
 // The name an export proposes: beside the first file shown, after it ("_Line 1.pdf"; the
 // range's values "_Line 1 range.csv", the run report "_Line 1 report.pdf"), with the number
-// of further files shown.
+// of further files shown. Values from the historian have no file: their name goes to the
+// user's documents folder (else the home folder), never to wherever the program was started.
 std::pair<std::string, std::string> ProposedExport(const std::vector<Recording>& shown, const std::string& kind) {
   if (shown.empty()) return {"", ""};
   const QFileInfo first(QString::fromStdString(shown.front().path));
@@ -27,7 +30,12 @@ std::pair<std::string, std::string> ProposedExport(const std::vector<Recording>&
   if (kind == "csv") name += QStringLiteral(" range");
   if (kind == "report") name += QStringLiteral(" report");
   const QString extension = kind == "report" ? QStringLiteral("pdf") : QString::fromStdString(kind);
-  return {first.absolutePath().toStdString(), (name + "." + extension).toStdString()};
+  QString folder = first.absolutePath();
+  if (first.isRelative()) {
+    folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+  }
+  return {folder.toStdString(), (name + "." + extension).toStdString()};
 }
 }  // namespace
 

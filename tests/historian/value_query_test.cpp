@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QChart>
 #include <QComboBox>
+#include <QDir>
+#include <QStandardPaths>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -224,6 +226,20 @@ TEST_F(HistorianViewer, TwoRunsOfOneSensorAreNamedApartByTheirStart) {
   };
   EXPECT_EQ(names, (std::vector<std::string>{"Gloss top (run " + run(kT0) + ")",
                                              "Gloss top (run " + run(kT0 + 600 * kSecond) + ")", "Gloss bottom"}));
+
+  // Values without a file: the report goes to the user's documents, not where the program
+  // happened to start.
+  QAction* report = nullptr;
+  for (QAction* a : w->findChildren<QAction*>())
+    if (a->text() == "Report…") report = a;
+  ASSERT_NE(report, nullptr);
+  dialogs().fileAnswers = {path("r.pdf")};
+  report->trigger();
+  ASSERT_EQ(dialogs().fileRequests.size(), 1u);
+  const QString folder = QString::fromStdString(dialogs().fileRequests[0].defaultDirectory);
+  EXPECT_TRUE(folder == QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) || folder == QDir::homePath())
+      << folder.toStdString();
+  EXPECT_NE(QDir(folder).canonicalPath(), QDir::current().canonicalPath());
 }
 
 TEST_F(HistorianViewer, ATimeRangeCutsAtItsEndsExactly) {
