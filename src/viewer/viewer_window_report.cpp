@@ -333,12 +333,16 @@ bool ViewerWindow::WriteReport(const std::string& path, std::string* problem) {
       // In the file's colour, as in every chart and table.
       p.Heading(QStringLiteral("\u25A0 %1").arg(QString::fromStdString(r.sensorName)), FileColor(i));
       const double indent = 12;
-      p.Text(QStringLiteral("File: %1")
-                 .arg(QDir::toNativeSeparators(QFileInfo(QString::fromStdString(r.path)).absoluteFilePath())),
+      // A run read from the historian has no file: its name says station, sensor and start.
+      const QFileInfo file(QString::fromStdString(r.path));
+      const bool stored = file.isRelative();
+      p.Text(stored ? QStringLiteral("From the historian: %1").arg(QString::fromStdString(r.path))
+                    : QStringLiteral("File: %1").arg(QDir::toNativeSeparators(file.absoluteFilePath())),
              body, Qt::black, indent);
-      p.Text(QStringLiteral("Whole file: %1 \u2013 %2, %3 lines")
+      p.Text(QStringLiteral("%4: %1 \u2013 %2, %3 lines")
                  .arg(ClockText(r.time.front()), ClockText(r.time.back()))
-                 .arg(r.size()),
+                 .arg(r.size())
+                 .arg(stored ? QStringLiteral("Whole run") : QStringLiteral("Whole file")),
              body, Qt::black, indent);
       const auto [from, to] = IndexRange(r, t0, t1);
       p.Text(to > from ? QStringLiteral("Shown range: %1 \u2013 %2, %3 lines")
@@ -355,7 +359,9 @@ bool ViewerWindow::WriteReport(const std::string& path, std::string* problem) {
         p.Text(QStringLiteral("%1 damaged line(s) of the file are left out.").arg(r.skippedCount), body, Qt::black,
                indent);
       if (r.parameters.empty()) {
-        p.Text(QStringLiteral("Product parameters: none in the file's header"), body, Qt::black, indent);
+        p.Text(stored ? QStringLiteral("Product parameters: none stored with the run")
+                      : QStringLiteral("Product parameters: none in the file's header"),
+               body, Qt::black, indent);
       } else {
         p.Text(QStringLiteral("Product parameters:"), body, Qt::black, indent);
         for (const HeaderParameter& h : r.parameters) {

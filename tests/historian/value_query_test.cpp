@@ -9,6 +9,7 @@
 #include <QChart>
 #include <QComboBox>
 #include <QDir>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QListWidget>
 #include <QRadioButton>
@@ -240,6 +241,14 @@ TEST_F(HistorianViewer, TwoRunsOfOneSensorAreNamedApartByTheirStart) {
   EXPECT_TRUE(folder == QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) || folder == QDir::homePath())
       << folder.toStdString();
   EXPECT_NE(QDir(folder).canonicalPath(), QDir::current().canonicalPath());
+  // The report names where the runs came from, not a file that is not there.
+  QProcess text;
+  text.start("pdftotext", {"-layout", QString::fromStdString(path("r.pdf")), "-"});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString pages = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(pages.contains("From the historian: line-3 Gloss top run ")) << pages.toStdString();
+  EXPECT_TRUE(pages.contains("Whole run: ")) << pages.toStdString();
+  EXPECT_FALSE(pages.contains("File: ")) << pages.toStdString();
 }
 
 TEST_F(HistorianViewer, ATimeRangeCutsAtItsEndsExactly) {
