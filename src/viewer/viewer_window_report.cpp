@@ -250,9 +250,12 @@ class ReportPages {
     painter_->drawLine(r.topLeft(), r.topRight());
     painter_->setFont(ReportFont(8));
     painter_->setPen(Qt::black);
-    painter_->drawText(r, Qt::AlignLeft | Qt::AlignBottom, footer_);
-    painter_->drawText(r, Qt::AlignRight | Qt::AlignBottom,
-                       QStringLiteral("Page %1 of %2").arg(page_number_).arg(pages_));
+    const QString number = QStringLiteral("Page %1 of %2").arg(page_number_).arg(pages_);
+    painter_->drawText(r, Qt::AlignRight | Qt::AlignBottom, number);
+    // A long list of names gives way to the page number.
+    const QFontMetricsF metrics(painter_->font(), device_);
+    const double room = r.width() - metrics.horizontalAdvance(number) - metrics.horizontalAdvance(QStringLiteral("    "));
+    painter_->drawText(r, Qt::AlignLeft | Qt::AlignBottom, metrics.elidedText(footer_, Qt::ElideMiddle, room));
   }
 
   QPaintDevice* device_;

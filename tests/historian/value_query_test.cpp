@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QListWidget>
 #include <QRadioButton>
@@ -249,6 +250,8 @@ TEST_F(HistorianViewer, TwoRunsOfOneSensorAreNamedApartByTheirStart) {
   EXPECT_TRUE(pages.contains("From the historian: line-3 Gloss top run ")) << pages.toStdString();
   EXPECT_TRUE(pages.contains("Whole run: ")) << pages.toStdString();
   EXPECT_FALSE(pages.contains("File: ")) << pages.toStdString();
+  // Three long names: the footer's text gives way to the page number.
+  EXPECT_TRUE(pages.contains(QRegularExpression("\\s{2,}Page 1 of \\d+"))) << pages.toStdString();
 }
 
 TEST_F(HistorianViewer, ATimeRangeCutsAtItsEndsExactly) {
