@@ -2,6 +2,7 @@
 // drawn as text and its charts as the window's own charts drawn to the page's size.
 #include <QAbstractItemModel>
 #include <QChart>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -168,11 +169,21 @@ class ReportPages {
     const QRectF target = Take(height);
     if (!painter_) return;
     const QSizeF before = chart->size();
-    chart->resize(target.size());
-    if (chart->layout()) chart->layout()->activate();
+    Settle(chart, target.size());
     chart->scene()->render(painter_, target, QRectF(chart->scenePos(), target.size()));
-    chart->resize(before);
-    if (chart->layout()) chart->layout()->activate();
+    Settle(chart, before);
+  }
+
+  // The chart at `size` with everything that follows from it done now: the axes' ticks
+  // follow the plot's size and renew their labels, whose old items would otherwise still
+  // be drawn where the window had them.
+  static void Settle(QChart* chart, QSizeF size) {
+    chart->resize(size);
+    for (int turn = 0; turn < 2; ++turn) {
+      if (chart->layout()) chart->layout()->activate();
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
   }
 
   // A chart's legend as one flowing line of samples and texts.

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTableView>
 #include <QTableWidget>
 #include <cstdio>
@@ -194,6 +195,23 @@ TEST_F(RunReport, NumbersCarryTheWindowsDecimalSeparator) {
   EXPECT_TRUE(w->statisticsTable()->item(0, 3)->text().contains(','));
   EXPECT_TRUE(HasRow(text, Row(w->statisticsTable(), 0))) << text.toStdString();
   EXPECT_TRUE(text.contains(QString::fromUtf8("Limits: 84,50 … 87,50"))) << text.toStdString();
+}
+
+// A window that was shown and painted at its own size: the charts drawn into the report at
+// theirs carry each axis title once (the labels of the window's size were drawn over them).
+TEST_F(RunReport, ChartsOfAShownWindowAreDrawnOnceAtTheReportsSize) {
+  ASSERT_TRUE(OpenViewer({File("a.dat", "Line 1", NineAbove(), kLimitsHeader)}));
+  ViewerWindow* w = Window();
+  ASSERT_NE(w, nullptr);
+  w->resize(1014, 728);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  w->RedrawNow();
+  QApplication::processEvents();
+  w->grab();  // painted as on a screen
+  ASSERT_TRUE(w->WriteReport(path("shown.pdf")));
+  const QString text = Text(path("shown.pdf"));
+  EXPECT_EQ(text.count("GF [GF units], shown range"), 1) << text.toStdString();
 }
 
 // Report… proposes a name beside the first file; a file that cannot be written is said and
