@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "plant/plant_window.h"
+#include "platform/ui_runtime.h"
 #include "viewer/viewer.h"
 
 namespace vemo::plant {
@@ -31,6 +32,8 @@ void OpenPlantView() { Open(); }
 
 int RunPlantOnly() {
   Open();
+  // A shutdown or logout (SIGTERM, SIGHUP) or Ctrl+C closes the windows as a click would.
+  SetTerminationHandler([] { QApplication::closeAllWindows(); });
   return QApplication::exec();
 }
 
