@@ -48,7 +48,7 @@ const std::map<std::string, std::vector<std::string>> kMayUse = {
     // opens the viewer on the historian's values.
     {"plant",
      {"platform", "viewer", "monitor/capability.h", "monitor/control_chart.h", "historian/mqtt_subscriber.h",
-      "historian/historian_settings.h", "historian/json_fields.h", "historian/station_messages.h",
+      "historian/historian_settings.h", "historian/tls_channel.h", "historian/json_fields.h", "historian/station_messages.h",
       "historian/value_store.h", "historian/value_query.h", "historian/pg_connection.h", "datafile",
       "monitor/config/sensor_limit_settings.h"}},
     {"app", {"*"}},
