@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QListWidget>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <cmath>
@@ -57,8 +58,11 @@ class HistorianViewer : public AppFixture {
     ASSERT_EQ(store_.Open(conninfo_), "");
   }
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* v = qobject_cast<ViewerWindow*>(w)) delete v;
+    // Guarded: a window deleted takes the top-level widgets it owns (a report's) with it.
+    std::vector<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets()) windows.emplace_back(w);
+    for (const QPointer<QWidget>& w : windows)
+      if (auto* v = qobject_cast<ViewerWindow*>(w.data())) delete v;
     AppFixture::TearDown();
   }
 

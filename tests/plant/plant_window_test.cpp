@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTest>
 #include <atomic>
@@ -101,8 +102,10 @@ class PlantView : public AppFixture {
     settings_.broker.port = broker_->port();
   }
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<viewer::ViewerWindow*>(w) || qobject_cast<PlantWindow*>(w)) delete w;
+    std::vector<QPointer<QWidget>> windows;  // a window deleted may take others with it
+    for (QWidget* w : QApplication::topLevelWidgets()) windows.emplace_back(w);
+    for (const QPointer<QWidget>& w : windows)
+      if (qobject_cast<viewer::ViewerWindow*>(w.data()) || qobject_cast<PlantWindow*>(w.data())) delete w.data();
     broker_.reset();
     AppFixture::TearDown();
   }
