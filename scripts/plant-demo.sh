@@ -240,60 +240,6 @@ mapfile -t SENSOR_PORTS < <(sed -n 's/^ready tcp 127\.0\.0\.1:\([0-9]*\)$/\1/p' 
 ((${#SENSOR_PORTS[@]} == 6)) || fail "the simulator did not report its six ports"
 
 # --- the stations -----------------------------------------------------------------------
-# A station's start-up file in the text the program itself writes (as demo-startup-file.sh):
-# sensors 1 and 2 over TCP, the rest off; recording every second of GF, PP and VECTOR into
-# files named automatically; control-chart rules 1, 2 and 3 watched.
-startup_file() {  # file output_folder first_sensor_index
-  local file=$1 out=$2 first=$3 n k v rule
-  line() { printf '%s\r\n' "$1"; }
-  {
-    for n in 1 2 3 4 5 6 7 8; do
-      local i=$((first + n - 1)) on=0 name="Sensor $n" set=0 tol=0 protocol=0 ip="" port=10001
-      if ((n <= 2)); then
-        on=1 name=${SENSOR_NAMES[i]} set=${SENSOR_SET[i]} tol=${SENSOR_TOL[i]} protocol=1 ip=127.0.0.1
-        port=${SENSOR_PORTS[i]}
-      fi
-      line "[Sensor $n]"
-      line "Sensorname = \"$name\""
-      line "Sensor Enable = $on"
-      line "Enable Fixed Setvalue = $on"
-      line "Enable Fixed Tolerance = $on"
-      line "Enable Reset = $on"
-      line "Sensor Setvalue = $set"
-      line "Sensor Tolerance = $tol"
-      line "Communication Protocol = $protocol"
-      line "Communication Port = 0"
-      line "IP Address = \"$ip\""
-      line "Port Number = \"$port\""
-      line ""
-    done
-    line "[Product Parameters]"
-    for k in 1 2 3 4 5 6 7 8 9 10; do
-      line "Enable Parameter $k = 0"
-      line "Parameter $k = \"\""
-    done
-    line ""
-    line "[Output File Configuration]"
-    line "Output Directory = \"$out\""
-    line "File Extension = \"dat\""
-    line "Filename Manually = 0"
-    line "Filename Automatically = 1"
-    for k in 1 2 3 4 5 6 7 8 9 10; do line "Enable Product Parameter $k = 0"; done
-    line "Add Start Time To Filename = 0"
-    line ""
-    line "[Record Mode Configuration]"
-    line "Select data recording mode = 1"
-    line "Select record time interval = 1"
-    line "Select values to be recorded = 1000"
-    for v in CH_REF CH_DIR CH_DIF NORM INT; do line "Save $v to file = 0"; done
-    for v in GF PP VECTOR; do line "Save $v to file = 1"; done
-    line "Save TEMP to file = 0"
-    line "Reconnect lost sensors = 1"
-    for rule in 1 2 3 4 5 6 7 8; do line "Watch Control Chart Rule $rule = $((rule <= 3 ? 1 : 0))"; done
-    line ""
-  } >"$file"
-}
-
 # Data files older than this run are not this run's.
 RUN_MARK=$PLANT_DIR/.run-started
 touch "$RUN_MARK"
@@ -307,7 +253,10 @@ for s in 0 1 2; do
   station=${STATIONS[s]}
   dir=$PLANT_DIR/$station
   mkdir -p "$dir/data"
-  startup_file "$dir/StartupFile.cfg" "$dir/data" $((2 * s))
+  # Its two sensors over TCP, the rest off; recording every second from the start.
+  bash "$ROOT/scripts/station-startup-file.sh" "$dir/StartupFile.cfg" "$dir/data" \
+    "${SENSOR_NAMES[2 * s]};${SENSOR_SET[2 * s]};${SENSOR_TOL[2 * s]};tcp:${SENSOR_PORTS[2 * s]}" \
+    "${SENSOR_NAMES[2 * s + 1]};${SENSOR_SET[2 * s + 1]};${SENSOR_TOL[2 * s + 1]};tcp:${SENSOR_PORTS[2 * s + 1]}"
   printf '[Publish]\r\nEnabled = 1\r\nHost = "127.0.0.1"\r\nPort = %s\r\nStation = "%s"\r\nQoS = 1\r\n' \
     "$BROKER_PORT" "$station" >"$dir/Publish.ini"
   chmod 600 "$dir/Publish.ini"
