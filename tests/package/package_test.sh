@@ -39,7 +39,7 @@ for f in usr/bin/vemo-monitoring usr/bin/vemo-sensor-sim usr/bin/vemo-historian 
          usr/share/vemo-monitoring/VemoMonitoringToolsV43.rcc \
          usr/share/vemo-monitoring/VemoMonitoringPWCtrlV43.rcc \
          usr/share/vemo-monitoring/partner01.png usr/share/vemo-monitoring/partner11.png \
-         usr/share/applications/vemo-monitoring.desktop \
+         usr/share/applications/vemo-monitoring.desktop usr/share/applications/vemo-monitoring-plant.desktop \
          usr/share/icons/hicolor/scalable/apps/vemo-monitoring.svg \
          usr/share/icons/hicolor/256x256/apps/vemo-monitoring.png \
          usr/share/metainfo/com.example.vemo_monitoring.metainfo.xml \
