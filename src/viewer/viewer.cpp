@@ -41,6 +41,34 @@ FileLimits AskLimits(const Recording& r) {
 }
 }  // namespace
 
+namespace {
+// Recordings that carry one name (a sensor's two runs or files, "Sensor 1" of two
+// stations) are told apart wherever the window names them: by `which[i]` (their start,
+// their file), and by `group[i]` (their station) where that differs as well.
+void NameApart(std::vector<Recording>* recordings, const std::vector<std::string>& which,
+               const std::vector<std::string>& group = {}) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < recordings->size(); ++i) {
+    const std::string& name = (*recordings)[i].sensorName;
+    bool shared = false, otherGroup = false;
+    for (std::size_t j = 0; j < recordings->size(); ++j)
+      if (j != i && (*recordings)[j].sensorName == name) {
+        shared = true;
+        otherGroup = otherGroup || (!group.empty() && group[j] != group[i]);
+      }
+    names.push_back(shared ? name + " (" + (otherGroup ? group[i] + ", " : std::string()) + which[i] + ")" : name);
+  }
+  for (std::size_t i = 0; i < recordings->size(); ++i) (*recordings)[i].sensorName = names[i];
+}
+
+// Files of one sensor by their names.
+void NameFilesApart(std::vector<Recording>* recordings) {
+  std::vector<std::string> files;
+  for (const Recording& r : *recordings) files.push_back("file " + std::filesystem::path(r.path).stem().string());
+  NameApart(recordings, files);
+}
+}  // namespace
+
 bool OpenViewer(const std::vector<std::string>& paths, const StationKnowledge& station) {
   if (paths.empty()) return false;
   QProgressDialog progress(QStringLiteral("Reading the recorded files…"), QStringLiteral("Cancel"), 0, 1000);
@@ -89,6 +117,7 @@ bool OpenViewer(const std::vector<std::string>& paths, const StationKnowledge& s
     limits.push_back(LimitsForFile(r, station.sensors));
     if (limits.back().source == LimitsSource::None) limits.back() = AskLimits(r);
   }
+  NameFilesApart(&recordings);  // after the limits, which a sensor's name finds
   auto* window = new ViewerWindow(std::move(recordings), std::move(limits));
   window->show();
   return true;
@@ -134,33 +163,6 @@ struct RunOrigin {
   std::string station;
   std::int64_t startUs = 0;
 };
-
-// Runs that carry one name (a sensor's two runs in the last hour, "Sensor 1" of two
-// stations) are told apart wherever the window names them: by their station where that
-// differs, and by their start.
-void NameRunsApart(const std::vector<RunOrigin>& origins, std::vector<Recording>* recordings) {
-  std::vector<std::string> names;
-  for (std::size_t i = 0; i < recordings->size(); ++i) {
-    const std::string& name = (*recordings)[i].sensorName;
-    bool shared = false, otherStation = false;
-    for (std::size_t j = 0; j < recordings->size(); ++j)
-      if (j != i && (*recordings)[j].sensorName == name) {
-        shared = true;
-        otherStation = otherStation || origins[j].station != origins[i].station;
-      }
-    if (!shared) {
-      names.push_back(name);
-      continue;
-    }
-    const std::time_t start = std::time_t(origins[i].startUs / 1000000);
-    std::tm fields{};
-    localtime_r(&start, &fields);
-    char when[32];
-    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &fields);
-    names.push_back(name + " (" + (otherStation ? origins[i].station + ", " : std::string()) + "run " + when + ")");
-  }
-  for (std::size_t i = 0; i < recordings->size(); ++i) (*recordings)[i].sensorName = names[i];
-}
 }  // namespace
 
 ViewerWindow* OpenHistorianViewer(const HistorianRequest& request, const StationKnowledge& station) {
@@ -180,7 +182,17 @@ ViewerWindow* OpenHistorianViewer(const HistorianRequest& request, const Station
     if (why.empty()) AddHistorianRuns(std::move(runs), station, &recordings, &limits);
   }
   QApplication::restoreOverrideCursor();
-  NameRunsApart(origins, &recordings);
+  std::vector<std::string> starts, stations;
+  for (const RunOrigin& o : origins) {
+    const std::time_t start = std::time_t(o.startUs / 1000000);
+    std::tm fields{};
+    localtime_r(&start, &fields);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &fields);
+    starts.push_back(std::string("run ") + when);
+    stations.push_back(o.station);
+  }
+  NameApart(&recordings, starts, stations);
   if (!why.empty()) {
     MessagePopup(title, "The historian's values cannot be read:\n" + why);
     return nullptr;
@@ -267,6 +279,7 @@ int WriteReportOnly(const std::vector<std::string>& paths, const std::string& ou
   const StationKnowledge station = StationFromStartupFile();
   std::vector<FileLimits> limits;
   for (const Recording& r : recordings) limits.push_back(LimitsForFile(r, station.sensors));
+  NameFilesApart(&recordings);
   const auto window = std::make_unique<ViewerWindow>(std::move(recordings), std::move(limits));
   std::string problem;
   if (!window->WriteReport(output, &problem)) {

@@ -197,6 +197,22 @@ TEST_F(RunReport, NumbersCarryTheWindowsDecimalSeparator) {
   EXPECT_TRUE(text.contains(QString::fromUtf8("Limits: 84,50 … 87,50"))) << text.toStdString();
 }
 
+// Two files of one sensor are named apart by their files, in the window and the report; a
+// file of another sensor keeps its name.
+TEST_F(RunReport, FilesOfOneSensorAreNamedApartByTheirFiles) {
+  ASSERT_TRUE(OpenViewer({File("monday.dat", "Line 1", NineAbove(), kLimitsHeader),
+                          File("tuesday.dat", "Line 1", NineAbove(), kLimitsHeader),
+                          File("other.dat", "Line 2", NineAbove(), kLimitsHeader)}));
+  ViewerWindow* w = Window();
+  ASSERT_NE(w, nullptr);
+  std::vector<std::string> names;
+  for (const auto& r : w->recordings()) names.push_back(r.sensorName);
+  EXPECT_EQ(names, (std::vector<std::string>{"Line 1 (file monday)", "Line 1 (file tuesday)", "Line 2"}));
+  EXPECT_EQ(w->statisticsTable()->item(0, 0)->text(), "Line 1 (file monday)");
+  ASSERT_TRUE(w->WriteReport(path("named.pdf")));
+  EXPECT_TRUE(Text(path("named.pdf")).contains("Line 1 (file tuesday)"));
+}
+
 // A window that was shown and painted at its own size: the charts drawn into the report at
 // theirs carry each axis title once (the labels of the window's size were drawn over them).
 TEST_F(RunReport, ChartsOfAShownWindowAreDrawnOnceAtTheReportsSize) {
