@@ -197,8 +197,19 @@ TcpEndpoint::~TcpEndpoint() {
 quint16 TcpEndpoint::port() const { return server_->serverPort(); }
 
 void TcpEndpoint::takeNext() {
-  if (sock_ || !server_->hasPendingConnections()) return;
-  sock_ = server_->nextPendingConnection();
+  if (sock_) return;
+  // A client that gave up while it waited for its turn (a station that timed out) is gone
+  // before it is taken: its "disconnected" came before anyone listened, and serving it
+  // would leave the sensor to a peer that never comes back.
+  QTcpSocket* next = nullptr;
+  while (server_->hasPendingConnections()) {
+    next = server_->nextPendingConnection();
+    if (next->state() == QAbstractSocket::ConnectedState) break;
+    next->deleteLater();
+    next = nullptr;
+  }
+  if (!next) return;
+  sock_ = next;
   sock_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
   forgetPeer();
   {

@@ -174,6 +174,26 @@ TEST(TcpClients, OneAtATimeAndADisconnectFreesTheSensor) {
   EXPECT_TRUE(rig.sensor->clientConnected());
 }
 
+// A client that gives up while it waits (a station whose connection timed out) does not
+// keep the sensor: the next one that waits is served once the first leaves.
+TEST(TcpClients, AClientThatLeftWhileWaitingIsPassedOver) {
+  Rig rig(Link::Tcp);
+  Peer first = rig.connect();
+  EXPECT_EQ(first.ask(frame({RQ, 4, 0})).size(), 36u);
+  for (int k = 0; k < 3; ++k) {
+    Peer gaveUp = rig.connect();
+    gaveUp.send(frame({RQ, 4, 1}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // seen to leave while it waits
+    gaveUp.close();
+  }
+  Peer waiting = rig.connect();
+  waiting.send(frame({RQ, 4, 1}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  first.close();
+  EXPECT_EQ(waiting.read(36, 2000), frame({AN, 4, 1, 700, 30, 50, 0}));
+  EXPECT_TRUE(rig.sensor->clientConnected());
+}
+
 TEST(TcpClients, SensorSideDropIsSeenByTheClient) {
   Rig rig(Link::Tcp);
   Peer peer = rig.connect();
