@@ -29,13 +29,13 @@ sensor() {  # number name enable setvalue tolerance protocol comport ip port
 }
 {
   n=0
-  for spec in "$@"; do
+  for given in "$@"; do
     n=$((n + 1))
-    IFS=';' read -r name set tol link <<<"$spec"
+    IFS=';' read -r name set tol link <<<"$given"
     case $link in
       tcp:*) sensor "$n" "$name" 1 "$set" "$tol" 1 0 127.0.0.1 "${link#tcp:}" ;;
       com:*) sensor "$n" "$name" 1 "$set" "$tol" 0 "${link#com:}" "" 10001 ;;
-      *) echo "$0: \"$spec\" is no sensor (NAME;SET_VALUE;TOLERANCE;tcp:PORT or com:N)" >&2; exit 2 ;;
+      *) echo "$0: \"$given\" is no sensor (NAME;SET_VALUE;TOLERANCE;tcp:PORT or com:N)" >&2; exit 2 ;;
     esac
   done
   for ((k = n + 1; k <= 8; k++)); do sensor "$k" "Sensor $k" 0 0 0 0 0 "" 10001; done

@@ -58,11 +58,7 @@ class HistorianViewer : public AppFixture {
     ASSERT_EQ(store_.Open(conninfo_), "");
   }
   void TearDown() override {
-    // Guarded: a window deleted takes the top-level widgets it owns (a report's) with it.
-    std::vector<QPointer<QWidget>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets()) windows.emplace_back(w);
-    for (const QPointer<QWidget>& w : windows)
-      if (auto* v = qobject_cast<ViewerWindow*>(w.data())) delete v;
+    DeleteTopLevelWidgets([](QWidget* w) { return qobject_cast<ViewerWindow*>(w) != nullptr; });
     AppFixture::TearDown();
   }
 

@@ -102,10 +102,8 @@ class PlantView : public AppFixture {
     settings_.broker.port = broker_->port();
   }
   void TearDown() override {
-    std::vector<QPointer<QWidget>> windows;  // a window deleted may take others with it
-    for (QWidget* w : QApplication::topLevelWidgets()) windows.emplace_back(w);
-    for (const QPointer<QWidget>& w : windows)
-      if (qobject_cast<viewer::ViewerWindow*>(w.data()) || qobject_cast<PlantWindow*>(w.data())) delete w.data();
+    DeleteTopLevelWidgets(
+        [](QWidget* w) { return qobject_cast<viewer::ViewerWindow*>(w) || qobject_cast<PlantWindow*>(w); });
     broker_.reset();
     AppFixture::TearDown();
   }

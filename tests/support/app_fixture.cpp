@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 
 #include "app/startup.h"
 #include "monitor/data_files.h"
@@ -22,6 +23,13 @@ bool g_callbacksRegistered = false;
 }  // namespace
 
 std::string BuildBinDir() { return QCoreApplication::applicationDirPath().toStdString(); }
+
+void DeleteTopLevelWidgets(const std::function<bool(QWidget*)>& which) {
+  std::vector<QPointer<QWidget>> windows;
+  for (QWidget* w : QApplication::topLevelWidgets()) windows.emplace_back(w);
+  for (const QPointer<QWidget>& w : windows)
+    if (w && which(w.data())) delete w.data();
+}
 
 bool CopyBundles(const std::string& dir, const std::string& skip) {
   for (const char* b : kBundles) {

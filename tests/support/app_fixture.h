@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,3 +36,6 @@ class AppFixture : public ::testing::Test {
 bool CopyBundles(const std::string& dir, const std::string& skip = "");
 // The folder of the program and the bundles in this build.
 std::string BuildBinDir();
+// Deletes the top-level widgets that `which` picks, through guarded pointers: a window
+// deleted takes the top-level widgets it owns (a menu, a dialog) with it.
+void DeleteTopLevelWidgets(const std::function<bool(QWidget*)>& which);

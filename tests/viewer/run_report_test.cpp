@@ -34,11 +34,7 @@ const char kLimitsHeader[] =
 class RunReport : public AppFixture {
  protected:
   void TearDown() override {
-    // A window takes its own top-level children (the rules' menu) with it.
-    std::vector<QPointer<QWidget>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets()) windows.emplace_back(w);
-    for (const QPointer<QWidget>& w : windows)
-      if (auto* v = qobject_cast<ViewerWindow*>(w.data())) delete v;
+    DeleteTopLevelWidgets([](QWidget* w) { return qobject_cast<ViewerWindow*>(w) != nullptr; });
     AppFixture::TearDown();
   }
   // One line a second from 14:00:00 with the given GF values.
