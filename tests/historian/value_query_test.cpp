@@ -13,7 +13,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QListWidget>
-#include <QPointer>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <cmath>

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QPointer>
 #include <QTableWidget>
 #include <QTest>
 #include <atomic>
