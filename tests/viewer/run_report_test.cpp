@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
