@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <filesystem>
 
 #include "plant/plant_window.h"
+#include "platform/files.h"
 #include "platform/ui_runtime.h"
 #include "viewer/viewer.h"
 
@@ -21,7 +23,12 @@ PlantWindow* Open() {
   }
   const std::string file = viewer::HistorianSettingsFile();
   historian::HistorianSettings settings;
-  const std::string why = historian::ReadHistorianSettings(file, &settings);
+  std::string why = historian::ReadHistorianSettings(file, &settings);
+  std::error_code ec;
+  if (!why.empty() && !std::filesystem::exists(file, ec))
+    why = "neither " + (std::filesystem::path(GetProjectDir()) / "historian.conf").string() + " nor " + file +
+          " exists. The plant view reads the broker (broker_host, broker_port) and the historian's database "
+          "(database) from the first of them.";
   g_window = new PlantWindow(settings, why);
   g_window->show();
   return g_window;

@@ -102,6 +102,7 @@ PlantWindow::PlantWindow(const historian::HistorianSettings& settings, const std
   table_->setSelectionMode(QAbstractItemView::ExtendedSelection);  // several lines to compare
   table_->verticalHeader()->setVisible(false);
   table_->setWordWrap(false);
+  table_->resizeColumnsToContents();  // the headers' widths until rows come
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setToolTip(QStringLiteral("Double click a sensor (or press Enter on it): its last hour from the historian; select several "
                                 "(Ctrl or Shift) to compare their lines in one viewer"));

@@ -217,6 +217,21 @@ TEST_F(PlantView, TheStationsViewMenuOpensOneViewOnTheBrokerOfTheStationsSetting
   ASSERT_TRUE(Until(*views[0], [&] { return Cell(*views[0], 0, kStation) == "line-7"; })) << views[0]->linkText().toStdString();
 }
 
+TEST_F(PlantView, WithoutSettingsTheViewSaysWhereItLookedForThem) {
+  if (std::filesystem::exists(historian::kDefaultSettingsFile)) GTEST_SKIP() << "this machine has plant settings";
+  auto* item = PanelOf(mainpanel)->root->findChild<QAction*>(CtrlInfoOf(MENUBAR_VIEW_PLANT)->name);
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  PlantWindow* view = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* p = qobject_cast<PlantWindow*>(w)) view = p;
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->linkText().toStdString(), "The plant's settings cannot be read: neither " + path("historian.conf") +
+                                                " nor " + historian::kDefaultSettingsFile +
+                                                " exists. The plant view reads the broker (broker_host, broker_port) "
+                                                "and the historian's database (database) from the first of them.");
+}
+
 class PlantViewHistorian : public PlantView {
  protected:
   void SetUp() override {
