@@ -39,12 +39,23 @@ TestCluster& Cluster() { return cluster; }
 
 std::string TestFolderPath() { return TestFolder().string(); }
 
-void HistorianTest::SetUp() {
-  ASSERT_TRUE(cluster.running()) << clusterError;
+std::string NewTestDatabase(const std::string& prefix) {
+  if (!cluster.running()) {
+    ADD_FAILURE() << "no cluster: " << clusterError;
+    return "";
+  }
   static int databases = 0;
-  const std::string name = "test_" + std::to_string(++databases);
-  ASSERT_EQ(cluster.CreateDatabase(name), "");
-  conninfo_ = cluster.Conninfo(name);
+  const std::string name = prefix + "_" + std::to_string(++databases);
+  if (std::string why = cluster.CreateDatabase(name); !why.empty()) {
+    ADD_FAILURE() << why;
+    return "";
+  }
+  return cluster.Conninfo(name);
+}
+
+void HistorianTest::SetUp() {
+  conninfo_ = NewTestDatabase("test");
+  ASSERT_FALSE(conninfo_.empty());
 }
 
 std::string HistorianTest::Query(const std::string& sql) const {

@@ -11,6 +11,9 @@
 #include "historian/value_store.h"
 
 TestCluster& Cluster();
+// A new empty database of the cluster, named `prefix` and a number; its connection
+// string, or "" after a test failure when the cluster is not running or refuses it.
+std::string NewTestDatabase(const std::string& prefix);
 
 // Value `seq` of a run, one a second from `startUs` (a quarter second into each): GF rising
 // from 88 by 0.1 a value, PP 1.5, TEMP 301.

@@ -49,11 +49,8 @@ class HistorianViewer : public AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    ASSERT_TRUE(Cluster().running());
-    static int databases = 0;
-    const std::string name = "viewer_" + std::to_string(++databases);
-    ASSERT_EQ(Cluster().CreateDatabase(name), "");
-    conninfo_ = Cluster().Conninfo(name);
+    conninfo_ = NewTestDatabase("viewer");
+    ASSERT_FALSE(conninfo_.empty());
     ASSERT_EQ(store_.Open(conninfo_), "");
   }
   void TearDown() override {

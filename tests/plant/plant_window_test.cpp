@@ -236,11 +236,8 @@ class PlantViewHistorian : public PlantView {
  protected:
   void SetUp() override {
     PlantView::SetUp();
-    ASSERT_TRUE(Cluster().running());
-    static int databases = 0;
-    const std::string name = "plant_" + std::to_string(++databases);
-    ASSERT_EQ(Cluster().CreateDatabase(name), "");
-    settings_.database = Cluster().Conninfo(name);
+    settings_.database = NewTestDatabase("plant");
+    ASSERT_FALSE(settings_.database.empty());
     ASSERT_EQ(store_.Open(settings_.database), "");
   }
   // `count` values of a station's sensor 1 a second apart, the first `agoSeconds` ago.
